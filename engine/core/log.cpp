@@ -48,7 +48,8 @@ namespace log {
 void Write(LogLevel level, std::string_view message) {
   auto& state = State();
   state.logger->log(ToSpd(level), "{}", message);
-  for (LogCapture* capture : state.captures) capture->lines_.push_back({level, std::string(message)});
+  for (LogCapture* capture : state.captures)
+    capture->lines_.push_back({level, std::string(message)});
 }
 
 void OpenFile(const std::filesystem::path& file) {
@@ -63,13 +64,19 @@ void OpenFile(const std::filesystem::path& file) {
   }
 }
 
-void SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }
+void SetConsoleLevel(LogLevel level) {
+  State().console->set_level(ToSpd(level));
+}
 
-void Flush() { State().logger->flush(); }
+void Flush() {
+  State().logger->flush();
+}
 
 }  // namespace log
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+  State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
   auto& captures = State().captures;

@@ -1,0 +1,54 @@
+#include "engine/core/assets.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace engine::Resources {
+namespace {
+std::filesystem::path& RootPath() {
+  static std::filesystem::path root = [] {
+    if (const char* env = std::getenv("SWITCHBACK_RESOURCES"); env && *env) return std::filesystem::path(env);
+    return std::filesystem::path(SWITCHBACK_ASSET_DIR);
+  }();
+  return root;
+}
+}  // namespace
+
+void SetRoot(std::filesystem::path root) {
+  RootPath() = std::move(root);
+}
+
+const std::filesystem::path& Root() {
+  return RootPath();
+}
+
+std::filesystem::path FileFor(std::string_view resourcePath) {
+  return RootPath() / (std::string(resourcePath) + ".json");
+}
+
+nlohmann::json ReadJson(std::string_view resourcePath) {
+  std::filesystem::path file = FileFor(resourcePath);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AssetError(file.string(), "(file)", "cannot be opened");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return nlohmann::json::parse(text.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw AssetError(file.string(), "(file)", std::string("is not valid JSON: ") + e.what());
+  }
+}
+
+namespace detail {
+std::map<std::string, std::shared_ptr<void>>& Cache() {
+  static std::map<std::string, std::shared_ptr<void>> cache;
+  return cache;
+}
+}  // namespace detail
+
+void ClearCache() {
+  detail::Cache().clear();
+}
+
+}  // namespace engine::Resources
