@@ -13,9 +13,10 @@ namespace engine {
 namespace {
 
 // Floats are kept as REAL (a double holds every float exactly); ints as INTEGER; strings as TEXT.
-// The column's own storage class says which of the three an entry is.
+// The stored value's own storage class says which of the three an entry is, so `value` has no
+// declared type: any type name would give it an affinity that turns 2.0 or "12" into integers.
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value ANY) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS secrets(key TEXT PRIMARY KEY NOT NULL, sealed BLOB NOT NULL) WITHOUT ROWID;";
 
 enum class Outcome { Ok, Corrupt, Failed };
