@@ -65,9 +65,13 @@ Attempt QuickCheck(sqlite3* db) {
   rc = sqlite3_step(check.get());
   if (rc != SQLITE_ROW) return Problem(db, rc, "integrity check");
   const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-  const std::string verdict = first != nullptr ? first : "";
-  if (verdict != "ok") return {Outcome::Corrupt, "integrity check: " + verdict};
-  return {Outcome::Ok, {}};
+  std::string verdict = first != nullptr ? first : "";
+  if (verdict == "ok") return {Outcome::Ok, {}};
+  // The report spans several lines; keep the log entry on one.
+  for (std::size_t at = verdict.find('\n'); at != std::string::npos; at = verdict.find('\n', at)) {
+    verdict.replace(at, 1, "; ");
+  }
+  return {Outcome::Corrupt, "integrity check: " + verdict};
 }
 
 std::string Text(sqlite3_stmt* stmt, int column) {
