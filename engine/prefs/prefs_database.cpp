@@ -121,6 +121,30 @@ Attempt Load(sqlite3* db, PrefsDatabase::Contents& contents) {
   return {Outcome::Ok, {}};
 }
 
+// Tables of ours that already exist must have our columns; otherwise this is some other database
+// and it is set aside untouched (checked before anything writes to the file).
+Attempt CheckLayout(sqlite3* db) {
+  const std::pair<const char*, const char*> tables[] = {{"entries", "SELECT key, value FROM entries"},
+                                                        {"secrets", "SELECT key, sealed FROM secrets"}};
+  for (const auto& [table, query] : tables) {
+    Statement exists;
+    int rc = exists.Prepare(db, "SELECT 1 FROM sqlite_master WHERE name = ?1");
+    if (rc != SQLITE_OK) return Problem(db, rc, "reading the layout");
+    sqlite3_bind_text(exists.get(), 1, table, -1, SQLITE_STATIC);
+    rc = sqlite3_step(exists.get());
+    if (rc == SQLITE_DONE) continue;
+    if (rc != SQLITE_ROW) return Problem(db, rc, "reading the layout");
+    Statement probe;
+    rc = probe.Prepare(db, query);
+    if (rc != SQLITE_OK) {
+      Attempt attempt = Problem(db, rc, "unexpected layout");
+      attempt.outcome = Outcome::Corrupt;
+      return attempt;
+    }
+  }
+  return {Outcome::Ok, {}};
+}
+
 Attempt TryOpen(const std::filesystem::path& file, sqlite3*& db, PrefsDatabase::Contents& contents) {
   db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db,
@@ -131,6 +155,7 @@ Attempt TryOpen(const std::filesystem::path& file, sqlite3*& db, PrefsDatabase::
   sqlite3_busy_timeout(db, 250);
 
   Attempt attempt = QuickCheck(db);
+  if (attempt.outcome == Outcome::Ok) attempt = CheckLayout(db);
   if (attempt.outcome != Outcome::Ok) return attempt;
   // WAL: a commit is one append to the log, and a torn append is discarded on the next open.
   // synchronous=NORMAL keeps every commit across a crash of the app; only a power cut can lose
@@ -139,13 +164,7 @@ Attempt TryOpen(const std::filesystem::path& file, sqlite3*& db, PrefsDatabase::
   if (rc != SQLITE_OK) return Problem(db, rc, "setting the journal");
   rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Problem(db, rc, "creating tables");
-  attempt = Load(db, contents);
-  // A database whose tables are not laid out as ours is not a store we can read; treat it as
-  // damaged so it is set aside rather than overwritten.
-  if (attempt.outcome == Outcome::Failed && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_ERROR) {
-    attempt.outcome = Outcome::Corrupt;
-  }
-  return attempt;
+  return Load(db, contents);
 }
 
 std::string UtcStamp() {

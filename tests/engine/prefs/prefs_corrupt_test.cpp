@@ -98,11 +98,15 @@ TEST(PrefsCorruptStoreLayout, AForeignDatabaseIsSetAsideToo) {
       SQLITE_OK);
   sqlite3_close(db);
 
+  const std::string foreign = ReadBytes(folder.Store());
+
   LogCapture capture;
   PrefsStore store;
   ASSERT_TRUE(store.Open(folder.Store()));
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "is damaged")) << capture.Joined();
-  EXPECT_EQ(folder.FilesStartingWith("prefs.sqlite3.corrupt-").size(), 1u);
+  const auto aside = folder.FilesStartingWith("prefs.sqlite3.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadBytes(aside[0]), foreign);  // set aside without a single write
   store.SetInt("coin", 1);
   EXPECT_TRUE(store.Save());
 }
