@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cmath>
+#include <ctime>
 #include <limits>
 #include <system_error>
 

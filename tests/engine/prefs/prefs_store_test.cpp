@@ -1,7 +1,7 @@
 #include "engine/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -181,6 +181,37 @@ TEST(PrefsStore, WritingTheSameValueAgainLeavesNothingToSave) {
   EXPECT_FALSE(store.HasUnsavedChanges());
   store.SetFloat("music", 1.0f);  // another type is a change
   EXPECT_TRUE(store.HasUnsavedChanges());
+}
+
+// Another connection holding the write lock makes a flush fail; nothing is lost, the next one
+// writes it all.
+TEST(PrefsStore, AFailedFlushKeepsTheChangesForTheNextOne) {
+  TempFolder folder;
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder.Store()));
+  store.SetInt("coin", 1);
+  ASSERT_TRUE(store.Save());
+
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(folder.Store().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.SetInt("coin", 2);
+  store.SetProtectedString("access_token", "t");
+  {
+    engine::LogCapture capture;
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "saving to"));
+  }
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(holder);
+
+  store.Tick(PrefsStore::kFlushPeriodSeconds);
+  EXPECT_FALSE(store.HasUnsavedChanges());
+  PrefsStore reader;
+  ASSERT_TRUE(reader.Open(folder.Store()));
+  EXPECT_EQ(reader.GetInt("coin"), 2);
+  EXPECT_EQ(reader.GetProtectedString("access_token"), "t");
 }
 
 TEST(PrefsStore, AnUnusableFileLeavesAWorkingMemoryStore) {
