@@ -7,6 +7,7 @@
 #include "app/demo/demo_scene.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
+#include "app/services/app_services.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -36,12 +37,14 @@ int main(int argc, char** argv) {
   else
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
+  app::AppServices services(world, paths);
 
   app::RegisterDemoScene(world);
   world.LoadSceneNow(app::kDemoSceneName);
 
   long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames, world.Time().unscaledTime);
+  services.Flush();
   engine::log::Flush();
   return 0;
 }

@@ -1,0 +1,32 @@
+// The platform services one run of the game owns (preferences store today; HTTP, graphics, audio
+// and device services join here), wired into the world's frame and pause events.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/paths/app_paths.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
+
+namespace app {
+
+class AppServices {
+ public:
+  AppServices(engine::World& world, const AppPaths& paths);
+  ~AppServices();  // flushes what is unsaved
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  engine::PrefsStore& Prefs() { return prefs_; }
+  // Flushes everything that must survive the process (quit, app pause).
+  void Flush();
+
+ private:
+  engine::World& world_;
+  engine::PrefsStore prefs_;
+  engine::World::HookId frameHook_ = 0;
+  engine::World::HookId pauseHook_ = 0;
+};
+
+}  // namespace app
