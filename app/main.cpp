@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   }
   engine::log::OpenFile(paths.LogFile());
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
-  engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION, options.headless ? "headless" : "window",
-                    options.fast ? ", fast" : "");
+  engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
+                    options.headless ? "headless" : "window", options.fast ? ", fast" : "");
 
   std::unique_ptr<engine::Clock> clock;
   if (options.fast)
@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   world.LoadSceneNow(app::kDemoSceneName);
 
   long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
-  engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames, world.Time().unscaledTime);
+  engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
+                    world.Time().unscaledTime);
   services.Flush();
   engine::log::Flush();
   return 0;

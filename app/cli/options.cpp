@@ -12,11 +12,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   double seconds = 0;
 
   cli.add_flag("--headless", options.headless, "Run without a window (frames are drawn into memory)");
-  cli.add_flag("--fast", options.fast, "With --headless: a virtual clock that runs frames as fast as the CPU allows");
+  cli.add_flag("--fast", options.fast,
+               "With --headless: a virtual clock that runs frames as fast as the CPU allows");
   cli.add_flag("--demo", options.demo, "Open the engine demo scene instead of the game");
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
-  auto* dataOption = cli.add_option("--data-dir", dataDir, "Folder for the game's files (default: XDG folders)");
+  auto* dataOption =
+      cli.add_option("--data-dir", dataDir, "Folder for the game's files (default: XDG folders)");
   auto* configOption =
       cli.add_option("--config", configFile, "Deployment settings file")->check(CLI::ExistingFile);
   cli.add_option("url", options.urls, "A link that opens the game (the launcher passes one)");

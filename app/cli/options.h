@@ -10,8 +10,8 @@ namespace app {
 
 struct AppOptions {
   bool headless = false;
-  bool fast = false;        // with headless: virtual clock, frames as fast as the CPU allows
-  bool demo = false;        // the engine demo instead of the game
+  bool fast = false;              // with headless: virtual clock, frames as fast as the CPU allows
+  bool demo = false;              // the engine demo instead of the game
   std::optional<double> seconds;  // quit after this much game time
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> configFile;

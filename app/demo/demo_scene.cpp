@@ -63,7 +63,8 @@ class DemoDirector : public Component {
 }  // namespace
 
 void RegisterDemoScene(World& world) {
-  world.Scenes().Register(kDemoSceneName, [](World& w) { w.CreateObject("Director").AddComponent<DemoDirector>(); });
+  world.Scenes().Register(kDemoSceneName,
+                          [](World& w) { w.CreateObject("Director").AddComponent<DemoDirector>(); });
 }
 
 }  // namespace app

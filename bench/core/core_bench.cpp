@@ -18,8 +18,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -53,7 +57,8 @@ void BM_Frame500Components100Routines(benchmark::State& state) {
     SceneObject& o = world.CreateObject("Mover");
     o.AddComponent<Mover>().speed = static_cast<float>(i % 7);
   }
-  for (int i = 0; i < 100; ++i) world.CreateObject("Waiter").AddComponent<Waiter>();
+  for (int i = 0; i < 100; ++i)
+    world.CreateObject("Waiter").AddComponent<Waiter>();
   world.RunFrames(120);  // warm-up: first frames, vectors at their size
 
   long before = g_allocations.load();

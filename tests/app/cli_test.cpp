@@ -13,8 +13,8 @@ ParseResult Parse(std::vector<const char*> args) {
 }
 
 TEST(CommandLine, ReadsEveryFlag) {
-  ParseResult r = Parse({"--headless", "--fast", "--seconds", "60", "--data-dir", "/tmp/x", "--demo",
-                         "switchback://open?x=1"});
+  ParseResult r = Parse(
+      {"--headless", "--fast", "--seconds", "60", "--data-dir", "/tmp/x", "--demo", "switchback://open?x=1"});
   ASSERT_TRUE(r.options);
   EXPECT_TRUE(r.options->headless);
   EXPECT_TRUE(r.options->fast);
@@ -31,10 +31,8 @@ TEST(CommandLine, RefusesBadInputWithAnError) {
     const char* mentions;
   };
   const Case cases[] = {
-      {{"--frobnicate"}, "frobnicate"},
-      {{"--seconds", "soon"}, "seconds"},
-      {{"--seconds", "-1"}, "seconds"},
-      {{"--config", "/nonexistent/file.json"}, "config"},
+      {{"--frobnicate"}, "frobnicate"}, {{"--seconds", "soon"}, "seconds"},
+      {{"--seconds", "-1"}, "seconds"}, {{"--config", "/nonexistent/file.json"}, "config"},
       {{"--fast"}, "--headless"},
   };
   for (const Case& c : cases) {
