@@ -11,6 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/device/deep_link_channel.h"
 
 int main(int argc, char** argv) {
   app::ParseResult parsed = app::ParseCommandLine(argc, argv);
@@ -26,6 +27,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "switchback: %s\n", error.c_str());
     return 1;
   }
+  // A link given to a second start goes to the game already running, and this start ends.
+  std::string launchUrl;
+  for (const auto& arg : options.urls) {
+    if (engine::LooksLikeUrl(arg)) {
+      launchUrl = arg;
+      break;
+    }
+  }
+  if (!launchUrl.empty() && engine::DeepLinkChannel::HandOver(app::DeepLinkSocketFor(paths), launchUrl)) {
+    std::puts("switchback: the link was handed to the running game");
+    return 0;
+  }
+
   engine::log::OpenFile(paths.LogFile());
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
@@ -37,7 +51,7 @@ int main(int argc, char** argv) {
   else
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
-  app::AppServices services(world, paths);
+  app::AppServices services(world, paths, launchUrl);
 
   app::RegisterDemoScene(world);
   world.LoadSceneNow(app::kDemoSceneName);
