@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -55,15 +57,23 @@ int Serve(const ServeOptions& options) {
     std::cerr << "switchback-backend: cannot listen on " << options.host << ":" << options.port << "\n";
     return 1;
   }
+  // The server ignores a stop that comes before it runs, so the watcher repeats it until Run returns.
+  std::atomic<bool> finished = false;
+  std::atomic<bool> signalled = false;
   std::thread watcher([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
-    server.Stop();
+    signalled = true;
+    while (!finished) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   std::cout << "listening: http://" << options.host << ":" << *port << std::endl;
   engine::log::Info("backend serving {} on {}:{}", options.db_file, options.host, *port);
   const bool ran = server.Run();
-  pthread_kill(watcher.native_handle(), SIGTERM);  // wakes the watcher when the server ended by itself
+  finished = true;
+  if (!signalled) pthread_kill(watcher.native_handle(), SIGTERM);  // the server ended by itself
   watcher.join();
   engine::log::Info("backend stopped");
   engine::log::Flush();

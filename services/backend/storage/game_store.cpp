@@ -10,12 +10,17 @@ std::optional<GameRow> GameStore::FindBySlug(std::string_view slug) {
 }
 
 GameRow GameStore::SetVersion(std::string_view slug, std::string_view version, std::string_view name) {
-  db_.Prepare(
-         "INSERT INTO games (slug, name, version) VALUES (?1, CASE WHEN ?2 = '' THEN ?1 ELSE ?2 END, ?3) "
-         "ON CONFLICT (slug) DO UPDATE SET version = excluded.version, "
-         "name = CASE WHEN ?2 = '' THEN games.name ELSE ?2 END")
+  if (auto game = FindBySlug(slug)) {
+    db_.Prepare("UPDATE games SET version = ?, name = CASE WHEN ?2 = '' THEN name ELSE ?2 END WHERE id = ?3")
+        .Bind(1, version)
+        .Bind(2, name)
+        .Bind(3, game->id)
+        .Run();
+    return *FindBySlug(slug);
+  }
+  db_.Prepare("INSERT INTO games (slug, name, version) VALUES (?, ?, ?)")
       .Bind(1, slug)
-      .Bind(2, name)
+      .Bind(2, name.empty() ? slug : name)
       .Bind(3, version)
       .Run();
   return *FindBySlug(slug);

@@ -31,6 +31,8 @@ Statement& Statement::Bind(int index, double value) {
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
+  // An empty view may have no data pointer, which SQLite would bind as NULL instead of ''.
+  if (text.data() == nullptr) text = "";
   Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
   return *this;
 }
