@@ -43,7 +43,9 @@ std::optional<Cents> CoinsFromNumber(double coins) {
 
 std::string FormatCoins(Cents cents) {
   const Cents magnitude = cents < 0 ? -cents : cents;
-  std::string text = (cents < 0 ? "-" : "") + std::to_string(magnitude / 100);
+  std::string text;
+  if (cents < 0) text += '-';
+  text += std::to_string(magnitude / 100);
   const Cents fraction = magnitude % 100;
   if (fraction != 0) {
     text += '.';

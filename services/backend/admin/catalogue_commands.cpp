@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 
 namespace backend::admin {
@@ -33,9 +32,13 @@ struct SetVersionOptions {
 };
 
 std::string ReadPng(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error || size > (8u << 20)) throw CommandError("cannot read " + file.string() + " (at most 8 MiB)");
+  std::string bytes(size, '\0');
   std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw CommandError("cannot read " + file.string());
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+    throw CommandError("cannot read " + file.string());
   if (!media::IsPng(bytes)) throw CommandError(file.string() + " is not a PNG picture");
   return bytes;
 }
