@@ -231,8 +231,10 @@ std::int64_t BackendProcess::AddUser(const std::string& email) const {
   return std::stoll(Checked(args).out);
 }
 
-std::string BackendProcess::Token(std::int64_t user_id) const {
-  auto lines = Checked({"token", std::to_string(user_id)}).Lines();
+std::string BackendProcess::Token(std::int64_t user_id, std::optional<std::int64_t> ttl_seconds) const {
+  std::vector<std::string> args = {"token", std::to_string(user_id)};
+  if (ttl_seconds) args.insert(args.end(), {"--ttl", std::to_string(*ttl_seconds)});
+  auto lines = Checked(args).Lines();
   return lines.empty() ? std::string() : lines.front();
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,7 +81,8 @@ class BackendProcess {
 
   // Shortcuts over Admin that throw std::runtime_error when the command fails.
   std::int64_t AddUser(const std::string& email = {}) const;
-  std::string Token(std::int64_t user_id) const;
+  // An access token; ttl_seconds from the service clock's now (default one day, negative: expired).
+  std::string Token(std::int64_t user_id, std::optional<std::int64_t> ttl_seconds = std::nullopt) const;
   std::string AddCoins(std::int64_t user_id, std::string_view amount) const;  // the new balance text
   std::vector<std::string> Ledger(std::int64_t user_id, const std::string& game_slug = {}) const;
   void SetGameVersion(const std::string& slug, const std::string& version) const;

@@ -20,8 +20,7 @@ std::string ClaimOtherUser(const std::string& token, std::int64_t other_user) {
 TEST_F(AuthTest, EveryAuthenticatedEndpointRefusesBadTokensWith401AndJson) {
   const auto player = NewPlayer("100");
   const auto victim = NewPlayer("100");
-  const std::string expired =
-      backend_.Admin({"token", std::to_string(player.id), "--ttl", "-60"}).Lines().at(0);
+  const std::string expired = backend_.Token(player.id, -60);
   const std::string refresh = backend_.Admin({"token", std::to_string(player.id), "--refresh"}).Lines().at(0);
   test_support::BackendProcess elsewhere;
   const std::string foreign = elsewhere.Token(elsewhere.AddUser());

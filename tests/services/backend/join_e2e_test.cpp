@@ -1,5 +1,8 @@
 #include "backend_client.h"
 
+#include <atomic>
+#include <thread>
+
 namespace backend_e2e {
 namespace {
 
@@ -141,6 +144,31 @@ TEST_F(JoinTest, SignatureProblemsAreRefusedBeforeAnythingIsBooked) {
   EXPECT_EQ(client_.JoinWithHeaders(player.token, R"({"coin":-1,"config":{}})", same).status, 200);
   EXPECT_EQ(client_.JoinWithHeaders(player.token, R"({"coin":-1,"config":{}})", same).status, 200);
   EXPECT_EQ(backend_.Ledger(player.id, kGame), (std::vector<std::string>{"-1", "-1"}));
+}
+
+TEST_F(JoinTest, ConcurrentSpendsNeverOverdrawOrLoseABooking) {
+  const auto player = NewPlayer("30");
+  constexpr int kThreads = 4;
+  constexpr int kEach = 10;
+  std::atomic<int> accepted = 0;
+  std::atomic<int> refused = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      BackendClient own(backend_);  // one connection per thread, as separate devices would have
+      for (int i = 0; i < kEach; ++i) {
+        const int status = own.Join(player.token, R"({"coin":-1,"config":{}})").status;
+        if (status == 200) ++accepted;
+        if (status == 422) ++refused;
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(accepted, 30);
+  EXPECT_EQ(refused, kThreads * kEach - 30);
+  EXPECT_EQ(client_.Profile(player.token).body["user"]["coin"], "0");
+  EXPECT_EQ(backend_.Ledger(player.id, kGame).size(), 30u);
 }
 
 std::vector<std::string> Fields(const std::string& line) {
