@@ -19,7 +19,7 @@ std::optional<std::string> FindPicture(storage::Database& db, const std::string&
     return media::DrawAvatar(id);
   }
   if (!storage::NftStore(db).Collection(id)) return std::nullopt;
-  // The collection's logo is its first skin colour family, drawn like a player picture.
+  // A collection logo is drawn like a player picture, from an id range no player reaches soon.
   return media::DrawAvatar(id + 1000);
 }
 
