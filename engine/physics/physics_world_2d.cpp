@@ -504,7 +504,44 @@ class CircleQuery final : public b2QueryCallback {
   b2Transform transform_;
 };
 
+class ClosestRay final : public b2RayCastCallback {
+ public:
+  explicit ClosestRay(bool includeTriggers) : includeTriggers_(includeTriggers) {}
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                      float fraction) override {
+    Collider2D* collider = ColliderOf(fixture);
+    if (!collider || (!includeTriggers_ && collider->IsTrigger())) return -1;  // ignore, go on
+    hit = collider;
+    hitPoint = point;
+    hitNormal = normal;
+    hitFraction = fraction;
+    return fraction;  // only closer ones from now on
+  }
+  Collider2D* hit = nullptr;
+  b2Vec2 hitPoint{0, 0};
+  b2Vec2 hitNormal{0, 0};
+  float hitFraction = 1;
+
+ private:
+  bool includeTriggers_;
+};
+
 }  // namespace
+
+bool PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance, RaycastHit& hit,
+                             bool includeTriggers) const {
+  float length = direction.Length();
+  if (length <= 0 || distance <= 0) return false;
+  Vec2 end = origin + direction * (distance / length);
+  ClosestRay ray(includeTriggers);
+  b2world_->RayCast(&ray, ToB2(origin), ToB2(end));
+  if (!ray.hit) return false;
+  hit.collider = ray.hit;
+  hit.point = FromB2(ray.hitPoint);
+  hit.normal = FromB2(ray.hitNormal);
+  hit.distance = ray.hitFraction * distance;
+  return true;
+}
 
 void PhysicsWorld2D::OverlapCircle(Vec2 center, float radius, std::vector<Collider2D*>& out,
                                    bool includeTriggers) const {

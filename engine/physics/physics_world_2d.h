@@ -86,9 +86,20 @@ class PhysicsWorld2D {
   };
   const StepStats& LastStep() const { return stats_; }
 
-  // The colliders in the simulation whose shapes overlap the circle, each once.
+  // Queries see the simulation as the last step left it, plus colliders switched on, off or
+  // changed since (objects moved by code since then are moved at the next step).
+  // The colliders whose shapes overlap the circle, each once, appended to `out`.
   void OverlapCircle(Vec2 center, float radius, std::vector<Collider2D*>& out,
                      bool includeTriggers = true) const;
+  // The first collider along the ray from `origin` in `direction` within `distance`.
+  struct RaycastHit {
+    Collider2D* collider = nullptr;
+    Vec2 point{};
+    Vec2 normal{};
+    float distance = 0;
+  };
+  bool Raycast(Vec2 origin, Vec2 direction, float distance, RaycastHit& hit,
+               bool includeTriggers = false) const;
 
   b2World& Box2D() { return *b2world_; }
 

@@ -137,5 +137,20 @@ TEST_F(ShapesTest, OverlapCircleCanLeaveTriggersOut) {
   (void)trigger;
 }
 
+TEST_F(ShapesTest, RaycastFindsTheClosestSolidCollider) {
+  StaticCircle("near", "Near", {3, 0});
+  StaticCircle("far", "Far", {6, 0});
+  StaticCircle("zone", "Zone", {1.5f, 0}, 0.5f, /*trigger=*/true);
+  PhysicsWorld2D::RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 0}, {2, 0}, 10, hit));
+  EXPECT_EQ(&hit.collider->Object(), world.Find("near"));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+  EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+  ASSERT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, hit, /*includeTriggers=*/true));
+  EXPECT_EQ(&hit.collider->Object(), world.Find("zone"));
+  EXPECT_FALSE(physics.Raycast({0, 0}, {1, 0}, 2, hit));  // too short to reach a solid one
+  EXPECT_FALSE(physics.Raycast({0, 0}, {0, 1}, 10, hit));
+}
+
 }  // namespace
 }  // namespace engine
