@@ -386,9 +386,16 @@ void PhysicsWorld2D::Step(float stepSeconds) {
     }
     body->angleBeforeStep_ = b->GetAngle();
     if (body->hasMoveTarget_) {
-      // Reach the target in exactly this step, then give the body its own velocity back.
+      // Reach the target in exactly this step, then give the body its own velocity back. Box2D
+      // moves nothing further than b2_maxTranslation in one step: longer moves are teleports.
+      Vec2 move = body->moveTarget_ - FromB2(b->GetPosition());
+      if (move.Length() >= 0.99f * b2_maxTranslation) {
+        b->SetTransform(ToB2(body->moveTarget_), b->GetAngle());
+        body->hasMoveTarget_ = false;
+        continue;
+      }
       body->velocityBeforeMove_ = FromB2(b->GetLinearVelocity());
-      b->SetLinearVelocity(ToB2((body->moveTarget_ - FromB2(b->GetPosition())) / stepSeconds));
+      b->SetLinearVelocity(ToB2(move / stepSeconds));
     }
   }
 

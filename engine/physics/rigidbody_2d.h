@@ -54,7 +54,8 @@ class Rigidbody2D : public Component {
   float Rotation() const;
   // Teleports body and transform at once.
   void SetPosition(Vec2 position);
-  // Moves the body to `position` during the next physics step, meeting contacts on the way.
+  // Moves the body to `position` during the next physics step, meeting contacts on the way (a
+  // move of 2 units or more is a teleport at the start of the step).
   void MovePosition(Vec2 position);
 
   float Mass() const;

@@ -112,6 +112,28 @@ TEST_F(ContactsTest, VelocitySetEveryStepMovesTheBodyByVelocityTimesStep) {
   EXPECT_NEAR(balls[1]->GetComponent<Rigidbody2D>()->Velocity().x, 3.0f, 1e-6f);
 }
 
+TEST_F(ContactsTest, MovePositionGetsThereInOneStepAndAnUnsimulatedBodyStandsStill) {
+  SceneObject& mover = Ball("m", "Untagged", {0, 0}, 0.25f, RigidbodyType2D::Kinematic);
+  auto& body = *mover.GetComponent<Rigidbody2D>();
+  body.SetVelocity({1, 0});
+  body.MovePosition({1, 1.5f});
+  Steps(1);
+  EXPECT_NEAR(mover.transform.Position().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(mover.transform.Position().y, 1.5f, 1e-4f);
+  EXPECT_EQ(body.Velocity(), Vec2(1, 0));  // its own velocity is back for the next step
+  Steps(1);
+  EXPECT_NEAR(mover.transform.Position().x, 1.02f, 1e-4f);
+  body.MovePosition({2, 5});  // further than one step may take a body: teleported
+  Steps(1);
+  EXPECT_NEAR(mover.transform.Position().x, 2.02f, 1e-4f);
+  EXPECT_NEAR(mover.transform.Position().y, 5.0f, 1e-4f);
+
+  body.SetSimulated(false);
+  EXPECT_FALSE(body.IsInSimulation());
+  Steps(5);
+  EXPECT_NEAR(mover.transform.Position().x, 2.02f, 1e-4f);
+}
+
 TEST_F(ContactsTest, GravityIsSettableAndScaledPerBody) {
   EXPECT_EQ(physics.Gravity(), Vec2(0, 0));
   SceneObject& falling = Ball("f", "Untagged", {0, 0});
