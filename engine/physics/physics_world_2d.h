@@ -12,7 +12,8 @@
 //      ones leave the simulation, new or switched-on ones join, changed shapes or scales are
 //      rebuilt, and every object moved by code since the last step (teleported, re-placed from a
 //      pool) is moved there in the simulation; static and kinematic bodies follow their transforms
-//   2. Box2D steps by the fixed step
+//   2. Box2D steps by the fixed step, then by zero, which only tests again which shapes touch, so
+//      that contacts are those of the new positions rather than one step late
 //   3. dynamic and kinematic bodies write their positions and rotations back into their transforms,
 //      parents before children
 //   4. the contacts and trigger entries that began during the step are delivered to both sides
