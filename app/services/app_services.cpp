@@ -35,7 +35,7 @@ std::filesystem::path DeepLinkSocketFor(const AppPaths& paths) {
 }
 
 AppServices::AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl)
-    : world_(world) {
+    : world_(world), physics_(world) {
   prefs_.Open(paths.PrefsFile());
   engine::Prefs::Use(&prefs_);
   device_ = std::make_unique<engine::DesktopDevice>(DeviceOptions(paths, launchUrl));

@@ -8,6 +8,7 @@
 #include "app/paths/app_paths.h"
 #include "engine/core/world.h"
 #include "engine/device/desktop_device.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace app {
@@ -24,11 +25,13 @@ class AppServices {
 
   engine::PrefsStore& Prefs() { return prefs_; }
   engine::DesktopDevice& Device() { return *device_; }
+  engine::PhysicsWorld2D& Physics() { return physics_; }
   // Flushes everything that must survive the process (quit, app pause).
   void Flush();
 
  private:
   engine::World& world_;
+  engine::PhysicsWorld2D physics_;
   engine::PrefsStore prefs_;
   std::unique_ptr<engine::DesktopDevice> device_;
   engine::World::HookId frameHook_ = 0;
