@@ -49,16 +49,16 @@ struct DrawTextStyle {
 
 struct DrawCommand {
   DrawKind kind = DrawKind::Rect;
-  std::string_view key;      // sprite or texture key; empty for Rect and Text
-  UiRect dest;               // screen pixels, y down
-  UiRect uv{0, 0, 1, 1};     // part of the texture as fractions, y down; may run past 0..1 (repeat)
-  Color color;               // tint (texture) or fill colour (Rect) or text colour
+  std::string_view key;   // sprite or texture key; empty for Rect and Text
+  UiRect dest;            // screen pixels, y down
+  UiRect uv{0, 0, 1, 1};  // part of the texture as fractions, y down; may run past 0..1 (repeat)
+  Color color;            // tint (texture) or fill colour (Rect) or text colour
   DrawFill fill = DrawFill::Horizontal;
-  float fillAmount = 1;      // 0..1, Filled only
-  bool preserveAspect = false;  // fit the sprite's own aspect inside dest, centred
-  float pixelScale = 1;      // screen pixels per canvas unit
-  std::string_view text;     // Text only
-  DrawTextStyle textStyle;   // Text only
+  float fillAmount = 1;               // 0..1, Filled only
+  bool preserveAspect = false;        // fit the sprite's own aspect inside dest, centred
+  float pixelScale = 1;               // screen pixels per canvas unit
+  std::string_view text;              // Text only
+  DrawTextStyle textStyle;            // Text only
   const Component* source = nullptr;  // the component that produced it
 };
 

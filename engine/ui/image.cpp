@@ -21,7 +21,9 @@ void Image::Emit(const UiRect& dest, float pixelScale, DrawList& out) const {
     out.commands.push_back(Command(DrawKind::Rect, dest, pixelScale));
     return;
   }
-  DrawKind kind = type == Type::Sliced ? DrawKind::Sliced : type == Type::Filled ? DrawKind::Filled : DrawKind::Sprite;
+  DrawKind kind = type == Type::Sliced   ? DrawKind::Sliced
+                  : type == Type::Filled ? DrawKind::Filled
+                                         : DrawKind::Sprite;
   DrawCommand c = Command(kind, dest, pixelScale);
   c.key = sprite;
   c.preserveAspect = preserveAspect && type != Type::Sliced;

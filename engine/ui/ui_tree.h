@@ -21,12 +21,12 @@ class UiTree {
  public:
   struct Node {
     SceneObject* object = nullptr;
-    RectTransform* rect = nullptr;        // null: covers its parent
-    Graphic* graphic = nullptr;           // the object's graphic, if any
-    Selectable* selectable = nullptr;     // the object's control, if any
-    Canvas* canvas = nullptr;             // set on canvas roots only
-    int parent = -1;                      // node index; -1 for a canvas root
-    int end = 0;                          // one past this node's last descendant
+    RectTransform* rect = nullptr;     // null: covers its parent
+    Graphic* graphic = nullptr;        // the object's graphic, if any
+    Selectable* selectable = nullptr;  // the object's control, if any
+    Canvas* canvas = nullptr;          // set on canvas roots only
+    int parent = -1;                   // node index; -1 for a canvas root
+    int end = 0;                       // one past this node's last descendant
   };
   struct CanvasEntry {
     int root = 0;        // node index of the canvas's own object

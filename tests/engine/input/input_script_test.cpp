@@ -13,13 +13,14 @@ using Kind = ScriptAction::Kind;
 TEST(InputScriptTest, ParsesEachActionKind) {
   InputScript script;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("# start the game\n"
-                               "\n"
-                               "0.5 tap 270 480\n"
-                               "  1.25\tclick   Play Button  \r\n"
-                               "2 key Escape\n"
-                               "2 tap -3.5 +7\n",
-                               script, error))
+  ASSERT_TRUE(
+      ParseInputScript("# start the game\n"
+                       "\n"
+                       "0.5 tap 270 480\n"
+                       "  1.25\tclick   Play Button  \r\n"
+                       "2 key Escape\n"
+                       "2 tap -3.5 +7\n",
+                       script, error))
       << error;
   ASSERT_EQ(script.actions.size(), 4u);
   const auto& a = script.actions;
@@ -52,20 +53,15 @@ TEST_P(InputScriptBadLineTest, IsRejectedNamingTheLine) {
   EXPECT_TRUE(script.actions.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InputScriptBadLineTest,
-                         ::testing::Values(BadLine{"tap 1 2", "expected a time"},
-                                           BadLine{"-1 tap 1 2", "expected a time"},
-                                           BadLine{"1s tap 1 2", "expected a time"},
-                                           BadLine{"nan key A", "expected a time"},
-                                           BadLine{"1 tap 1", "two numbers"},
-                                           BadLine{"1 tap 1 2 3", "two numbers"},
-                                           BadLine{"1 tap x 2", "two numbers"},
-                                           BadLine{"1 click", "object name"},
-                                           BadLine{"1 key", "one key name"},
-                                           BadLine{"1 key Left Shift", "one key name"},
-                                           BadLine{"1 press 1 2", "unknown action \"press\""},
-                                           BadLine{"1", "expected an action"},
-                                           BadLine{"0.5 key A", "before the previous"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputScriptBadLineTest,
+    ::testing::Values(BadLine{"tap 1 2", "expected a time"}, BadLine{"-1 tap 1 2", "expected a time"},
+                      BadLine{"1s tap 1 2", "expected a time"}, BadLine{"nan key A", "expected a time"},
+                      BadLine{"1 tap 1", "two numbers"}, BadLine{"1 tap 1 2 3", "two numbers"},
+                      BadLine{"1 tap x 2", "two numbers"}, BadLine{"1 click", "object name"},
+                      BadLine{"1 key", "one key name"}, BadLine{"1 key Left Shift", "one key name"},
+                      BadLine{"1 press 1 2", "unknown action \"press\""}, BadLine{"1", "expected an action"},
+                      BadLine{"0.5 key A", "before the previous"}));
 
 TEST(InputScriptTest, LoadNamesTheFileInItsErrors) {
   auto dir = std::filesystem::temp_directory_path() / "switchback_input_script_test";

@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 
-using ::testing::ElementsAre;
 using test_support::UiFixture;
+using ::testing::ElementsAre;
 
 class DrawListTest : public UiFixture {
  protected:

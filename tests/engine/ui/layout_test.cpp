@@ -27,8 +27,8 @@ TEST_P(CanvasScaleTest, BlendsWidthAndHeightRatiosInLogSpace) {
   CanvasScaler scaler;
   scaler.referenceResolution = {540, 960};
   scaler.matchWidthOrHeight = GetParam().match;
-  float factor = scaler.ScaleFactorFor(
-      {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)});
+  float factor =
+      scaler.ScaleFactorFor({static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)});
   EXPECT_NEAR(factor, GetParam().expected, 1e-4);
 }
 
@@ -80,27 +80,61 @@ TEST_P(AnchorLayoutTest, ResolvesToScreenPixelsAtTwoScreenSizes) {
   ExpectRect(rect.ScreenRect(), c.at1080);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AnchorLayoutTest,
-    ::testing::Values(
-        AnchorCase{"centred, offset down-right", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50},
-                   {230, 475, 100, 50}, {460, 800, 200, 100}},
-        AnchorCase{"top-left corner, pivot top-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-                   {10, 20, 100, 50}, {20, 40, 200, 100}},
-        AnchorCase{"bottom-right corner, pivot bottom-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50},
-                   {480, 900, 50, 50}, {960, 1500, 100, 100}},
-        AnchorCase{"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40},
-                   {10, 20, 520, 920}, {20, 40, 1040, 1540}},
-        AnchorCase{"top bar stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}, {0, 0, 540, 80},
-                   {0, 0, 1080, 160}},
-        AnchorCase{"lower half", {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 480, 540, 480},
-                   {0, 810, 1080, 810}}),
-    [](const auto& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, AnchorLayoutTest,
+                         ::testing::Values(AnchorCase{"centred, offset down-right",
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {10, 20},
+                                                      {100, 50},
+                                                      {230, 475, 100, 50},
+                                                      {460, 800, 200, 100}},
+                                           AnchorCase{"top-left corner, pivot top-left",
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {10, 20},
+                                                      {100, 50},
+                                                      {10, 20, 100, 50},
+                                                      {20, 40, 200, 100}},
+                                           AnchorCase{"bottom-right corner, pivot bottom-right",
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-10, -10},
+                                                      {50, 50},
+                                                      {480, 900, 50, 50},
+                                                      {960, 1500, 100, 100}},
+                                           AnchorCase{"stretched with margins",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {-20, -40},
+                                                      {10, 20, 520, 920},
+                                                      {20, 40, 1040, 1540}},
+                                           AnchorCase{"top bar stretched across",
+                                                      {0, 0},
+                                                      {1, 0},
+                                                      {0.5f, 0},
+                                                      {0, 0},
+                                                      {0, 80},
+                                                      {0, 0, 540, 80},
+                                                      {0, 0, 1080, 160}},
+                                           AnchorCase{"lower half",
+                                                      {0, 0.5f},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 480, 540, 480},
+                                                      {0, 810, 1080, 810}}),
+                         [](const auto& param) {
+                           std::string name = param.param.what;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 TEST_F(LayoutTest, ChildrenLayOutInsideTheirParentsRect) {
   RectTransform& panel = Add("Panel", canvas);

@@ -26,7 +26,7 @@ TEST(ListenersTest, ChangesDuringInvokeTakeEffectSafely) {
   ListenerId third = 0;
   event.AddListener([&] {
     calls.push_back("first");
-    event.RemoveListener(third);  // not called later in this invoke
+    event.RemoveListener(third);                           // not called later in this invoke
     event.AddListener([&] { calls.push_back("added"); });  // first called next time
   });
   event.AddListener([&] { calls.push_back("second"); });

@@ -8,8 +8,8 @@
 namespace engine {
 namespace {
 
-using ::testing::ElementsAre;
 using test_support::UiFixture;
+using ::testing::ElementsAre;
 
 // World code that reads only the touches the UI did not take.
 struct WorldTouchReader : Component {
@@ -33,7 +33,7 @@ TEST_F(RoutingTest, TheTopmostElementTakesTheTouch) {
   int below = 0, above = 0;
   MakeButton("Below", canvas, {100, 100, 200, 100}, &below);
   MakeButton("Above", canvas, {150, 120, 200, 100}, &above);  // later sibling: drawn on top
-  Tap(170, 150);  // over both
+  Tap(170, 150);                                              // over both
   EXPECT_EQ(above, 1);
   EXPECT_EQ(below, 0);
   Tap(110, 110);  // only the lower one

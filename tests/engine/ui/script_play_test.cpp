@@ -46,8 +46,7 @@ TEST_F(ScriptPlayTest, AClickByNameReachesTheButtonThroughThePointerPath) {
 
 TEST_F(ScriptPlayTest, ClicksOnAbsentOrDisabledControlsAreLoggedAndSkipped) {
   LogCapture log;
-  InputScriptPlayer player(world,
-                           Parse("0 click Missing\n0 click Store\n0 click Canvas\n0.1 click Play\n"),
+  InputScriptPlayer player(world, Parse("0 click Missing\n0 click Store\n0 click Canvas\n0.1 click Play\n"),
                            UiClickLocator(world));
   world.RunFor(0.3);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "line 1: no active object named \"Missing\""));

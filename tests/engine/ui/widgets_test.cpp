@@ -12,8 +12,8 @@
 namespace engine {
 namespace {
 
-using ::testing::ElementsAre;
 using test_support::UiFixture;
+using ::testing::ElementsAre;
 
 class SliderTest : public UiFixture {
  protected:
