@@ -9,6 +9,8 @@
 //
 // Typed text goes to the focused input field. A press anywhere that is not on the focused field
 // ends its edit.
+//
+// One per world, made after the world and gone before it (it removes its hook on destruction).
 #pragma once
 
 #include <array>

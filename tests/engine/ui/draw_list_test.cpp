@@ -42,6 +42,21 @@ TEST_F(DrawListTest, CanvasesGoBySortingOrderAndObjectsByHierarchy) {
   EXPECT_THAT(Order(), ElementsAre("PopupBack", "Panel", "PanelChild", "Sibling", "Other"));
 }
 
+TEST_F(DrawListTest, ACanvasInsideAnotherIsPartOfItAndACanvasUnderAPlainObjectIsARoot) {
+  SceneObject& holder = world.CreateObject("Managers");  // not UI
+  SceneObject& outer = world.CreateObject("Outer", &holder.transform);
+  outer.AddComponent<Canvas>().sortingOrder = 0;
+  SceneObject& first = MakeImage("First", outer, {0, 0, 10, 10}).Object();
+  SceneObject& inner = MakeElement("Inner", first, {5, 5, 10, 10});
+  inner.AddComponent<Canvas>().sortingOrder = 99;  // nested: its order is not used
+  MakeImage("InInner", inner, {0, 0, 4, 4});
+  MakeImage("Last", outer, {0, 0, 10, 10});
+  SceneObject& later = MakeCanvas("Later", 1);
+  MakeImage("OnLater", later, {0, 0, 10, 10});
+  EXPECT_THAT(Order(), ElementsAre("First", "InInner", "Last", "OnLater"));
+  EXPECT_EQ(list.commands[1].dest, (UiRect{5, 5, 4, 4}));  // laid out inside its parent element
+}
+
 TEST_F(DrawListTest, HiddenThingsAreLeftOut) {
   SceneObject& canvas = MakeCanvas("Canvas");
   Image& panel = MakeImage("Panel", canvas, {0, 0, 10, 10});

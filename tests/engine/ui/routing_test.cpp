@@ -96,6 +96,23 @@ TEST_F(RoutingTest, ATouchBelongsWhereItBeganForItsWholeLife) {
   EXPECT_THAT(reader->seen, ElementsAre(TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended));
 }
 
+TEST_F(RoutingTest, EachFingerIsRoutedOnItsOwn) {
+  int clicks = 0;
+  MakeButton("Button", canvas, {100, 100, 200, 100}, &clicks);
+  Input::QueuePress(1, {150, 150}, -1);  // on the button
+  Input::QueuePress(2, {400, 700}, -1);  // on the world
+  world.RunFrames(1);
+  EXPECT_TRUE(events.IsTouchOverUi(1));
+  EXPECT_FALSE(events.IsTouchOverUi(2));
+  ASSERT_EQ(events.TouchesNotOverUi().size(), 1u);
+  EXPECT_EQ(events.TouchesNotOverUi()[0].fingerId, 2);
+  Input::QueueRelease(1, {150, 150}, -1);
+  Input::QueueRelease(2, {400, 700}, -1);
+  world.RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_THAT(reader->seen, ElementsAre(TouchPhase::Began, TouchPhase::Ended));
+}
+
 TEST_F(RoutingTest, ReleasingAwayFromTheButtonCancelsTheClick) {
   int clicks = 0;
   Button& button = MakeButton("Button", canvas, {100, 100, 200, 100}, &clicks);
