@@ -34,4 +34,8 @@ function(switchback_bench)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
   target_include_directories(${B_NAME} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/bench")
+  # Benchmarks replace the global operator new to count allocations.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${B_NAME} PRIVATE -Wno-mismatched-new-delete)
+  endif()
 endfunction()

@@ -1,0 +1,54 @@
+#include "app/cli/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+  CLI::App cli{"Switchback: a zig-zag arcade game", "switchback"};
+  cli.set_version_flag("--version", std::string("switchback ") + SWITCHBACK_VERSION);
+  AppOptions options;
+  std::string dataDir, configFile;
+  double seconds = 0;
+
+  cli.add_flag("--headless", options.headless, "Run without a window (frames are drawn into memory)");
+  cli.add_flag("--fast", options.fast,
+               "With --headless: a virtual clock that runs frames as fast as the CPU allows");
+  cli.add_flag("--demo", options.demo, "Open the engine demo scene instead of the game");
+  auto* secondsOption =
+      cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
+  auto* dataOption =
+      cli.add_option("--data-dir", dataDir, "Folder for the game's files (default: XDG folders)");
+  auto* configOption =
+      cli.add_option("--config", configFile, "Deployment settings file")->check(CLI::ExistingFile);
+  cli.add_option("url", options.urls, "A link that opens the game (the launcher passes one)");
+
+  ParseResult result;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    result.output = cli.help();
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    result.output = std::string("switchback ") + SWITCHBACK_VERSION + "\n";
+    return result;
+  } catch (const CLI::ParseError& e) {
+    result.exitCode = e.get_exit_code() == 0 ? 2 : e.get_exit_code();
+    result.output = std::string("switchback: ") + e.what() + "\nRun with --help for the options.\n";
+    result.outputIsError = true;
+    return result;
+  }
+  if (options.fast && !options.headless) {
+    result.exitCode = 2;
+    result.output = "switchback: --fast needs --headless\n";
+    result.outputIsError = true;
+    return result;
+  }
+  if (*secondsOption) options.seconds = seconds;
+  if (*dataOption) options.dataDir = dataDir;
+  if (*configOption) options.configFile = configFile;
+  result.options = std::move(options);
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+// The command line of `switchback`. See the README for every flag.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  bool fast = false;              // with headless: virtual clock, frames as fast as the CPU allows
+  bool demo = false;              // the engine demo instead of the game
+  std::optional<double> seconds;  // quit after this much game time
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> configFile;
+  std::vector<std::string> urls;  // positional arguments (a launch URL)
+};
+
+struct ParseResult {
+  std::optional<AppOptions> options;  // empty: exit with `exitCode` after printing `output`
+  int exitCode = 0;
+  std::string output;  // help, version or the error
+  bool outputIsError = false;
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,65 @@
+// switchback: the game's entry point. Parses the command line, prepares the folders and the log,
+// builds the world and runs the loop.
+#include <cstdio>
+#include <memory>
+
+#include "app/cli/options.h"
+#include "app/demo/demo_scene.h"
+#include "app/loop/main_loop.h"
+#include "app/paths/app_paths.h"
+#include "app/services/app_services.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/device/deep_link_channel.h"
+
+int main(int argc, char** argv) {
+  app::ParseResult parsed = app::ParseCommandLine(argc, argv);
+  if (!parsed.options) {
+    std::fputs(parsed.output.c_str(), parsed.outputIsError ? stderr : stdout);
+    return parsed.exitCode;
+  }
+  const app::AppOptions& options = *parsed.options;
+
+  app::AppPaths paths = app::ResolvePaths(options.dataDir);
+  std::string error;
+  if (!app::CreatePaths(paths, error)) {
+    std::fprintf(stderr, "switchback: %s\n", error.c_str());
+    return 1;
+  }
+  // A link given to a second start goes to the game already running, and this start ends.
+  std::string launchUrl;
+  for (const auto& arg : options.urls) {
+    if (engine::LooksLikeUrl(arg)) {
+      launchUrl = arg;
+      break;
+    }
+  }
+  if (!launchUrl.empty() && engine::DeepLinkChannel::HandOver(app::DeepLinkSocketFor(paths), launchUrl)) {
+    std::puts("switchback: the link was handed to the running game");
+    return 0;
+  }
+
+  engine::log::OpenFile(paths.LogFile());
+  engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
+  engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
+                    options.headless ? "headless" : "window", options.fast ? ", fast" : "");
+
+  std::unique_ptr<engine::Clock> clock;
+  if (options.fast)
+    clock = std::make_unique<engine::VirtualClock>();
+  else
+    clock = std::make_unique<engine::RealClock>();
+  engine::World world(*clock);
+  app::AppServices services(world, paths, launchUrl);
+
+  app::RegisterDemoScene(world);
+  world.LoadSceneNow(app::kDemoSceneName);
+
+  long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
+  engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
+                    world.Time().unscaledTime);
+  services.Flush();
+  engine::log::Flush();
+  return 0;
+}

@@ -1,0 +1,38 @@
+// The platform services one run of the game owns (preferences store today; HTTP, graphics, audio
+// and device services join here), wired into the world's frame and pause events.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/paths/app_paths.h"
+#include "engine/core/world.h"
+#include "engine/device/desktop_device.h"
+#include "engine/prefs/prefs_store.h"
+
+namespace app {
+
+// The socket a running game listens on for links from a second start (one per data folder).
+std::filesystem::path DeepLinkSocketFor(const AppPaths& paths);
+
+class AppServices {
+ public:
+  AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl);
+  ~AppServices();  // flushes what is unsaved
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  engine::PrefsStore& Prefs() { return prefs_; }
+  engine::DesktopDevice& Device() { return *device_; }
+  // Flushes everything that must survive the process (quit, app pause).
+  void Flush();
+
+ private:
+  engine::World& world_;
+  engine::PrefsStore prefs_;
+  std::unique_ptr<engine::DesktopDevice> device_;
+  engine::World::HookId frameHook_ = 0;
+  engine::World::HookId pauseHook_ = 0;
+};
+
+}  // namespace app
