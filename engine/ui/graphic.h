@@ -6,14 +6,19 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/tintable.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
 
-class Graphic : public Component {
+class Graphic : public Component, public Tintable {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
+
+  // Animations tint UI graphics through `color`.
+  Color Tint() const override { return color; }
+  void SetTint(Color c) override { color = c; }
 
   // A control using this graphic as its target multiplies the colour by its state tint
   // (normal, pressed, disabled); `color` itself is left alone.

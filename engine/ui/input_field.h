@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
-#include "engine/ui/listeners.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
@@ -23,9 +23,9 @@ class InputField : public Selectable {
   ContentType contentType = ContentType::Standard;
   int characterLimit = 0;
   char asteriskChar = '*';
-  Listeners<const std::string&> onValueChanged;  // after every change
-  Listeners<const std::string&> onEndEdit;       // focus lost (Enter included)
-  Listeners<const std::string&> onSubmit;        // Enter
+  Event<const std::string&> onValueChanged;  // after every change
+  Event<const std::string&> onEndEdit;       // focus lost (Enter included)
+  Event<const std::string&> onSubmit;        // Enter
 
   const std::string& text() const { return text_; }
   void SetText(std::string_view text);  // cut to the limit; calls onValueChanged when it changed

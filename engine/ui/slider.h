@@ -6,8 +6,8 @@
 // else the slider itself).
 #pragma once
 
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
-#include "engine/ui/listeners.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -19,7 +19,7 @@ class Slider : public Selectable {
   Ref<RectTransform> handleRect;
   bool wholeNumbers = false;
   bool dragEnabled = true;
-  Listeners<float> onValueChanged;
+  Event<float> onValueChanged;
 
   float minValue() const { return min_; }
   float maxValue() const { return max_; }

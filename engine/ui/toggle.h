@@ -1,7 +1,7 @@
 // An on/off control: a click flips it; `graphic` (the check mark) is shown while it is on.
 #pragma once
 
-#include "engine/ui/listeners.h"
+#include "engine/core/event.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -9,7 +9,7 @@ namespace engine {
 class Toggle : public Selectable {
  public:
   Ref<Graphic> graphic;
-  Listeners<bool> onValueChanged;
+  Event<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }
   void SetIsOn(bool on);

@@ -129,6 +129,18 @@ TEST_F(DrawListTest, CommandsCarryWhatTheAdapterNeeds) {
   EXPECT_EQ(t.color, (Color{1, 1, 0, 1}));
 }
 
+TEST_F(DrawListTest, AnimationsTintGraphicsThroughTheirColour) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  Text& label = MakeElement("Label", canvas, {0, 0, 100, 20}).AddComponent<Text>();
+  label.text = "Go";
+  Tintable* tintable = dynamic_cast<Tintable*>(label.Object().GetComponent<Graphic>());
+  ASSERT_NE(tintable, nullptr);
+  tintable->SetTint({0, 1, 0, 0.5f});
+  renderer.Collect(world, list);
+  EXPECT_EQ(list.commands.at(0).color, (Color{0, 1, 0, 0.5f}));
+  EXPECT_EQ(tintable->Tint(), label.color);
+}
+
 TEST_F(DrawListTest, ScrollingARawImageMovesItsTextureRectangle) {
   SceneObject& canvas = MakeCanvas("Canvas");
   auto& sky = MakeElement("Sky", canvas, {0, 0, 540, 960}).AddComponent<RawImage>();

@@ -195,7 +195,7 @@ TEST_F(RoutingTest, AButtonTintsItsImageByState) {
 TEST_F(RoutingTest, AListenerRemovingItselfDuringTheClickIsNotCalledAgain) {
   Button& button = MakeButton("Button", canvas, {100, 100, 200, 100});
   std::vector<std::string> calls;
-  ListenerId once = 0;
+  Event<>::ListenerId once = 0;
   once = button.onClick.AddListener([&] {
     calls.push_back("once");
     button.onClick.RemoveListener(once);
@@ -204,7 +204,7 @@ TEST_F(RoutingTest, AListenerRemovingItselfDuringTheClickIsNotCalledAgain) {
   Tap(150, 150);
   Tap(150, 150);
   EXPECT_THAT(calls, ElementsAre("once", "always", "always"));
-  EXPECT_EQ(button.onClick.Count(), 1u);
+  EXPECT_EQ(button.onClick.ListenerCount(), 1u);
 }
 
 TEST_F(RoutingTest, AClickThatDestroysItsButtonIsSafe) {

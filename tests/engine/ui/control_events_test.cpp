@@ -1,4 +1,5 @@
-#include "engine/ui/listeners.h"
+// The event type the controls use (onClick, onValueChanged ...): listeners changing it while it runs.
+#include "engine/core/event.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(ListenersTest, CallsInOrderWithArguments) {
-  Listeners<int, const std::string&> event;
+TEST(ControlEventsTest, CallsInOrderWithArguments) {
+  Event<int, const std::string&> event;
   std::vector<std::string> calls;
   event.AddListener([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
   event.AddListener([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
@@ -20,10 +21,10 @@ TEST(ListenersTest, CallsInOrderWithArguments) {
   EXPECT_THAT(calls, ElementsAre("a7x", "b7x"));
 }
 
-TEST(ListenersTest, ChangesDuringInvokeTakeEffectSafely) {
-  Listeners<> event;
+TEST(ControlEventsTest, ChangesDuringInvokeTakeEffectSafely) {
+  Event<> event;
   std::vector<std::string> calls;
-  ListenerId third = 0;
+  Event<>::ListenerId third = 0;
   event.AddListener([&] {
     calls.push_back("first");
     event.RemoveListener(third);                           // not called later in this invoke
@@ -38,19 +39,19 @@ TEST(ListenersTest, ChangesDuringInvokeTakeEffectSafely) {
   EXPECT_THAT(calls, ElementsAre("first", "second", "added"));
 }
 
-TEST(ListenersTest, RemovingAllFromInsideStopsTheRest) {
-  Listeners<> event;
+TEST(ControlEventsTest, RemovingAllFromInsideStopsTheRest) {
+  Event<> event;
   int later = 0;
   event.AddListener([&] { event.RemoveAllListeners(); });
   event.AddListener([&] { ++later; });
   event.Invoke();
   event.Invoke();
   EXPECT_EQ(later, 0);
-  EXPECT_EQ(event.Count(), 0u);
+  EXPECT_EQ(event.ListenerCount(), 0u);
 }
 
-TEST(ListenersTest, NestedInvokeSeesTheSameListeners) {
-  Listeners<int> event;
+TEST(ControlEventsTest, NestedInvokeSeesTheSameListeners) {
+  Event<int> event;
   std::vector<int> seen;
   event.AddListener([&](int depth) {
     seen.push_back(depth);
