@@ -6,6 +6,11 @@ void Button::Press() {
   if (IsInteractable()) onClick.Invoke();
 }
 
+void Button::OnPointerDown(Vec2 position) {
+  Selectable::OnPointerDown(position);
+  onPointerDown.Invoke();
+}
+
 void Button::OnPointerClick(Vec2 /*position*/) {
   Press();
 }

@@ -113,6 +113,20 @@ TEST_F(RoutingTest, EachFingerIsRoutedOnItsOwn) {
   EXPECT_THAT(reader->seen, ElementsAre(TouchPhase::Began, TouchPhase::Ended));
 }
 
+TEST_F(RoutingTest, APressIsHeardOnTheFrameItHappensAndTheClickOnRelease) {
+  std::vector<std::string> heard;
+  Button& button = MakeButton("Movement", canvas, {0, 0, 540, 960});
+  button.onPointerDown.AddListener(
+      [&] { heard.push_back("down@" + std::to_string(world.Time().frameCount)); });
+  button.onClick.AddListener([&] { heard.push_back("click@" + std::to_string(world.Time().frameCount)); });
+  Input::InjectTap(10, 10);
+  world.RunFrames(2);
+  EXPECT_THAT(heard, ElementsAre("down@1", "click@2"));
+  button.interactable = false;
+  Tap(10, 10);
+  EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST_F(RoutingTest, ReleasingAwayFromTheButtonCancelsTheClick) {
   int clicks = 0;
   Button& button = MakeButton("Button", canvas, {100, 100, 200, 100}, &clicks);
