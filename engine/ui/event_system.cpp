@@ -77,6 +77,9 @@ void EventSystem::Process() {
   tree_.Sync(world_);
   tree_.Layout();
   worldTouches_.clear();
+  // Touches that ended last frame were kept so IsTouchOverUi still answered for them.
+  for (size_t i = pointerCount_; i-- > 0;)
+    if (pointers_[i].finished) Forget(pointers_[i].fingerId);
   for (const Touch& touch : Input::Touches()) {
     Pointer* pointer = nullptr;
     if (touch.phase == TouchPhase::Began) {
@@ -90,7 +93,7 @@ void EventSystem::Process() {
     if (!pointer || !pointer->overUi) worldTouches_.push_back(touch);
     if (pointer && IsTouchOver(touch.phase)) {
       Finished(touch, *pointer);
-      Forget(touch.fingerId);
+      pointer->finished = true;
     }
   }
   if (InputField* field = focused_.Get()) {

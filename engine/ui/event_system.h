@@ -45,7 +45,7 @@ class EventSystem {
 
   // This frame's touches that did not begin over the UI, with their phases.
   std::span<const Touch> TouchesNotOverUi() const { return worldTouches_; }
-  // True when the touch with this id began over the UI.
+  // True when the touch with this id (current this frame) began over the UI.
   bool IsTouchOverUi(int fingerId) const;
   // True when a raycast-target UI graphic is under `point` (as laid out at the last pass).
   bool IsPointOverUi(Vec2 point) const { return tree_.Raycast(point) >= 0; }
@@ -60,6 +60,7 @@ class EventSystem {
     int fingerId = 0;
     bool overUi = false;
     Ref<Selectable> control;  // the interactable control it went down on
+    bool finished = false;    // ended this frame
   };
 
   Pointer* Track(int fingerId);

@@ -108,7 +108,10 @@ TEST_F(RoutingTest, EachFingerIsRoutedOnItsOwn) {
   EXPECT_EQ(events.TouchesNotOverUi()[0].fingerId, 2);
   Input::QueueRelease(1, {150, 150}, -1);
   Input::QueueRelease(2, {400, 700}, -1);
-  world.RunFrames(2);
+  world.RunFrames(1);
+  EXPECT_TRUE(events.IsTouchOverUi(1));  // still answered on the frame it ends
+  world.RunFrames(1);
+  EXPECT_FALSE(events.IsTouchOverUi(1));
   EXPECT_EQ(clicks, 1);
   EXPECT_THAT(reader->seen, ElementsAre(TouchPhase::Began, TouchPhase::Ended));
 }
