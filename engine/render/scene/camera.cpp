@@ -1,16 +1,13 @@
 #include "engine/render/scene/camera.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/input/screen.h"
 
 namespace engine {
-namespace {
-int g_screenWidth = 540;
-int g_screenHeight = 960;
-}  // namespace
-
 Camera* Camera::Main() {
   World* world = World::CurrentOrNull();
   if (!world) return nullptr;

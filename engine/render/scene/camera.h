@@ -17,8 +17,7 @@ class Camera : public Component {
   // active camera; nullptr when there is none.
   static Camera* Main();
 
-  // The size of the screen the cameras draw to (the window or offscreen frame sets it).
-  static void SetScreenSize(int width, int height);
+  // The screen the cameras draw to is engine::Screen (the window or offscreen frame sets it).
   int PixelWidth() const;
   int PixelHeight() const;
   float Aspect() const;

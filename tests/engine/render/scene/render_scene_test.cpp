@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/input/screen.h"
 #include "engine/render/scene/animator.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/particle_system.h"
@@ -13,7 +14,7 @@ namespace {
 class RenderSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Camera::SetScreenSize(540, 960);
+    Screen::SetSize(540, 960);
     Sprites::Register({"enemy", {100, 50}, 100});
     Sprites::Register({"panel", {64, 64}, 100, {16, 16, 16, 16}});
     SceneObject& cam = world.CreateObject("Main Camera");
