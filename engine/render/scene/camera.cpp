@@ -8,6 +8,7 @@
 #include "engine/input/screen.h"
 
 namespace engine {
+
 Camera* Camera::Main() {
   World* world = World::CurrentOrNull();
   if (!world) return nullptr;
@@ -17,23 +18,10 @@ Camera* Camera::Main() {
   return world->FindFirst<Camera>();
 }
 
-void Camera::SetScreenSize(int width, int height) {
-  g_screenWidth = width > 0 ? width : 1;
-  g_screenHeight = height > 0 ? height : 1;
-}
-
-int Camera::PixelWidth() const {
-  return g_screenWidth;
-}
-int Camera::PixelHeight() const {
-  return g_screenHeight;
-}
-float Camera::Aspect() const {
-  return static_cast<float>(g_screenWidth) / static_cast<float>(g_screenHeight);
-}
-float Camera::PixelsPerUnit() const {
-  return static_cast<float>(g_screenHeight) / (2 * orthographicSize);
-}
+int Camera::PixelWidth() const { return std::max(1, Screen::Width()); }
+int Camera::PixelHeight() const { return std::max(1, Screen::Height()); }
+float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+float Camera::PixelsPerUnit() const { return static_cast<float>(PixelHeight()) / (2 * orthographicSize); }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
   const Transform& t = transform();
