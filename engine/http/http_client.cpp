@@ -21,7 +21,6 @@ struct HttpClient::Transfer {
   bool over_cap = false;
   bool connected = false;
   Clock::time_point last_activity;
-  char error_buffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() { curl_slist_free_all(headers); }
 };
@@ -60,11 +59,9 @@ std::string HeaderLine(const HttpHeader& header) {
   return header.name + ": " + header.value;
 }
 
-std::string Detail(CURLcode code, const char* buffer) {
-  std::string detail =
-      "libcurl error " + std::to_string(static_cast<int>(code)) + ": " + curl_easy_strerror(code);
-  if (buffer != nullptr && buffer[0] != '\0') detail += std::string(" (") + buffer + ")";
-  return detail;
+// libcurl's own error text names hosts and ports, so only its code and the code's text are kept.
+std::string Detail(CURLcode code) {
+  return "libcurl error " + std::to_string(static_cast<int>(code)) + ": " + curl_easy_strerror(code);
 }
 
 long Millis(std::chrono::milliseconds duration) {
@@ -126,7 +123,6 @@ void HttpClient::Configure(Transfer& transfer) {
   const HttpRequest& request = transfer.request;
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -239,7 +235,7 @@ void HttpClient::CollectDone() {
       curl_easy_getinfo(raw->easy, CURLINFO_APPCONNECT_TIME_T, &tls_time);
       const bool is_tls = raw->request.url.rfind("https", 0) == 0 || raw->request.url.rfind("HTTPS", 0) == 0;
       const bool was_connected = connect_time > 0 && (!is_tls || tls_time > 0);
-      const std::string detail = Detail(code, raw->error_buffer);
+      const std::string detail = Detail(code);
       result = HttpResult{};
       result.detail = detail;
       if (code == CURLE_OPERATION_TIMEDOUT && !was_connected) {
