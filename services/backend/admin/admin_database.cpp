@@ -1,0 +1,24 @@
+#include "services/backend/admin/admin_database.h"
+
+#include "services/backend/admin/commands.h"
+#include "services/backend/storage/schema.h"
+
+namespace backend::admin {
+
+void AddDatabaseOption(CLI::App& command, std::string& db_file) {
+  command.add_option("--db", db_file, "SQLite database file (created when missing)")->required();
+}
+
+std::unique_ptr<storage::Database> OpenDatabase(const std::string& db_file) {
+  auto db = std::make_unique<storage::Database>(db_file);
+  storage::EnsureSchema(*db);
+  return db;
+}
+
+storage::UserRow RequireUser(storage::Database& db, std::int64_t user_id) {
+  auto user = storage::UserStore(db).Find(user_id);
+  if (!user) throw CommandError("no user " + std::to_string(user_id));
+  return *user;
+}
+
+}  // namespace backend::admin

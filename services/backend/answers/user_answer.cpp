@@ -1,0 +1,88 @@
+#include "services/backend/answers/user_answer.h"
+
+#include "services/backend/auth/tokens.h"
+#include "services/backend/money.h"
+#include "services/backend/storage/game_store.h"
+#include "services/backend/storage/ledger_store.h"
+#include "services/backend/storage/settings_store.h"
+
+namespace backend::answers {
+namespace {
+
+// Profile format version; bumped when the answer's layout changes.
+constexpr std::string_view kProfileVersion = "1";
+
+Json PlayerRole() {
+  return Json{{"name", "Player"},
+              {"description", "Plays the games of the launcher"},
+              {"id", 1},
+              {"slug", "player"},
+              {"active", true}};
+}
+
+Json StoredConfig(const std::string& text) {
+  Json config = Json::parse(text, nullptr, false);
+  return config.is_discarded() ? Json(nullptr) : config;
+}
+
+Json EntryJson(storage::Database& db, std::int64_t user_id, const storage::GameEntryRow& entry) {
+  const Cents booked = storage::LedgerStore(db).GameTotal(user_id, entry.game.id);
+  return Json{{"coin", static_cast<double>(booked) / 100.0},
+              {"game_slug", entry.game.slug},
+              {"game_id", entry.game.id},
+              {"game__name", entry.game.name},
+              {"version", entry.game.version},
+              {"config", StoredConfig(entry.config)}};
+}
+
+}  // namespace
+
+Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_view base, bool with_games) {
+  const auto entries = storage::GameStore(db).EntriesOf(user.id);
+  Json games = Json::array();
+  if (with_games) {
+    for (const auto& entry : entries)
+      games.push_back(EntryJson(db, user.id, entry));
+  }
+  const std::string full_name = user.first_name.empty() || user.last_name.empty()
+                                    ? user.first_name + user.last_name
+                                    : user.first_name + " " + user.last_name;
+  return Json{{"id", user.id},
+              {"active", user.active},
+              {"is_new", entries.empty()},
+              {"email", user.email},
+              {"first_name", user.first_name},
+              {"last_name", user.last_name},
+              {"username", user.username},
+              {"full_name", full_name.empty() ? user.username : full_name},
+              {"image", std::string(base) + "/media/images/avatar/" + std::to_string(user.id) + ".png"},
+              {"source", user.source},
+              {"is_gift_get", false},
+              {"mail_is_allowed", false},
+              {"gift_date", ""},
+              {"coin", FormatCoins(user.balance)},
+              {"unique_id", user.unique_id},
+              {"gsm", ""},
+              {"roles", Json::array({PlayerRole()})},
+              {"games", games},
+              {"version", kProfileVersion},
+              {"under_construction", storage::SettingsStore(db).Maintenance()}};
+}
+
+Json TokensJson(storage::Database& db, std::int64_t user_id, std::int64_t now) {
+  const std::string secret = storage::SettingsStore(db).TokenSecret();
+  const auto issue = [&](auth::TokenKind kind, std::int64_t lifetime) {
+    return auth::IssueToken(secret, {user_id, kind, now, now + lifetime});
+  };
+  return Json{{"access_token", issue(auth::TokenKind::Access, auth::kAccessTokenLifetimeSeconds)},
+              {"refresh_token", issue(auth::TokenKind::Refresh, auth::kRefreshTokenLifetimeSeconds)}};
+}
+
+Json GameEntryJson(storage::Database& db, std::int64_t user_id, std::int64_t game_id) {
+  for (const auto& entry : storage::GameStore(db).EntriesOf(user_id)) {
+    if (entry.game.id == game_id) return EntryJson(db, user_id, entry);
+  }
+  return Json(nullptr);
+}
+
+}  // namespace backend::answers

@@ -1,0 +1,22 @@
+// The profile records as the game reads them: User (with Role and Game entries) and Tokens.
+#pragma once
+
+#include "services/backend/http/json_reply.h"
+#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/user_store.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace backend::answers {
+
+using http::Json;
+
+// base is the public address that picture addresses start with. Without games the list is empty
+// (used where one player is shown to another).
+Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_view base, bool with_games);
+// A fresh access and refresh token pair for the player, issued at now (Unix seconds).
+Json TokensJson(storage::Database& db, std::int64_t user_id, std::int64_t now);
+Json GameEntryJson(storage::Database& db, std::int64_t user_id, std::int64_t game_id);
+
+}  // namespace backend::answers

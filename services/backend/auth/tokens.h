@@ -1,0 +1,30 @@
+// Bearer tokens issued by this service: web tokens (header.payload.signature, base64url) signed with
+// HMAC-SHA256 under the database's own secret. They carry the user id, the kind and an expiry.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace backend::auth {
+
+enum class TokenKind { Access, Refresh };
+
+inline constexpr std::int64_t kAccessTokenLifetimeSeconds = 24 * 60 * 60;
+inline constexpr std::int64_t kRefreshTokenLifetimeSeconds = 30 * 24 * 60 * 60;
+
+struct TokenClaims {
+  std::int64_t user_id = 0;
+  TokenKind kind = TokenKind::Access;
+  std::int64_t issued_at = 0;   // Unix seconds of the service clock
+  std::int64_t expires_at = 0;  // Unix seconds; the token is refused from this second on
+};
+
+std::string IssueToken(std::string_view secret, const TokenClaims& claims);
+
+// The claims of a well-formed token of the expected kind, signed with secret and not expired at now.
+std::optional<TokenClaims> VerifyToken(std::string_view secret, std::string_view token, TokenKind expected,
+                                       std::int64_t now);
+
+}  // namespace backend::auth

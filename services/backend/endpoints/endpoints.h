@@ -1,0 +1,30 @@
+// One registration function per endpoint group; the server calls them all.
+#pragma once
+
+#include "services/backend/http/service_state.h"
+#include "services/backend/service_clock.h"
+
+#include <httplib.h>
+
+#include <string>
+
+namespace backend::endpoints {
+
+// GET /authenticate/me, GET /authenticate/refresh
+void RegisterProfileEndpoints(httplib::Server& server, http::ServiceState& state);
+// GET /health
+void RegisterHealthEndpoint(httplib::Server& server, http::ServiceState& state);
+// POST /game/join/<slug>
+void RegisterJoinEndpoint(httplib::Server& server, http::ServiceState& state);
+// POST /nft/list
+void RegisterCollectibleEndpoints(httplib::Server& server, http::ServiceState& state);
+// POST /game_item, GET /game_item/<id>, GET /game_item/buy/<id>
+void RegisterGameItemEndpoints(httplib::Server& server, http::ServiceState& state);
+// GET /media/(images|nonbg)/(nft|avatar|collection)/<id>.png, without authentication
+void RegisterMediaEndpoints(httplib::Server& server, http::ServiceState& state);
+
+// The health answer, written by hand because clients read the date at a fixed position: with a
+// ten-digit timestamp the 19 date characters start at index 47.
+std::string HealthAnswer(TimePoint now);
+
+}  // namespace backend::endpoints

@@ -1,0 +1,100 @@
+#include "services/backend/answers/catalogue_answer.h"
+#include "services/backend/endpoints/endpoints.h"
+#include "services/backend/http/authentication.h"
+#include "services/backend/http/list_request.h"
+#include "services/backend/money.h"
+#include "services/backend/storage/game_item_store.h"
+#include "services/backend/storage/ledger_store.h"
+
+#include <charconv>
+
+namespace backend::endpoints {
+namespace {
+
+using http::Json;
+
+std::optional<std::int64_t> MatchedId(const httplib::Request& request) {
+  const std::string text = request.matches[1];
+  std::int64_t id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return id;
+}
+
+void ListItems(const httplib::Request& request, httplib::Response& response, storage::Database& db) {
+  if (!http::Authenticate(request, response, db)) return;
+  const auto body = http::ReadJsonObject(request, response);
+  if (!body) return;
+  const auto parsed = http::ParseListRequest(*body, storage::GameItemStore::Columns());
+  if (!parsed.query) {
+    http::ReplyFailure(response, 400, parsed.error);
+    return;
+  }
+  const auto page = storage::GameItemStore(db).List(*parsed.query);
+  Json result = Json::array();
+  for (const auto& item : page.rows)
+    result.push_back(answers::GameItemJson(item));
+  http::ReplyJson(
+      response, 200,
+      Json{{"success", true}, {"message", ""}, {"total_count", page.total_count}, {"result", result}});
+}
+
+void FindItem(const httplib::Request& request, httplib::Response& response, storage::Database& db) {
+  if (!http::Authenticate(request, response, db)) return;
+  const auto id = MatchedId(request);
+  const auto item = id ? storage::GameItemStore(db).Find(*id) : std::nullopt;
+  if (!item) {
+    http::ReplyFailure(response, 404, "Game item not found");
+    return;
+  }
+  http::ReplyJson(response, 200,
+                  Json{{"success", true}, {"message", ""}, {"result", answers::GameItemJson(*item)}});
+}
+
+// Buying spends the item's price from the balance (a ledger booking without a game) and records the
+// purchase; the answer carries the item.
+void BuyItem(const httplib::Request& request, httplib::Response& response, storage::Database& db) {
+  const auto user = http::Authenticate(request, response, db);
+  if (!user) return;
+  storage::GameItemStore items(db);
+  const auto id = MatchedId(request);
+  const auto item = id ? items.Find(*id) : std::nullopt;
+  if (!item) {
+    http::ReplyFailure(response, 404, "Game item not found");
+    return;
+  }
+  if (!item->active) {
+    http::ReplyFailure(response, 409, "Game item is not for sale");
+    return;
+  }
+  const std::int64_t now = UnixSeconds(ServiceNow(db));
+  storage::Transaction transaction(db);
+  const auto outcome = storage::LedgerStore(db).Book(
+      {user->id, std::nullopt, -item->amount, false, storage::BookingSource::ItemPurchase, now});
+  if (!outcome.booked) {
+    http::ReplyFailure(response, 422, "Insufficient balance");
+    return;
+  }
+  items.RecordPurchase(user->id, item->id, now);
+  transaction.Commit();
+  http::ReplyJson(
+      response, 200,
+      Json{{"success", true}, {"message", "Game item bought"}, {"result", answers::GameItemJson(*item)}});
+}
+
+template <class Handler>
+httplib::Server::Handler Locked(http::ServiceState& state, Handler handler) {
+  return [&state, handler](const httplib::Request& request, httplib::Response& response) {
+    state.WithDatabase([&](storage::Database& db) { handler(request, response, db); });
+  };
+}
+
+}  // namespace
+
+void RegisterGameItemEndpoints(httplib::Server& server, http::ServiceState& state) {
+  server.Post("/game_item", Locked(state, ListItems));
+  server.Get(R"(/game_item/(\d{1,18}))", Locked(state, FindItem));
+  server.Get(R"(/game_item/buy/(\d{1,18}))", Locked(state, BuyItem));
+}
+
+}  // namespace backend::endpoints

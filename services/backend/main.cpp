@@ -1,0 +1,25 @@
+// switchback-backend: the local backend service and its admin commands (see the README section
+// "Local backend service").
+#include "services/backend/admin/commands.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  CLI::App app{"Switchback's local backend: the game's REST API over an SQLite database",
+               "switchback-backend"};
+  app.require_subcommand(1);
+  backend::admin::CommandRun run;
+  backend::admin::AddServeCommand(app, run);
+  backend::admin::AddUserCommands(app, run);
+  backend::admin::AddCoinCommands(app, run);
+  backend::admin::AddCatalogueCommands(app, run);
+  backend::admin::AddServiceCommands(app, run);
+  CLI11_PARSE(app, argc, argv);
+  try {
+    return run ? run() : 1;
+  } catch (const std::exception& error) {
+    std::cerr << "switchback-backend: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,131 @@
+#include "services/backend/storage/schema.h"
+
+#include "services/backend/auth/crypto.h"
+#include "services/backend/storage/settings_store.h"
+
+#include <chrono>
+
+namespace backend::storage {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE settings (
+  key   TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE users (
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  email         TEXT NOT NULL UNIQUE,
+  username      TEXT NOT NULL,
+  first_name    TEXT NOT NULL DEFAULT '',
+  last_name     TEXT NOT NULL DEFAULT '',
+  unique_id     TEXT NOT NULL UNIQUE,
+  source        TEXT NOT NULL DEFAULT 'local',
+  active        INTEGER NOT NULL DEFAULT 1,
+  balance_cents INTEGER NOT NULL DEFAULT 0 CHECK (balance_cents >= 0),
+  created_at    INTEGER NOT NULL
+);
+CREATE TABLE games (
+  id      INTEGER PRIMARY KEY AUTOINCREMENT,
+  slug    TEXT NOT NULL UNIQUE,
+  name    TEXT NOT NULL,
+  version TEXT NOT NULL
+);
+CREATE TABLE user_games (
+  user_id   INTEGER NOT NULL REFERENCES users(id),
+  game_id   INTEGER NOT NULL REFERENCES games(id),
+  config    TEXT NOT NULL DEFAULT '{}',
+  joined_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, game_id)
+);
+CREATE TABLE ledger (
+  id           INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id      INTEGER NOT NULL REFERENCES users(id),
+  game_id      INTEGER REFERENCES games(id),
+  amount_cents INTEGER NOT NULL,
+  booked_at    INTEGER NOT NULL,
+  signed       INTEGER NOT NULL,
+  source       TEXT NOT NULL
+);
+CREATE INDEX ledger_by_user ON ledger (user_id, id);
+CREATE TABLE collections (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  name        TEXT NOT NULL,
+  title       TEXT NOT NULL,
+  sub_title   TEXT NOT NULL,
+  description TEXT NOT NULL,
+  slug        TEXT NOT NULL UNIQUE,
+  launched    INTEGER NOT NULL,
+  active      INTEGER NOT NULL
+);
+CREATE TABLE nfts (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  owner_id       INTEGER NOT NULL REFERENCES users(id),
+  collection_id  INTEGER NOT NULL REFERENCES collections(id),
+  name           TEXT NOT NULL,
+  slug           TEXT NOT NULL UNIQUE,
+  amount_cents   INTEGER NOT NULL,
+  rank           INTEGER NOT NULL,
+  type           TEXT NOT NULL,
+  is_listed      INTEGER NOT NULL,
+  active         INTEGER NOT NULL,
+  attributes     TEXT NOT NULL,
+  picture        BLOB NOT NULL,
+  picture_nonbg  BLOB NOT NULL
+);
+CREATE TABLE game_items (
+  id           INTEGER PRIMARY KEY AUTOINCREMENT,
+  name         TEXT NOT NULL,
+  description  TEXT NOT NULL,
+  amount_cents INTEGER NOT NULL,
+  slug         TEXT NOT NULL UNIQUE,
+  value        INTEGER NOT NULL,
+  active       INTEGER NOT NULL
+);
+CREATE TABLE purchases (
+  id        INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id   INTEGER NOT NULL REFERENCES users(id),
+  item_id   INTEGER NOT NULL REFERENCES game_items(id),
+  bought_at INTEGER NOT NULL
+);
+
+INSERT INTO collections (name, title, sub_title, description, slug, launched, active) VALUES
+  ('Switchback Skins', 'Switchback Skins', 'Characters for the zig-zag run',
+   'Collectible characters that can be worn in every Switchback round.', 'switchback-skins', 1, 1);
+
+INSERT INTO game_items (name, description, amount_cents, slug, value, active) VALUES
+  ('Energy Refill', 'Fills the energy counter to the top.', 2000, 'energy-refill', 5, 1),
+  ('Clone Booster', 'One Clone booster for the next rounds.', 1500, 'clone-booster', 1, 1),
+  ('Destroy Booster', 'One Destroy booster for the next rounds.', 1500, 'destroy-booster', 1, 1),
+  ('Starter Pack', 'Three boosters of each kind.', 6000, 'starter-pack', 6, 1),
+  ('Retired Pack', 'No longer sold.', 100, 'retired-pack', 1, 0);
+)sql";
+
+int UserVersion(Database& db) {
+  auto statement = db.Prepare("PRAGMA user_version");
+  return statement.Step() ? static_cast<int>(statement.Int(0)) : 0;
+}
+
+}  // namespace
+
+void EnsureSchema(Database& db) {
+  Transaction transaction(db);
+  const int version = UserVersion(db);
+  if (version == kSchemaVersion) return;
+  if (version != 0) {
+    throw StorageError("database has schema version " + std::to_string(version) + ", this build knows " +
+                       std::to_string(kSchemaVersion));
+  }
+  db.ExecuteScript(kSchema);
+  SettingsStore settings(db);
+  settings.Set(SettingsStore::kTokenSecret, crypto::ToHex(crypto::RandomBytes(32)));
+  settings.Set(SettingsStore::kMaintenance, "off");
+  settings.Set(SettingsStore::kClockOffset, "0");
+  db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  transaction.Commit();
+}
+
+}  // namespace backend::storage

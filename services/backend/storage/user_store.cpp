@@ -1,0 +1,56 @@
+#include "services/backend/storage/user_store.h"
+
+#include "services/backend/auth/crypto.h"
+
+namespace backend::storage {
+
+std::int64_t UserStore::Add(const NewUser& user, std::int64_t now) {
+  Transaction transaction(db_);
+  const std::string unique_id = crypto::ToHex(crypto::RandomBytes(16));
+  // The id is only known after the insert, so defaults that carry it are filled in afterwards.
+  db_.Prepare(
+         "INSERT INTO users (email, username, first_name, last_name, unique_id, created_at) "
+         "VALUES (?, ?, ?, ?, ?, ?)")
+      .Bind(1, user.email.empty() ? "pending-" + unique_id : user.email)
+      .Bind(2, user.username)
+      .Bind(3, user.first_name)
+      .Bind(4, user.last_name)
+      .Bind(5, unique_id)
+      .Bind(6, now)
+      .Run();
+  const std::int64_t id = db_.LastInsertId();
+  const std::string tag = "player" + std::to_string(id);
+  if (user.email.empty()) {
+    db_.Prepare("UPDATE users SET email = ? WHERE id = ?")
+        .Bind(1, tag + "@switchback.local")
+        .Bind(2, id)
+        .Run();
+  }
+  if (user.username.empty())
+    db_.Prepare("UPDATE users SET username = ? WHERE id = ?").Bind(1, tag).Bind(2, id).Run();
+  transaction.Commit();
+  return id;
+}
+
+std::optional<UserRow> UserStore::Find(std::int64_t id) {
+  auto statement = db_.Prepare(
+      "SELECT id, email, username, first_name, last_name, unique_id, source, active, balance_cents, "
+      "created_at "
+      "FROM users WHERE id = ?");
+  statement.Bind(1, id);
+  if (!statement.Step()) return std::nullopt;
+  UserRow row;
+  row.id = statement.Int(0);
+  row.email = statement.Text(1);
+  row.username = statement.Text(2);
+  row.first_name = statement.Text(3);
+  row.last_name = statement.Text(4);
+  row.unique_id = statement.Text(5);
+  row.source = statement.Text(6);
+  row.active = statement.Int(7) != 0;
+  row.balance = statement.Int(8);
+  row.created_at = statement.Int(9);
+  return row;
+}
+
+}  // namespace backend::storage

@@ -1,0 +1,75 @@
+#include "backend_client.h"
+
+#include "services/backend/auth/crypto.h"
+
+namespace backend_e2e {
+
+std::string FileTimeText(Clock::time_point at) {
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+          at.time_since_epoch());
+  return std::to_string(ticks.count() + 116'444'736'000'000'000);
+}
+
+std::string SignatureOf(std::string_view key, std::string_view text) {
+  return backend::crypto::ToHex(backend::crypto::HmacSha256(key, text));
+}
+
+BackendClient::BackendClient(const test_support::BackendProcess& backend)
+    : client_(backend.Host(), backend.Port()), signing_key_(backend.SigningKey()) {
+  client_.set_connection_timeout(2, 0);
+  client_.set_read_timeout(5, 0);
+}
+
+Answer BackendClient::Finish(const httplib::Result& result) {
+  Answer answer;
+  if (!result) return answer;
+  answer.status = result->status;
+  answer.text = result->body;
+  answer.content_type = result->get_header_value("Content-Type");
+  answer.body = Json::parse(answer.text, nullptr, false);
+  if (answer.body.is_discarded()) answer.body = nullptr;
+  return answer;
+}
+
+Answer BackendClient::Get(const std::string& path, const std::string& token) {
+  httplib::Headers headers = {{"accept", "application/json"}};
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  return Finish(client_.Get(path.c_str(), headers));
+}
+
+Answer BackendClient::Post(const std::string& path, const std::string& body, const std::string& token,
+                           const httplib::Headers& extra) {
+  httplib::Headers headers = {{"accept", "application/json"}};
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  headers.insert(extra.begin(), extra.end());
+  return Finish(client_.Post(path.c_str(), headers, body, "application/json"));
+}
+
+Answer BackendClient::Join(const std::string& token, const std::string& body, const std::string& slug,
+                           Clock::time_point signed_at) {
+  const std::string timestamp = FileTimeText(signed_at);
+  return JoinWithHeaders(
+      token, body,
+      {{"x-orvik-request-timestamp", timestamp}, {"x-orvik-signature", SignatureOf(signing_key_, timestamp)}},
+      slug);
+}
+
+Answer BackendClient::JoinWithHeaders(const std::string& token, const std::string& body,
+                                      const httplib::Headers& headers, const std::string& slug) {
+  return Post("/game/join/" + slug, body, token, headers);
+}
+
+Answer BackendClient::Profile(const std::string& token) {
+  return Get("/authenticate/me?4711", token);
+}
+
+BackendTest::Player BackendTest::NewPlayer(std::string_view coins) {
+  Player player;
+  player.id = backend_.AddUser();
+  if (coins != "0") backend_.AddCoins(player.id, coins);
+  player.token = backend_.Token(player.id);
+  return player;
+}
+
+}  // namespace backend_e2e

@@ -1,0 +1,108 @@
+// Starts the real local backend (switchback-backend serve) as a child process on a free loopback port
+// with a fresh database in a temporary folder, and runs its admin commands on that database. For
+// tests that need a real HTTP peer. The binary is found through SWITCHBACK_TEST_BIN_DIR.
+#pragma once
+
+#include <sys/types.h>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test_support {
+
+// The join signing key the fixture gives the service unless told otherwise (32 lowercase hex
+// characters, the form the game uses). A test value, not a deployment secret.
+inline constexpr std::string_view kTestSigningKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+struct CommandResult {
+  int exit_code = -1;  // -1 when the program could not run or was killed
+  std::string out;
+  std::string err;
+  // Standard output split at line ends (no empty last line).
+  std::vector<std::string> Lines() const;
+};
+
+// A folder under the system's temporary folder, removed with everything in it on destruction.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// $SWITCHBACK_TEST_BIN_DIR/switchback-backend.
+std::filesystem::path BackendBinary();
+
+// Runs switchback-backend with args and waits for it. env_overrides are "NAME=value" entries added to
+// (or replacing in) the test's environment; "NAME=" with nothing after it removes NAME.
+CommandResult RunBackend(const std::vector<std::string>& args,
+                         const std::vector<std::string>& env_overrides = {});
+
+struct BackendOptions {
+  std::string signing_key = std::string(kTestSigningKey);
+  // Empty: a new database in the fixture's temporary folder. Otherwise this file (kept afterwards),
+  // which lets a test restart the service on the same data.
+  std::filesystem::path db_file;
+  std::chrono::milliseconds start_timeout{10'000};
+};
+
+class BackendProcess {
+ public:
+  // Starts the service and waits for its "listening:" line; throws std::runtime_error (with the
+  // service's log) when it does not come up in time.
+  explicit BackendProcess(BackendOptions options = {});
+  ~BackendProcess();
+  BackendProcess(const BackendProcess&) = delete;
+  BackendProcess& operator=(const BackendProcess&) = delete;
+
+  const std::string& BaseUrl() const { return base_url_; }  // "http://127.0.0.1:<port>"
+  const std::string& Host() const { return host_; }
+  int Port() const { return port_; }
+  const std::filesystem::path& DbFile() const { return db_file_; }
+  const std::string& SigningKey() const { return options_.signing_key; }
+
+  bool Running();
+  // SIGTERM, then waits (SIGKILL after 5 s); the exit status, or -1 when killed. Idempotent.
+  int Stop();
+  // Everything the service wrote to standard error so far.
+  std::string ServiceLog() const;
+
+  // switchback-backend <args> --db <this database>; never throws.
+  CommandResult Admin(std::vector<std::string> args) const;
+
+  // Shortcuts over Admin that throw std::runtime_error when the command fails.
+  std::int64_t AddUser(const std::string& email = {}) const;
+  // An access token; ttl_seconds from the service clock's now (default one day, negative: expired).
+  std::string Token(std::int64_t user_id, std::optional<std::int64_t> ttl_seconds = std::nullopt) const;
+  std::string AddCoins(std::int64_t user_id, std::string_view amount) const;  // the new balance text
+  std::vector<std::string> Ledger(std::int64_t user_id, const std::string& game_slug = {}) const;
+  void SetGameVersion(const std::string& slug, const std::string& version) const;
+  void SetMaintenance(bool on) const;
+  void SetClockOffset(std::int64_t seconds) const;
+  std::int64_t AddNft(std::int64_t user_id, const std::string& image) const;  // PNG file or #rrggbb
+
+ private:
+  CommandResult Checked(std::vector<std::string> args) const;
+
+  BackendOptions options_;
+  TempFolder folder_;
+  std::filesystem::path db_file_;
+  std::filesystem::path log_file_;
+  pid_t pid_ = -1;
+  int stdout_fd_ = -1;
+  int exit_code_ = -1;
+  std::string host_ = "127.0.0.1";
+  int port_ = 0;
+  std::string base_url_;
+};
+
+}  // namespace test_support
