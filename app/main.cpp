@@ -2,18 +2,21 @@
 // builds the world and runs the loop.
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/cli/options.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
+#include "app/autoplay/autoplay_bot.h"
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_runtime.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/url_policy.h"
 
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
   app::AppServices services(world, paths, launchUrl, backendOnThisMachine);
+  engine::UiRuntime ui(world);  // input and touch routing for the screens
+  std::optional<app::AutoplayBot> autoplay;
+  if (options.autoplay) autoplay.emplace(world);
 
   if (options.demo) {
     app::RegisterDemoScene(world);
