@@ -18,8 +18,6 @@ namespace game {
 
 void CameraController::OnFirstFrame() {
   if (auto* t = target.Get()) targetStart_ = t->transform.Position().xy();
-  extensions_.clear();
-  Object().GetComponents<CameraPipelineExtension>(extensions_);
 }
 
 void CameraController::EveryFrame() {
@@ -34,6 +32,8 @@ void CameraController::EveryFrame() {
   const float dt = engine::Time::DeltaTime();
   const float blend = engine::Clamp01(dt * speed);
   CameraState state{camera + (goal - camera) * blend};
+  extensions_.clear();  // keeps its capacity: no allocation once the extensions are known
+  Object().GetComponents<CameraPipelineExtension>(extensions_);
   for (CameraStage stage : {CameraStage::Body, CameraStage::Finalize}) {
     for (CameraPipelineExtension* extension : extensions_) {
       if (extension->IsActiveAndEnabled()) extension->PostPipelineStageCallback(stage, state, dt);

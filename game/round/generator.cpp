@@ -81,6 +81,7 @@ void Generator::SpawnCoin() {
   if (!PoolingSystem::Instance) return;
   engine::SceneObject* object = PoolingSystem::Instance->Instantiate(
       "Coin", {generationPositionX, generationPositionY, 0}, engine::Quat::Identity());
+  lastSpawned = object;
   if (!object) return;
   if (auto* coin = object->GetComponent<CoinController>()) coin->target = player;
 }
@@ -89,6 +90,7 @@ void Generator::SpawnToken() {
   if (!PoolingSystem::Instance) return;
   engine::SceneObject* object = PoolingSystem::Instance->Instantiate(
       "preOVK", {generationPositionX, generationPositionY, 0}, engine::Quat::Identity());
+  lastSpawned = object;
   if (!object) return;
   if (auto* token = object->GetComponent<preOVKController>()) token->target = player;
 }
@@ -100,6 +102,7 @@ void Generator::SpawnEnemy() {
   randomName.push_back(static_cast<char>('0' + randomNumber));
   engine::SceneObject* object = PoolingSystem::Instance->Instantiate(
       randomName, {generationPositionX, generationPositionY, 0}, engine::Quat::Identity());
+  lastSpawned = object;
   if (!object) return;
   if (auto* enemy = object->GetComponent<EnemyController>()) enemy->target = player;
 }

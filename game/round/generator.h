@@ -30,6 +30,8 @@ class Generator : public engine::Component {
   int enemysToGeneratepreOVK = 0;
   int randomNumber = 0;
   std::string randomName;
+  // What the last spawn placed (the HUD's hints and tests read it).
+  engine::Ref<engine::SceneObject> lastSpawned;
 
   void OnCreate() override;
   void OnDestroy() override;
