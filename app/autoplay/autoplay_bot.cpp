@@ -29,6 +29,7 @@ AutoplayBot::AutoplayBot(engine::World& world, std::FILE* out)
     : world_(world), out_(out), locator_(engine::UiClickLocator(world)) {
   hook_ = world_.AddFrameStartHook([this] { Tick(); });
   enemies_.reserve(64);
+  presses_.reserve(1024);
   coins_.reserve(16);
 }
 
@@ -40,14 +41,18 @@ AutoplayBot::~AutoplayBot() {
 bool AutoplayBot::Click(const char* name) {
   engine::ClickTarget target = locator_(name);
   if (target.status != engine::ClickTarget::Status::Ready) return false;
-  engine::Input::InjectTap(target.point.x, target.point.y);
+  Press(target.point.x, target.point.y);
   return true;
+}
+
+void AutoplayBot::Press(float x, float y) {
+  presses_.push_back({world_.Time().unscaledTime, {x, y}});
+  engine::Input::InjectTap(x, y);
 }
 
 void AutoplayBot::Tap() {
   // Middle of the screen: the tap-to-turn area, clear of the HUD's buttons.
-  engine::Input::InjectTap(static_cast<float>(engine::Screen::Width()) * 0.5f,
-                           static_cast<float>(engine::Screen::Height()) * 0.45f);
+  Press(static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.45f);
 }
 
 void AutoplayBot::Tick() {
