@@ -60,6 +60,7 @@ void AutoplayBot::Tick() {
   const std::string& scene = world_.ActiveScene().Name();
   if (scene != scene_) {
     if (inRound_ && scene_ == "GameScene") FinishRound(End::Quit);
+    roundOver_ = false;
     scene_ = scene;
     sceneSince_ = now;
     lastAction_ = now;
@@ -94,7 +95,7 @@ void AutoplayBot::PlayGameOver(double now) {
 void AutoplayBot::PlayRound(double now) {
   game::GameController* controller = game::GameController::Instance;
   game::PlayerController* player = game::PlayerController::Instance;
-  if (!controller) return;
+  if (!controller || roundOver_) return;
   if (!inRound_) {
     inRound_ = true;
     startAttempts_ = 0;
@@ -188,6 +189,7 @@ void AutoplayBot::Record() {
 
 void AutoplayBot::FinishRound(End end) {
   inRound_ = false;
+  roundOver_ = true;  // until the round's scene has gone
   ++rounds_;
   static constexpr const char* kWhy[] = {"enemy", "timeout", "decline", "quit"};
   std::fprintf(out_, "round: score=%d coins=%d tokens=%d seconds=%.1f continues_paid=%d continues_ad=%d end=%s\n",

@@ -63,6 +63,7 @@ class AutoplayBot {
 
   // The round being played.
   bool inRound_ = false;
+  bool roundOver_ = false;
   bool offerSeen_ = false;
   bool declined_ = false;
   double playSeconds_ = 0;

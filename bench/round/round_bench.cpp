@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "../physics/allocation_counter.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/physics_world_2d.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui_runtime.h"
+#include "game/data/data_manager.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
 #include "game/round/round_data.h"
@@ -52,6 +54,7 @@ struct Session {
   // Clones out and the sweep on; the clones keep the character safe, so the round goes on.
   void PressBuffs() {
     game::BuffsController& buffs = *game::BuffsController::Instance;
+    buffs.StopAllRoutines();  // the running timelines: a fresh press starts both again
     game::round_data::UpdateBooster(Booster::Clone, 1);
     game::round_data::UpdateBooster(Booster::Destroy, 1);
     buffs.buffClone = buffs.buffDestroy = true;
@@ -97,6 +100,7 @@ void BM_RoundFrameWithOneStep(benchmark::State& state) {
     s.Frame(kStep);
   }
   state.counters["objects"] = static_cast<double>(s.LiveObjects());
+  if (!game::GameController::Instance || !game::GameController::Instance->isPlay) state.SkipWithError("the round ended");
 }
 BENCHMARK(BM_RoundFrameWithOneStep)->Unit(benchmark::kMicrosecond);
 
@@ -112,6 +116,10 @@ BENCHMARK(BM_RoundPhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 void BM_RoundAllocationsPerFrame(benchmark::State& state) {
   Session s;
   WarmUp(s);
+  if (std::getenv("ROUND_BENCH_NO_SYNC")) {
+    DataManager::Instance()->CancelInvoke();
+    DataManager::Instance()->SetEnabled(false);
+  }
   for (int i = 0; i < 3000; ++i) {  // warm: every copy the field needs has been made
     if (i % 400 == 0) s.PressBuffs();
     s.Frame(kStep);
