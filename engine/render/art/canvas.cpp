@@ -23,14 +23,34 @@ ColorF Brush::At(Vec2 p) const {
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
 
-void Canvas::MirrorX() {
-  for (int y = 0; y < height_; ++y) {
-    float* row = &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4];
-    for (int x = 0; x < width_ / 2; ++x)
-      for (int i = 0; i < 4; ++i)
-        std::swap(row[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(i)],
-                  row[static_cast<std::size_t>(width_ - 1 - x) * 4 + static_cast<std::size_t>(i)]);
-  }
+void Canvas::Blit(const Image& image, Vec2 at, float scale) {
+  const RectF area{at.x, at.y, static_cast<float>(image.Width()) * scale, static_cast<float>(image.Height()) * scale};
+  // Premultiplied sample of the image at a fractional pixel position.
+  auto sample = [&](float sx, float sy, float* out) {
+    const int x0 = static_cast<int>(std::floor(sx));
+    const int y0 = static_cast<int>(std::floor(sy));
+    const float fx = sx - static_cast<float>(x0);
+    const float fy = sy - static_cast<float>(y0);
+    for (int i = 0; i < 4; ++i) out[i] = 0;
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) {
+        const int x = x0 + dx;
+        const int y = y0 + dy;
+        if (x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) continue;
+        const float w = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy);
+        const Color c = image.At(x, y);
+        const float a = static_cast<float>(c.a) / 255.0f;
+        out[0] += w * a * static_cast<float>(c.r) / 255.0f;
+        out[1] += w * a * static_cast<float>(c.g) / 255.0f;
+        out[2] += w * a * static_cast<float>(c.b) / 255.0f;
+        out[3] += w * a;
+      }
+  };
+  ForEach(area, [&](Vec2 p, float* px) {
+    float s[4];
+    sample((p.x - at.x) / scale - 0.5f, (p.y - at.y) / scale - 0.5f, s);
+    for (int i = 0; i < 4; ++i) px[i] = s[i] + px[i] * (1 - s[3]);
+  });
 }
 
 Image Canvas::ToImage() const {

@@ -95,8 +95,8 @@ class Canvas {
 
   // The 8-bit image (straight alpha, lightly dithered).
   Image ToImage() const;
-  // Mirrors the canvas left to right (walls for both sides from one painting).
-  void MirrorX();
+  // Paints an image scaled by `scale` with its top-left corner at `at` (bilinear, over).
+  void Blit(const Image& image, Vec2 at, float scale);
 
  private:
   template <class Coverage>

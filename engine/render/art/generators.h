@@ -6,6 +6,8 @@
 namespace engine::art {
 
 void PaintCharacters(ArtBook& book);
+// One runner frame on its own (the logo reuses it).
+Image PaintRunnerImage(int skin, int frame);
 void PaintEnemies(ArtBook& book);
 void PaintPickups(ArtBook& book);
 void PaintBackgrounds(ArtBook& book);

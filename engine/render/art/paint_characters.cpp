@@ -127,18 +127,30 @@ Image PaintRunner(const Look& look, const Pose& pose) {
 
 }  // namespace
 
-void PaintCharacters(ArtBook& book) {
+namespace {
+
+const Look& LookOf(int skin) {
   using namespace palette;
-  const Look looks[keys::kSkinCount] = {
+  static const Look looks[keys::kSkinCount] = {
       {kMint, kMintShade, Topper::Sprout},
       {Rgb(0xb9a2ff), Rgb(0x6a4bd6), Topper::Ears},
       {Rgb(0x62cbff), Rgb(0x1f6fd1), Topper::Crown},
       {Rgb(0xff93cb), Rgb(0xcc3f8c), Topper::Antenna},
       {Rgb(0xf5f2ff), Rgb(0x9f97d4), Topper::Halo},
   };
+  return looks[std::clamp(skin, 0, keys::kSkinCount - 1)];
+}
+
+}  // namespace
+
+Image PaintRunnerImage(int skin, int frame) {
+  return PaintRunner(LookOf(skin), kPoses[std::clamp(frame, 0, keys::kCharacterFrames - 1)]);
+}
+
+void PaintCharacters(ArtBook& book) {
   for (int skin = 0; skin < keys::kSkinCount; ++skin)
     for (int frame = 0; frame < keys::kCharacterFrames; ++frame)
-      book.Add(keys::Character(skin, frame), PaintRunner(looks[skin], kPoses[frame]));
+      book.Add(keys::Character(skin, frame), PaintRunnerImage(skin, frame));
 }
 
 }  // namespace engine::art
