@@ -61,7 +61,12 @@ inline constexpr std::string_view kSliderKnob = "slider_knob";
 inline constexpr std::string_view kAdOverlay = "ad_overlay";  // full-screen back of an advertisement
 inline constexpr std::string_view kLogo = "logo";
 
-// Every key above, characters included.
-std::span<const std::string_view> All();
+// Every key above with the pixel size its image is painted at.
+struct KeySize {
+  std::string_view key;
+  int width;
+  int height;
+};
+std::span<const KeySize> All();
 
 }  // namespace engine::art::keys

@@ -9,7 +9,8 @@ ColorF Brush::At(Vec2 p) const {
     case Kind::Linear: {
       const Vec2 d = p1_ - p0_;
       const float len2 = d.x * d.x + d.y * d.y;
-      const float t = len2 > 0 ? std::clamp(((p.x - p0_.x) * d.x + (p.y - p0_.y) * d.y) / len2, 0.0f, 1.0f) : 0;
+      const float t =
+          len2 > 0 ? std::clamp(((p.x - p0_.x) * d.x + (p.y - p0_.y) * d.y) / len2, 0.0f, 1.0f) : 0;
       return Mix(a_, b_, t);
     }
     case Kind::Radial: {
@@ -21,17 +22,21 @@ ColorF Brush::At(Vec2 p) const {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
 
 void Canvas::Blit(const Image& image, Vec2 at, float scale) {
-  const RectF area{at.x, at.y, static_cast<float>(image.Width()) * scale, static_cast<float>(image.Height()) * scale};
+  const RectF area{at.x, at.y, static_cast<float>(image.Width()) * scale,
+                   static_cast<float>(image.Height()) * scale};
   // Premultiplied sample of the image at a fractional pixel position.
   auto sample = [&](float sx, float sy, float* out) {
     const int x0 = static_cast<int>(std::floor(sx));
     const int y0 = static_cast<int>(std::floor(sy));
     const float fx = sx - static_cast<float>(x0);
     const float fy = sy - static_cast<float>(y0);
-    for (int i = 0; i < 4; ++i) out[i] = 0;
+    for (int i = 0; i < 4; ++i)
+      out[i] = 0;
     for (int dy = 0; dy < 2; ++dy)
       for (int dx = 0; dx < 2; ++dx) {
         const int x = x0 + dx;
@@ -49,7 +54,8 @@ void Canvas::Blit(const Image& image, Vec2 at, float scale) {
   ForEach(area, [&](Vec2 p, float* px) {
     float s[4];
     sample((p.x - at.x) / scale - 0.5f, (p.y - at.y) / scale - 0.5f, s);
-    for (int i = 0; i < 4; ++i) px[i] = s[i] + px[i] * (1 - s[3]);
+    for (int i = 0; i < 4; ++i)
+      px[i] = s[i] + px[i] * (1 - s[3]);
   });
 }
 

@@ -25,9 +25,15 @@ constexpr ColorF Rgb(std::uint32_t hex, float alpha = 1) {
 inline ColorF Mix(ColorF a, ColorF b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-inline ColorF WithAlpha(ColorF c, float a) { return {c.r, c.g, c.b, a}; }
-inline ColorF Lighter(ColorF c, float t) { return Mix(c, {1, 1, 1, c.a}, t); }
-inline ColorF Darker(ColorF c, float t) { return Mix(c, {0, 0, 0, c.a}, t); }
+inline ColorF WithAlpha(ColorF c, float a) {
+  return {c.r, c.g, c.b, a};
+}
+inline ColorF Lighter(ColorF c, float t) {
+  return Mix(c, {1, 1, 1, c.a}, t);
+}
+inline ColorF Darker(ColorF c, float t) {
+  return Mix(c, {0, 0, 0, c.a}, t);
+}
 
 // How a painted shape is coloured at each point.
 class Brush {
@@ -61,35 +67,40 @@ class Canvas {
   // `feather` widens the edge for softer shapes (1 = one-pixel anti-aliasing).
   template <class Sdf>
   void Fill(RectF area, const Sdf& sdf, const Brush& brush, float feather = 1) {
-    Paint(area, [&](Vec2 p) { return std::clamp(0.5f - sdf(p) / feather, 0.0f, 1.0f); }, brush);
+    Paint(
+        area, [&](Vec2 p) { return std::clamp(0.5f - sdf(p) / feather, 0.0f, 1.0f); }, brush);
   }
   // Paints only where both `sdf` and `clip` are inside (highlights, stripes on a body).
   template <class Sdf, class Clip>
   void FillClipped(RectF area, const Sdf& sdf, const Clip& clip, const Brush& brush, float feather = 1) {
-    Paint(area, [&](Vec2 p) { return std::clamp(0.5f - std::max(sdf(p) / feather, clip(p)), 0.0f, 1.0f); },
-          brush);
+    Paint(
+        area, [&](Vec2 p) { return std::clamp(0.5f - std::max(sdf(p) / feather, clip(p)), 0.0f, 1.0f); },
+        brush);
   }
   // A blurred copy of the shape (shadows and glows): coverage falls off over `blur` pixels.
   template <class Sdf>
   void Glow(RectF area, const Sdf& sdf, ColorF color, float blur) {
-    Paint(area,
-          [&](Vec2 p) {
-            const float t = std::clamp(0.5f - sdf(p) / (2 * blur), 0.0f, 1.0f);
-            return t * t * (3 - 2 * t);
-          },
-          Brush::Solid(color));
+    Paint(
+        area,
+        [&](Vec2 p) {
+          const float t = std::clamp(0.5f - sdf(p) / (2 * blur), 0.0f, 1.0f);
+          return t * t * (3 - 2 * t);
+        },
+        Brush::Solid(color));
   }
   // An outline of width `width` centred on the shape's edge.
   template <class Sdf>
   void Stroke(RectF area, const Sdf& sdf, float width, const Brush& brush) {
-    Fill(area, [&](Vec2 p) { return std::fabs(sdf(p)) - width * 0.5f; }, brush);
+    Fill(
+        area, [&](Vec2 p) { return std::fabs(sdf(p)) - width * 0.5f; }, brush);
   }
   // Removes paint inside the shape (holes).
   template <class Sdf>
   void Erase(RectF area, const Sdf& sdf) {
     ForEach(area, [&](Vec2 p, float* px) {
       const float keep = 1 - std::clamp(0.5f - sdf(p), 0.0f, 1.0f);
-      for (int i = 0; i < 4; ++i) px[i] *= keep;
+      for (int i = 0; i < 4; ++i)
+        px[i] *= keep;
     });
   }
 
@@ -121,7 +132,8 @@ class Canvas {
     for (int y = y0; y < y1; ++y) {
       float* row = &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4];
       for (int x = x0; x < x1; ++x)
-        fn(Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, row + static_cast<std::size_t>(x) * 4);
+        fn(Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f},
+           row + static_cast<std::size_t>(x) * 4);
     }
   }
 
@@ -131,7 +143,11 @@ class Canvas {
 };
 
 // Area helpers: a square around a centre, and a rectangle grown on every side.
-constexpr RectF Around(Vec2 c, float half) { return {c.x - half, c.y - half, half * 2, half * 2}; }
-constexpr RectF Grow(RectF r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+constexpr RectF Around(Vec2 c, float half) {
+  return {c.x - half, c.y - half, half * 2, half * 2};
+}
+constexpr RectF Grow(RectF r, float by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
 
 }  // namespace engine::art

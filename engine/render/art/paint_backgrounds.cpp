@@ -46,10 +46,12 @@ Image PaintFar() {
   for (int band = 0; band < kHeight; band += 8) {
     const float t = 0.5f + 0.5f * std::cos(2 * sdf::kPi * (static_cast<float>(band) + 4) / h);
     const ColorF tone = Mix(kSkyMiddle, kSkyTop, t);
-    c.Fill({0, static_cast<float>(band), kWidth, 8}, [](Vec2) { return -10.0f; },
-           Brush::Linear({0, 0}, Darker(tone, 0.35f), {kWidth * 0.5f, 0}, tone));
-    c.Fill({kWidth * 0.5f, static_cast<float>(band), kWidth * 0.5f, 8}, [](Vec2) { return -10.0f; },
-           Brush::Linear({kWidth * 0.5f, 0}, tone, {kWidth, 0}, Darker(tone, 0.35f)));
+    c.Fill(
+        {0, static_cast<float>(band), kWidth, 8}, [](Vec2) { return -10.0f; },
+        Brush::Linear({0, 0}, Darker(tone, 0.35f), {kWidth * 0.5f, 0}, tone));
+    c.Fill(
+        {kWidth * 0.5f, static_cast<float>(band), kWidth * 0.5f, 8}, [](Vec2) { return -10.0f; },
+        Brush::Linear({kWidth * 0.5f, 0}, tone, {kWidth, 0}, Darker(tone, 0.35f)));
   }
   Dice dice(0x5eed01);
   // Nebulae: large soft glows in pink, blue and violet.
@@ -108,9 +110,11 @@ Image PaintNear() {
       const auto moved = sdf::Translate(cloud, {0, dy});
       const RectF area = Around({x, y + dy}, 120 * s);
       c.Glow(area, moved, WithAlpha(tint, 0.25f), 10);
-      c.Fill(area, moved, Brush::Linear({x, y + dy - 60 * s}, WithAlpha(Lighter(tint, 0.35f), 0.42f),
-                                        {x, y + dy + 60 * s}, WithAlpha(tint, 0.30f)));
-      c.FillClipped(area, sdf::Translate(cloud, {-dir * 6, dy + 8}), moved, Brush::Solid(WithAlpha(kWhite, 0.10f)));
+      c.Fill(area, moved,
+             Brush::Linear({x, y + dy - 60 * s}, WithAlpha(Lighter(tint, 0.35f), 0.42f), {x, y + dy + 60 * s},
+                           WithAlpha(tint, 0.30f)));
+      c.FillClipped(area, sdf::Translate(cloud, {-dir * 6, dy + 8}), moved,
+                    Brush::Solid(WithAlpha(kWhite, 0.10f)));
     });
   }
   // Floating candy bits: little diamonds and rings drifting across.
@@ -121,7 +125,8 @@ Image PaintNear() {
     Wrapped(at.y, r * 2 + 4, [&](float dy) {
       const Vec2 p = at + Vec2{0, dy};
       if (i % 2 == 0) {
-        c.Fill(Around(p, r * 2), sdf::Rotate(sdf::Box(p, {r, r}, r * 0.3f), p, sdf::kPi / 4), Brush::Solid(color));
+        c.Fill(Around(p, r * 2), sdf::Rotate(sdf::Box(p, {r, r}, r * 0.3f), p, sdf::kPi / 4),
+               Brush::Solid(color));
       } else {
         c.Stroke(Around(p, r * 2), sdf::Circle(p, r), 2.2f, Brush::Solid(color));
       }
@@ -136,7 +141,8 @@ Image PaintWall() {
   constexpr int kH = 240;
   Canvas c(kW, kH);
   const RectF all = c.Bounds();
-  c.Fill(all, sdf::Box({14, kH * 0.5f}, {14, kH * 0.5f + 4}), Brush::Linear({0, 0}, kPanelDeep, {28, 0}, kPanel));
+  c.Fill(all, sdf::Box({14, kH * 0.5f}, {14, kH * 0.5f + 4}),
+         Brush::Linear({0, 0}, kPanelDeep, {28, 0}, kPanel));
   // Stripes every 40 px (240 is a multiple, so they tile), slanted down towards the playfield.
   for (int i = -1; i <= kH / 40 + 1; ++i) {
     const float y = static_cast<float>(i) * 40;
@@ -157,7 +163,8 @@ void PaintBackgrounds(ArtBook& book) {
   Image wall = PaintWall();
   Image mirrored(wall.Width(), wall.Height());
   for (int y = 0; y < wall.Height(); ++y)
-    for (int x = 0; x < wall.Width(); ++x) mirrored.Set(wall.Width() - 1 - x, y, wall.At(x, y));
+    for (int x = 0; x < wall.Width(); ++x)
+      mirrored.Set(wall.Width() - 1 - x, y, wall.At(x, y));
   book.Add(keys::kWallLeft, std::move(wall));
   book.Add(keys::kWallRight, std::move(mirrored));
 }

@@ -24,9 +24,9 @@ struct Pose {
 };
 
 constexpr Pose kPoses[keys::kCharacterFrames] = {
-    {{48, 57}, {29, 28}, 13, 0},    // standing
-    {{48, 60}, {32, 25}, 16, 0},    // squashed on landing
-    {{48, 55}, {27, 30}, 10, 5},    // stretched mid-hop
+    {{48, 57}, {29, 28}, 13, 0},  // standing
+    {{48, 60}, {32, 25}, 16, 0},  // squashed on landing
+    {{48, 55}, {27, 30}, 10, 5},  // stretched mid-hop
 };
 
 void PaintTopper(Canvas& c, const Look& look, Vec2 top, float lean) {
@@ -34,8 +34,10 @@ void PaintTopper(Canvas& c, const Look& look, Vec2 top, float lean) {
   switch (look.topper) {
     case Topper::Sprout: {
       const auto stem = sdf::Capsule(top + Vec2{0, 4}, top + Vec2{lean, -8}, 2);
-      const auto leaf_a = sdf::Rotate(sdf::Ellipse(top + Vec2{lean + 7, -12}, {8, 4}), top + Vec2{lean + 1, -10}, -0.5f);
-      const auto leaf_b = sdf::Rotate(sdf::Ellipse(top + Vec2{lean - 6, -11}, {6, 3.5f}), top + Vec2{lean, -9}, 0.5f);
+      const auto leaf_a =
+          sdf::Rotate(sdf::Ellipse(top + Vec2{lean + 7, -12}, {8, 4}), top + Vec2{lean + 1, -10}, -0.5f);
+      const auto leaf_b =
+          sdf::Rotate(sdf::Ellipse(top + Vec2{lean - 6, -11}, {6, 3.5f}), top + Vec2{lean, -9}, 0.5f);
       const auto all = sdf::Union(stem, sdf::Union(leaf_a, leaf_b));
       const RectF area = Around(top + Vec2{0, -8}, 20);
       c.Fill(area, sdf::Expand(all, kOutline), Brush::Solid(kInk));
@@ -45,24 +47,27 @@ void PaintTopper(Canvas& c, const Look& look, Vec2 top, float lean) {
     case Topper::Ears: {
       for (float side : {-1.0f, 1.0f}) {
         const Vec2 base = top + Vec2{side * 16, 8};
-        const auto ear = sdf::Expand(
-            sdf::Polygon(std::array<Vec2, 3>{base + Vec2{-9, 4}, base + Vec2{9, 4}, base + Vec2{side * 4, -16}}), 2);
+        const auto ear = sdf::Expand(sdf::Polygon(std::array<Vec2, 3>{base + Vec2{-9, 4}, base + Vec2{9, 4},
+                                                                      base + Vec2{side * 4, -16}}),
+                                     2);
         const RectF area = Around(base + Vec2{0, -4}, 18);
         c.Fill(area, sdf::Expand(ear, kOutline), Brush::Solid(kInk));
         c.Fill(area, ear, Brush::Solid(look.body));
-        c.Fill(area, sdf::Expand(sdf::Polygon(std::array<Vec2, 3>{base + Vec2{-4, 2}, base + Vec2{4, 2},
-                                                                   base + Vec2{side * 2.5f, -9}}),
-                                 1),
+        c.Fill(area,
+               sdf::Expand(sdf::Polygon(std::array<Vec2, 3>{base + Vec2{-4, 2}, base + Vec2{4, 2},
+                                                            base + Vec2{side * 2.5f, -9}}),
+                           1),
                Brush::Solid(kBlush));
       }
       break;
     }
     case Topper::Crown: {
       const Vec2 b = top + Vec2{0, 2};
-      const auto crown = sdf::Expand(
-          sdf::Polygon(std::array<Vec2, 7>{b + Vec2{-14, 2}, b + Vec2{-15, -14}, b + Vec2{-7, -6}, b + Vec2{0, -17},
-                                           b + Vec2{7, -6}, b + Vec2{15, -14}, b + Vec2{14, 2}}),
-          1.5f);
+      const auto crown =
+          sdf::Expand(sdf::Polygon(std::array<Vec2, 7>{b + Vec2{-14, 2}, b + Vec2{-15, -14}, b + Vec2{-7, -6},
+                                                       b + Vec2{0, -17}, b + Vec2{7, -6}, b + Vec2{15, -14},
+                                                       b + Vec2{14, 2}}),
+                      1.5f);
       const RectF area = Around(b + Vec2{0, -7}, 22);
       c.Fill(area, sdf::Expand(crown, kOutline), Brush::Solid(kInk));
       c.Fill(area, crown, Brush::Linear(b + Vec2{0, -17}, kGold, b, kGoldShade));
@@ -106,10 +111,12 @@ Image PaintRunner(const Look& look, const Pose& pose) {
   c.Fill(all, sdf::Expand(feet, kOutline), Brush::Solid(kInk));
   c.Fill(all, feet, Brush::Solid(look.shade));
   PaintTopper(c, look, centre - Vec2{0, pose.radii.y - 1}, 3);
-  PaintSticker(c, all, body, Lighter(look.body, 0.25f), look.shade, centre + Vec2{-10, -14}, pose.radii.x * 2.1f);
+  PaintSticker(c, all, body, Lighter(look.body, 0.25f), look.shade, centre + Vec2{-10, -14},
+               pose.radii.x * 2.1f);
   // Lighter belly and a gloss on the crown of the head.
-  c.FillClipped(all, sdf::Ellipse(centre + Vec2{4, pose.radii.y * 0.55f}, {pose.radii.x * 0.7f, pose.radii.y * 0.5f}),
-                body, Brush::Solid(WithAlpha(Lighter(look.body, 0.6f), 0.55f)), 2);
+  c.FillClipped(
+      all, sdf::Ellipse(centre + Vec2{4, pose.radii.y * 0.55f}, {pose.radii.x * 0.7f, pose.radii.y * 0.5f}),
+      body, Brush::Solid(WithAlpha(Lighter(look.body, 0.6f), 0.55f)), 2);
   PaintGloss(c, all, body, centre + Vec2{-12, -pose.radii.y * 0.6f}, {9, 5}, 0.55f);
 
   // Face looks in the direction of travel (+x).
@@ -132,10 +139,8 @@ namespace {
 const Look& LookOf(int skin) {
   using namespace palette;
   static const Look looks[keys::kSkinCount] = {
-      {kMint, kMintShade, Topper::Sprout},
-      {Rgb(0xb9a2ff), Rgb(0x6a4bd6), Topper::Ears},
-      {Rgb(0x62cbff), Rgb(0x1f6fd1), Topper::Crown},
-      {Rgb(0xff93cb), Rgb(0xcc3f8c), Topper::Antenna},
+      {kMint, kMintShade, Topper::Sprout},           {Rgb(0xb9a2ff), Rgb(0x6a4bd6), Topper::Ears},
+      {Rgb(0x62cbff), Rgb(0x1f6fd1), Topper::Crown}, {Rgb(0xff93cb), Rgb(0xcc3f8c), Topper::Antenna},
       {Rgb(0xf5f2ff), Rgb(0x9f97d4), Topper::Halo},
   };
   return looks[std::clamp(skin, 0, keys::kSkinCount - 1)];

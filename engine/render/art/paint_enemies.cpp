@@ -15,7 +15,8 @@ void PaintAngryEye(Canvas& c, Vec2 at, Vec2 radii, float inward, float pupil) {
   const float len = sdf::Length(n);
   const Vec2 nn{n.x / len, n.y / len};
   const float cut = radii.y * 0.25f;
-  const auto eye = sdf::Intersect(sdf::Ellipse(at, radii), [=](Vec2 p) { return sdf::Dot(p - at, nn) - cut; });
+  const auto eye =
+      sdf::Intersect(sdf::Ellipse(at, radii), [=](Vec2 p) { return sdf::Dot(p - at, nn) - cut; });
   const RectF area = Around(at, radii.y + 6);
   c.Fill(area, sdf::Expand(eye, 2.5f), Brush::Solid(kInk));
   c.Fill(area, eye, Brush::Solid(kEyeWhite));
@@ -25,7 +26,8 @@ void PaintAngryEye(Canvas& c, Vec2 at, Vec2 radii, float inward, float pupil) {
   // The brow itself: a thick inked stroke along the cut.
   const Vec2 along{-nn.y, nn.x};
   const Vec2 mid = at + nn * cut;
-  c.Fill(area, sdf::Capsule(mid - along * (radii.x + 2), mid + along * (radii.x + 2), 2.4f), Brush::Solid(kInk));
+  c.Fill(area, sdf::Capsule(mid - along * (radii.x + 2), mid + along * (radii.x + 2), 2.4f),
+         Brush::Solid(kInk));
 }
 
 // A grumpy mouth with two fangs.
@@ -34,7 +36,8 @@ void PaintFangs(Canvas& c, Vec2 at, float width) {
   c.Fill(Around(at, width), mouth, Brush::Solid(kInk));
   for (float side : {-1.0f, 1.0f}) {
     const Vec2 root = at + Vec2{side * width * 0.3f, 1};
-    const auto fang = sdf::Polygon(std::array<Vec2, 3>{root + Vec2{-3, 0}, root + Vec2{3, 0}, root + Vec2{0, 6}});
+    const auto fang =
+        sdf::Polygon(std::array<Vec2, 3>{root + Vec2{-3, 0}, root + Vec2{3, 0}, root + Vec2{0, 6}});
     c.Fill(Around(root, 10), sdf::Expand(fang, 1.6f), Brush::Solid(kInk));
     c.Fill(Around(root, 10), fang, Brush::Solid(kWhite));
   }
@@ -72,7 +75,8 @@ Image PaintHorned() {
     // Scalloped hem: three drips along the bottom.
     const float hem = std::max(0.0f, p.y - (centre.y + 18)) * 0.0f;
     float d = blob(p) + hem;
-    for (float dx : {-22.0f, 0.0f, 22.0f}) d = std::min(d, sdf::Circle(centre + Vec2{dx, 26}, 10)(p));
+    for (float dx : {-22.0f, 0.0f, 22.0f})
+      d = std::min(d, sdf::Circle(centre + Vec2{dx, 26}, 10)(p));
     return d;
   };
   // Horns: crescents curving up and outwards.
@@ -88,7 +92,8 @@ Image PaintHorned() {
   PaintSticker(c, all, wobbly, Rgb(0xffc066), kOrangeShade, centre + Vec2{-12, -20}, 62);
   // Spots on its back.
   for (auto [dx, dy, r] : {std::tuple{-20.0f, 6.0f, 4.0f}, {22.0f, 10.0f, 3.5f}, {-6.0f, 22.0f, 3.0f}})
-    c.FillClipped(all, sdf::Circle(centre + Vec2{dx, dy}, r), wobbly, Brush::Solid(WithAlpha(kOrangeShade, 0.55f)));
+    c.FillClipped(all, sdf::Circle(centre + Vec2{dx, dy}, r), wobbly,
+                  Brush::Solid(WithAlpha(kOrangeShade, 0.55f)));
   PaintGloss(c, all, wobbly, centre + Vec2{-13, -22}, {10, 6}, 0.5f);
   PaintAngryEye(c, centre + Vec2{-11, -6}, {8.5f, 9.5f}, 1, 4.5f);
   PaintAngryEye(c, centre + Vec2{11, -6}, {8.5f, 9.5f}, -1, 4.5f);

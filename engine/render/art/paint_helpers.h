@@ -20,8 +20,8 @@ void PaintSticker(Canvas& c, RectF area, const Shape& shape, ColorF light, Color
 // A soft white gloss inside the shape, shaped like the ellipse at `at` with `radii`.
 template <class Shape>
 void PaintGloss(Canvas& c, RectF area, const Shape& shape, Vec2 at, Vec2 radii, float alpha = 0.45f) {
-  c.FillClipped(area, sdf::Ellipse(at, radii), sdf::Expand(shape, 2), Brush::Solid(WithAlpha(palette::kWhite, alpha)),
-                3);
+  c.FillClipped(area, sdf::Ellipse(at, radii), sdf::Expand(shape, 2),
+                Brush::Solid(WithAlpha(palette::kWhite, alpha)), 3);
 }
 
 // A drop shadow under a shape (soft, offset down).

@@ -23,7 +23,8 @@ Image PaintClone() {
     const ColorF light = Mix(Lighter(kMint, 0.25f), Rgb(0xb9fff0), head.fade);
     const ColorF dark = Mix(kMintShade, kMint, head.fade);
     PaintSticker(c, all, body, light, dark, head.at + Vec2{-head.r * 0.35f, -head.r * 0.5f}, head.r * 2);
-    PaintGloss(c, all, body, head.at + Vec2{-head.r * 0.35f, -head.r * 0.6f}, {head.r * 0.35f, head.r * 0.2f}, 0.5f);
+    PaintGloss(c, all, body, head.at + Vec2{-head.r * 0.35f, -head.r * 0.6f}, {head.r * 0.35f, head.r * 0.2f},
+               0.5f);
     const float e = head.r / 24;
     PaintEye(c, head.at + Vec2{-3 * e, -2 * e}, {5 * e, 6.5f * e}, 3.2f * e, {1.5f * e, 0.5f});
     PaintEye(c, head.at + Vec2{10 * e, -2 * e}, {4.6f * e, 6 * e}, 3 * e, {1.5f * e, 0.5f});
@@ -36,7 +37,8 @@ Image PaintDestroy() {
   Canvas c(96, 96);
   const RectF all = c.Bounds();
   const Vec2 centre{44, 56};
-  const auto bomb = sdf::Union(sdf::Circle(centre, 27), sdf::Rotate(sdf::Box(centre + Vec2{0, -28}, {8, 6}, 2), centre, 0.6f));
+  const auto bomb = sdf::Union(sdf::Circle(centre, 27),
+                               sdf::Rotate(sdf::Box(centre + Vec2{0, -28}, {8, 6}, 2), centre, 0.6f));
   PaintDropShadow(c, all, bomb, 3, 3);
   PaintSticker(c, all, bomb, Rgb(0x5a4b9a), Rgb(0x221a4d), centre + Vec2{-10, -12}, 48);
   PaintGloss(c, all, sdf::Circle(centre, 27), centre + Vec2{-11, -12}, {9, 6}, 0.55f);
@@ -45,16 +47,16 @@ Image PaintDestroy() {
   c.Fill(all, fuse, Brush::Solid(Rgb(0xd9b98f)));
   const Vec2 spark = centre + Vec2{30, -40};
   c.Glow(Around(spark, 20), sdf::Circle(spark, 4), WithAlpha(kEnergy, 0.8f), 6);
-  c.Fill(Around(spark, 14), sdf::Star(spark, 12, 4, 8, 0.2f), Brush::Radial(spark, 12, kWhite, Rgb(0xff8a1f)));
+  c.Fill(Around(spark, 14), sdf::Star(spark, 12, 4, 8, 0.2f),
+         Brush::Radial(spark, 12, kWhite, Rgb(0xff8a1f)));
   return c.ToImage();
 }
 
 Image PaintEnergy() {
   Canvas c(64, 64);
   const RectF all = c.Bounds();
-  const auto bolt = sdf::Expand(sdf::Polygon(std::array<Vec2, 6>{Vec2{38, 5}, {14, 36}, {30, 36}, {24, 59}, {50, 26},
-                                                                 {33, 26}}),
-                                1.5f);
+  const auto bolt = sdf::Expand(
+      sdf::Polygon(std::array<Vec2, 6>{Vec2{38, 5}, {14, 36}, {30, 36}, {24, 59}, {50, 26}, {33, 26}}), 1.5f);
   PaintDropShadow(c, all, bolt, 2, 2);
   PaintSticker(c, all, bolt, Rgb(0xfff7b0), Rgb(0xffb21e), {24, 14}, 54);
   c.FillClipped(all, sdf::Polygon(std::array<Vec2, 3>{Vec2{36, 9}, {20, 32}, {28, 32}}), bolt,
@@ -137,7 +139,8 @@ void PaintIcons(ArtBook& book) {
   book.Add(keys::kIconEnergy, PaintEnergy());
   book.Add(keys::kIconHeart, PaintHeart());
   book.Add(keys::kIconClose, PaintBadge(64, Rgb(0xff8aa0), kFailureShade, CrossGlyph({32, 32}, 9, 3.6f)));
-  book.Add(keys::kIconPause, PaintGlyph(sdf::Union(sdf::Box({23, 32}, {5.5f, 17}, 3), sdf::Box({41, 32}, {5.5f, 17}, 3))));
+  book.Add(keys::kIconPause,
+           PaintGlyph(sdf::Union(sdf::Box({23, 32}, {5.5f, 17}, 3), sdf::Box({41, 32}, {5.5f, 17}, 3))));
   book.Add(keys::kIconPlay,
            PaintGlyph(sdf::Expand(sdf::Polygon(std::array<Vec2, 3>{Vec2{22, 14}, {50, 32}, {22, 50}}), 3)));
   book.Add(keys::kIconSettings, PaintGlyph(GearGlyph()));

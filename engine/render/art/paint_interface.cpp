@@ -30,7 +30,9 @@ Image PaintButton(ButtonColours colours, bool pressed) {
   c.Fill(all, sdf::Expand(base, kOutline), Brush::Solid(kInk));
   c.Fill(all, base, Brush::Solid(colours.lip));
   const ColorF top = pressed ? colours.shade : Lighter(colours.face, 0.2f);
-  c.Fill(all, face_clip, Brush::Linear({0, 10 + sink}, top, {0, 84 + sink}, pressed ? Darker(colours.shade, 0.1f) : colours.shade));
+  c.Fill(all, face_clip,
+         Brush::Linear({0, 10 + sink}, top, {0, 84 + sink},
+                       pressed ? Darker(colours.shade, 0.1f) : colours.shade));
   // Gloss strip along the top of the face.
   c.FillClipped(all, sdf::Box({48, 22 + sink}, {36, 9}, 9), face_clip,
                 Brush::Solid(WithAlpha(kWhite, pressed ? 0.18f : 0.35f)), 2);
@@ -48,9 +50,10 @@ Image PaintRoundButton(bool pressed) {
   PaintDropShadow(c, all, base, pressed ? 1.0f : 3.0f, 2, 0.35f);
   c.Fill(all, sdf::Expand(base, kOutline), Brush::Solid(kInk));
   c.Fill(all, base, Brush::Solid(Rgb(0x3b2a8c)));
-  c.Fill(all, face, Brush::Linear({0, 6 + sink}, pressed ? Rgb(0x6a52e0) : Rgb(0x8a74ff), {0, 88}, Rgb(0x5a3fd0)));
-  c.FillClipped(all, sdf::Ellipse({48, 24 + sink}, {26, 10}), face, Brush::Solid(WithAlpha(kWhite, pressed ? 0.15f : 0.3f)),
-                2);
+  c.Fill(all, face,
+         Brush::Linear({0, 6 + sink}, pressed ? Rgb(0x6a52e0) : Rgb(0x8a74ff), {0, 88}, Rgb(0x5a3fd0)));
+  c.FillClipped(all, sdf::Ellipse({48, 24 + sink}, {26, 10}), face,
+                Brush::Solid(WithAlpha(kWhite, pressed ? 0.15f : 0.3f)), 2);
   return c.ToImage();
 }
 
@@ -125,7 +128,8 @@ Image PaintToggle(bool on) {
   const RectF all = c.Bounds();
   const auto track = sdf::Box({48, 24}, {42, 18}, 18);
   c.Fill(all, sdf::Expand(track, kOutline), Brush::Solid(kInk));
-  c.Fill(all, track, Brush::Linear({0, 6}, on ? kButtonAltShade : Rgb(0x4a4170), {0, 42}, on ? kMint : Rgb(0x6b6394)));
+  c.Fill(all, track,
+         Brush::Linear({0, 6}, on ? kButtonAltShade : Rgb(0x4a4170), {0, 42}, on ? kMint : Rgb(0x6b6394)));
   const Vec2 knob{on ? 66.0f : 30.0f, 24};
   const auto k = sdf::Circle(knob, 14);
   c.Fill(all, sdf::Expand(k, 2.5f), Brush::Solid(kInk));
@@ -159,7 +163,8 @@ Image PaintSliderKnob() {
 Image PaintAdOverlay() {
   Canvas c(270, 480);
   const RectF all = c.Bounds();
-  c.Fill(all, [](Vec2) { return -10.0f; }, Brush::Radial({135, 200}, 330, Rgb(0x2a1f5c), Rgb(0x07051a)));
+  c.Fill(
+      all, [](Vec2) { return -10.0f; }, Brush::Radial({135, 200}, 330, Rgb(0x2a1f5c), Rgb(0x07051a)));
   for (int i = -8; i < 16; ++i) {
     const float x = static_cast<float>(i) * 36;
     c.Fill(all, sdf::Capsule({x, -10}, {x + 300, 490}, 7), Brush::Solid(WithAlpha(kWhite, 0.025f)));
@@ -174,9 +179,10 @@ Image PaintLogo() {
   PaintDropShadow(c, all, tile, 5, 5, 0.45f);
   c.Fill(all, sdf::Expand(tile, 4), Brush::Solid(kInk));
   c.Fill(all, tile, Brush::Linear({0, 12}, kSkyMiddle, {0, 244}, kSkyBottom));
-  c.FillClipped(all, sdf::Circle({80, 70}, 80), tile, Brush::Radial({80, 70}, 80, WithAlpha(kNebulaPink, 0.35f),
-                                                                      WithAlpha(kNebulaPink, 0)));
-  for (auto [x, y, r] : {std::tuple{60.0f, 52.0f, 5.0f}, {196.0f, 70.0f, 4.0f}, {176.0f, 200.0f, 3.0f}, {46.0f, 170.0f, 3.5f}})
+  c.FillClipped(all, sdf::Circle({80, 70}, 80), tile,
+                Brush::Radial({80, 70}, 80, WithAlpha(kNebulaPink, 0.35f), WithAlpha(kNebulaPink, 0)));
+  for (auto [x, y, r] :
+       {std::tuple{60.0f, 52.0f, 5.0f}, {196.0f, 70.0f, 4.0f}, {176.0f, 200.0f, 3.0f}, {46.0f, 170.0f, 3.5f}})
     c.Fill(all, sdf::Star({x, y}, r * 1.8f, r * 0.35f, 4), Brush::Solid(WithAlpha(kStar, 0.9f)));
   // The zig-zag path of a run, dotted in gold, ending at the runner.
   const Vec2 path[4] = {{70, 36}, {186, 96}, {78, 150}, {150, 186}};
@@ -212,8 +218,8 @@ void PaintInterface(ArtBook& book) {
   book.Add(keys::kHudPill, PaintPill(), kPillSlice);
   book.Add(keys::kToggleOn, PaintToggle(true));
   book.Add(keys::kToggleOff, PaintToggle(false));
-  book.Add(keys::kSliderTrack, PaintSliderBar(false), Insets::All(12));
-  book.Add(keys::kSliderFill, PaintSliderBar(true), Insets::All(12));
+  book.Add(keys::kSliderTrack, PaintSliderBar(false), Insets{12, 10, 12, 10});
+  book.Add(keys::kSliderFill, PaintSliderBar(true), Insets{12, 10, 12, 10});
   book.Add(keys::kSliderKnob, PaintSliderKnob());
   book.Add(keys::kAdOverlay, PaintAdOverlay());
   book.Add(keys::kLogo, PaintLogo());

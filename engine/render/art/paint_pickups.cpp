@@ -16,7 +16,8 @@ Image PaintCoin() {
   PaintSticker(c, all, disc, Rgb(0xffe98a), kGoldShade, centre + Vec2{-8, -10}, 44);
   // Raised rim: a darker ring, then the lighter face inside it.
   c.Stroke(all, sdf::Circle(centre, 21), 2.2f, Brush::Solid(WithAlpha(kGoldShade, 0.9f)));
-  c.Fill(all, sdf::Circle(centre, 20), Brush::Linear(centre + Vec2{0, -20}, Rgb(0xffe66b), centre + Vec2{0, 20}, kGold));
+  c.Fill(all, sdf::Circle(centre, 20),
+         Brush::Linear(centre + Vec2{0, -20}, Rgb(0xffe66b), centre + Vec2{0, 20}, kGold));
   const auto star = sdf::Expand(sdf::Star(centre, 13, 6, 5), 1.5f);
   c.Fill(all, sdf::Translate(star, {0, 1.5f}), Brush::Solid(WithAlpha(kGoldShade, 0.8f)));
   c.Fill(all, star, Brush::Linear(centre + Vec2{0, -13}, Rgb(0xfffbe0), centre + Vec2{0, 12}, Rgb(0xffe27a)));
@@ -66,7 +67,8 @@ Image PaintSpark() {
   Canvas c(48, 48);
   const Vec2 centre{24, 24};
   c.Glow(c.Bounds(), sdf::Circle(centre, 4), WithAlpha(kWhite, 0.7f), 8);
-  c.Fill(c.Bounds(), sdf::Star(centre, 22, 3.5f, 4), Brush::Radial(centre, 22, kWhite, WithAlpha(kWhite, 0.3f)));
+  c.Fill(c.Bounds(), sdf::Star(centre, 22, 3.5f, 4),
+         Brush::Radial(centre, 22, kWhite, WithAlpha(kWhite, 0.3f)));
   c.Fill(c.Bounds(), sdf::Rotate(sdf::Star(centre, 11, 2.5f, 4), centre, sdf::kPi / 4), Brush::Solid(kWhite));
   return c.ToImage();
 }
@@ -76,7 +78,8 @@ Image PaintSweep() {
   const RectF all = c.Bounds();
   const auto band = sdf::Capsule({24, 32}, {232, 32}, 12);
   c.Glow(all, band, WithAlpha(kNebulaPink, 0.55f), 10);
-  c.Fill(all, sdf::Capsule({30, 32}, {226, 32}, 9), Brush::Linear({0, 22}, Rgb(0xffb3e6), {0, 42}, Rgb(0xff5fc8)), 2);
+  c.Fill(all, sdf::Capsule({30, 32}, {226, 32}, 9),
+         Brush::Linear({0, 22}, Rgb(0xffb3e6), {0, 42}, Rgb(0xff5fc8)), 2);
   c.Fill(all, sdf::Capsule({40, 32}, {216, 32}, 3.5f), Brush::Solid(kWhite), 2);
   for (int i = 0; i < 7; ++i) {
     const Vec2 at{48 + static_cast<float>(i) * 27, i % 2 == 0 ? 20.0f : 44.0f};

@@ -13,8 +13,12 @@
 
 namespace engine::art::sdf {
 
-inline float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-inline float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float Length(Vec2 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
+inline float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 inline Vec2 Rotated(Vec2 v, float radians) {
   const float c = std::cos(radians);
   const float s = std::sin(radians);

@@ -13,12 +13,13 @@
 namespace engine::art {
 namespace {
 
-std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(const ArtImage&)>& pick, float zoom,
-                                 int cell, int columns, const char* name) {
+std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(const ArtImage&)>& pick,
+                                 float zoom, int cell, int columns, const char* name) {
   std::vector<const ArtImage*> images;
   for (const ArtImage& art : book.Images())
     if (pick(art)) images.push_back(&art);
-  const int rows = static_cast<int>((images.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+  const int rows = static_cast<int>((images.size() + static_cast<std::size_t>(columns) - 1) /
+                                    static_cast<std::size_t>(columns));
   GraphicsOptions options;
   options.headless = true;
   options.width = cell * columns;
@@ -35,7 +36,8 @@ std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(c
     for (int cy = 0; cy < cell - 20; cy += 10)
       for (int cx = 0; cx < cell; cx += 10)
         if (((cx + cy) / 10) % 2 == 0)
-          device->FillRect({x + static_cast<float>(cx), y + static_cast<float>(cy), 10, 10}, Color::Hex(0x47425e));
+          device->FillRect({x + static_cast<float>(cx), y + static_cast<float>(cy), 10, 10},
+                           Color::Hex(0x47425e));
     const TextureId tex = device->CreateTexture(art.image);
     const float w = static_cast<float>(art.image.Width());
     const float h = static_cast<float>(art.image.Height());
@@ -55,7 +57,8 @@ std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(c
 
 TEST(ContactSheet, EveryImageLandsOnTheSheet) {
   const ArtBook book = ArtBook::Generate();
-  const auto path = WriteSheet(book, [](const ArtImage&) { return true; }, 1, 140, 8, "art_sheet.png");
+  const auto path = WriteSheet(
+      book, [](const ArtImage&) { return true; }, 1, 140, 8, "art_sheet.png");
   ASSERT_FALSE(path.empty());
   const auto loaded = LoadPng(path);
   ASSERT_TRUE(loaded.has_value());
@@ -68,9 +71,9 @@ TEST(ContactSheet, RoundObjectsEnlarged) {
   const auto path = WriteSheet(
       book,
       [](const ArtImage& art) {
-        return art.image.Width() <= 128 && art.image.Height() <= 128 && art.key.find("_s1") == std::string::npos &&
-               art.key.find("_s2") == std::string::npos && art.key.find("_s3") == std::string::npos &&
-               art.key.find("_s4") == std::string::npos;
+        return art.image.Width() <= 128 && art.image.Height() <= 128 &&
+               art.key.find("_s1") == std::string::npos && art.key.find("_s2") == std::string::npos &&
+               art.key.find("_s3") == std::string::npos && art.key.find("_s4") == std::string::npos;
       },
       2.5f, 300, 6, "art_sheet_zoom.png");
   ASSERT_FALSE(path.empty());
