@@ -18,12 +18,11 @@ Pcm Finish(std::vector<float>& mix, float peak, bool remove_offset) {
   for (float v : mix)
     loudest = std::max(loudest, std::fabs(v));
   const float gain = loudest > 0 ? peak / loudest : 0;
-  Pcm pcm;
-  pcm.samples.resize(mix.size());
-  for (std::size_t i = 0; i < mix.size(); ++i)
-    pcm.samples[i] =
-        static_cast<std::int16_t>(std::lround(std::clamp(mix[i] * gain, -1.0f, 1.0f) * 32767.0f));
-  return pcm;
+  std::vector<std::int16_t> samples;
+  samples.reserve(mix.size());
+  for (float v : mix)
+    samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f)));
+  return Pcm{kSampleRate, std::move(samples)};
 }
 
 }  // namespace engine::synth

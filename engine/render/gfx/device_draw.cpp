@@ -51,15 +51,40 @@ void GraphicsDevice::Draw(const SpriteDraw& sprite) {
     CopyPiece(texture, source, sprite.dest, sprite.tint);
     return;
   }
-  SetTint(texture, sprite.tint);
-  const SDL_Rect src = ToSdlRect(source);
-  const SDL_FRect dst = ToSdlFRect(sprite.dest);
-  const SDL_FPoint centre{sprite.pivot.x * sprite.dest.w, sprite.pivot.y * sprite.dest.h};
-  int flip = SDL_FLIP_NONE;
-  if (sprite.flip_x) flip |= SDL_FLIP_HORIZONTAL;
-  if (sprite.flip_y) flip |= SDL_FLIP_VERTICAL;
-  SDL_RenderCopyExF(renderer_, texture, &src, &dst, sprite.rotation_deg, &centre,
-                    static_cast<SDL_RendererFlip>(flip));
+  // Turned or mirrored sprites are two textured triangles: the same on every renderer, and the
+  // software renderer draws them without the scratch surfaces its rotating copy would allocate.
+  const float u0 = source.x / static_cast<float>(w);
+  const float v0 = source.y / static_cast<float>(h);
+  const float u1 = source.Right() / static_cast<float>(w);
+  const float v1 = source.Bottom() / static_cast<float>(h);
+  const float left = sprite.flip_x ? u1 : u0;
+  const float right = sprite.flip_x ? u0 : u1;
+  const float top = sprite.flip_y ? v1 : v0;
+  const float bottom = sprite.flip_y ? v0 : v1;
+  const Vec2 pivot{sprite.dest.x + sprite.pivot.x * sprite.dest.w,
+                   sprite.dest.y + sprite.pivot.y * sprite.dest.h};
+  const float radians = sprite.rotation_deg * 0.017453292519943295f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  auto place = [&](float x, float y) {
+    const float dx = x - pivot.x;
+    const float dy = y - pivot.y;
+    return SDL_FPoint{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c};
+  };
+  const SDL_Color color{sprite.tint.r, sprite.tint.g, sprite.tint.b, sprite.tint.a};
+  const Vec2 middle = sprite.dest.Center();
+  // Four triangles around the middle: the software renderer would turn a two-triangle rectangle
+  // back into a mirrored copy (which allocates), so the quad is kept from looking like one.
+  const SDL_Vertex quad[5] = {
+      {place(sprite.dest.x, sprite.dest.y), color, {left, top}},
+      {place(sprite.dest.Right(), sprite.dest.y), color, {right, top}},
+      {place(sprite.dest.Right(), sprite.dest.Bottom()), color, {right, bottom}},
+      {place(sprite.dest.x, sprite.dest.Bottom()), color, {left, bottom}},
+      {place(middle.x, middle.y), color, {(left + right) * 0.5f, (top + bottom) * 0.5f}},
+  };
+  static constexpr int kIndices[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+  SetTint(texture, colors::kWhite);
+  SDL_RenderGeometry(renderer_, texture, quad, 5, kIndices, 12);
   ++draw_calls_;
 }
 

@@ -55,7 +55,7 @@ bool GraphicsDevice::Init(const GraphicsOptions& options, std::string& error) {
   raw_events_.reserve(256);
   // The event queue works without a display; the input layer reads it in both modes.
   events_ready_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  smooth_scaling_ = options.smooth_scaling;
 
   if (options.headless) {
     offscreen_ =
@@ -199,6 +199,7 @@ TextureId GraphicsDevice::CreateTexture(const Image& image) {
   }
   SDL_UpdateTexture(texture, nullptr, image.Data(), image.Pitch());
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, smooth_scaling_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   std::uint32_t index;
   if (!free_textures_.empty()) {
     index = free_textures_.back();

@@ -43,6 +43,9 @@ struct GraphicsOptions {
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
+  // Linear filtering when images are scaled. Without it the offscreen (software) renderer scales
+  // with nearest pixels, which is faster and allocates nothing per draw.
+  bool smooth_scaling = true;
   std::filesystem::path regular_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::filesystem::path bold_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
@@ -182,6 +185,7 @@ class GraphicsDevice {
   bool events_ready_ = false;
   bool video_ready_ = false;
   bool fullscreen_ = false;
+  bool smooth_scaling_ = true;
   int logical_w_ = 0;
   int logical_h_ = 0;
 

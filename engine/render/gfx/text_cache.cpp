@@ -161,6 +161,8 @@ TextTexture TextCache::Get(std::string_view text, FontFace face, int pixel_size,
     return {};
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // Labels are drawn at their own size, pixel for pixel.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 
   const std::size_t slot = TakeSlot();
   Entry& e = entries_[slot];
