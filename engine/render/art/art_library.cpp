@@ -21,6 +21,8 @@ const ArtImage* ArtBook::Find(std::string_view key) const {
 bool ArtLibrary::Build(GraphicsDevice& device) {
   const auto start = std::chrono::steady_clock::now();
   const ArtBook book = ArtBook::Generate();
+  for (const Entry& old : entries_)
+    device.DestroyTexture(old.sprite.texture);  // a rebuild replaces them
   entries_.clear();
   entries_.reserve(book.Images().size());
   bool ok = true;

@@ -20,7 +20,8 @@ struct ArtSprite {
 
 class ArtLibrary {
  public:
-  // Generates every image and uploads it to the device. Logs how long it took.
+  // Generates every image and uploads it to the device (replacing the textures of an earlier
+  // Build on the same device). The device owns the textures. Logs how long it took.
   bool Build(GraphicsDevice& device);
   // The sprite for a key; a null sprite (and one warning per key) when it does not exist.
   ArtSprite Get(std::string_view key) const;

@@ -170,11 +170,18 @@ Vec2 GraphicsDevice::MeasureText(std::string_view text, const TextStyle& style) 
 
 void GraphicsDevice::DrawText(std::string_view text, RectF box, const TextStyle& style) {
   if (text.empty() || style.color.a == 0) return;
-  const int wrap = style.wrap ? std::max(1, static_cast<int>(box.w)) : 0;
-  const TextTexture label = text_->Get(text, style.face, style.pixel_size, wrap);
+  // Glyphs are rendered at the window's real pixel density (a scaled-up window or a high-DPI
+  // screen) and drawn back at logical size, so text stays sharp.
+  float sx = 1;
+  float sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const float density = std::max(1.0f, std::max(sx, sy));
+  const int size = static_cast<int>(std::lround(static_cast<float>(style.pixel_size) * density));
+  const int wrap = style.wrap ? std::max(1, static_cast<int>(box.w * density)) : 0;
+  const TextTexture label = text_->Get(text, style.face, size, wrap);
   if (label.texture == nullptr) return;
-  const float w = static_cast<float>(label.width);
-  const float h = static_cast<float>(label.height);
+  const float w = static_cast<float>(label.width) / density;
+  const float h = static_cast<float>(label.height) / density;
   float x = box.x;
   float y = box.y;
   if (style.h_align == HAlign::Center) x = box.x + (box.w - w) * 0.5f;
@@ -182,7 +189,10 @@ void GraphicsDevice::DrawText(std::string_view text, RectF box, const TextStyle&
   if (style.v_align == VAlign::Middle) y = box.y + (box.h - h) * 0.5f;
   if (style.v_align == VAlign::Bottom) y = box.Bottom() - h;
   // Whole pixels keep glyph edges crisp.
-  CopyPiece(label.texture, {0, 0, w, h}, {std::round(x), std::round(y), w, h}, style.color);
+  x = std::round(x * density) / density;
+  y = std::round(y * density) / density;
+  CopyPiece(label.texture, {0, 0, static_cast<float>(label.width), static_cast<float>(label.height)},
+            {x, y, w, h}, style.color);
 }
 
 void GraphicsDevice::PushClip(RectF rect) {

@@ -339,3 +339,46 @@ TEST(GraphicsDevice, RawEventsAndQuitAreSurfaced) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(GraphicsDevice, ScaledLogicalSizeRendersTextAtTheRealDensity) {
+  GraphicsOptions options;
+  options.headless = true;
+  options.width = 200;
+  options.height = 80;
+  auto device = GraphicsDevice::Open(options);
+  ASSERT_NE(device, nullptr);
+  device->SetLogicalSize(100, 40);  // every logical pixel covers 2 x 2 real ones
+  TextStyle style;
+  style.pixel_size = 16;
+  device->BeginFrame(colors::kBlack);
+  device->DrawText("Hi", {0, 0, 100, 40}, style);
+  Image frame;
+  ASSERT_TRUE(device->ReadPixels(frame));
+  EXPECT_EQ(frame.Width(), 200);
+  // Rendered at 32 px: glyph edges have partial coverage at single real pixels, not in 2 x 2 blocks.
+  int lone_edges = 0;
+  for (int y = 0; y + 1 < frame.Height(); y += 2)
+    for (int x = 0; x + 1 < frame.Width(); x += 2)
+      if (frame.At(x, y) != frame.At(x + 1, y) || frame.At(x, y) != frame.At(x, y + 1)) ++lone_edges;
+  EXPECT_GT(lone_edges, 10);
+}
+
+TEST(GraphicsDevice, MultiLineTextMeasuresEveryLine) {
+  GraphicsOptions options;
+  options.headless = true;
+  options.width = 100;
+  options.height = 100;
+  auto device = GraphicsDevice::Open(options);
+  ASSERT_NE(device, nullptr);
+  TextStyle style;
+  const Vec2 one = device->MeasureText("Insufficient balance,", style);
+  const Vec2 two = device->MeasureText("Insufficient balance,\nYour balace: 9.5", style);
+  EXPECT_FLOAT_EQ(two.y, one.y * 2);
+  EXPECT_FLOAT_EQ(two.x, one.x);  // the first line is the wider one
+}
+
+}  // namespace
+}  // namespace engine
