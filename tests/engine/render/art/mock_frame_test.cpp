@@ -98,6 +98,9 @@ class MockFrame {
     Sprite(keys::kEnemySpiky, {330, 880}, 88, false, -20);
     Sprite(keys::kEnemyHorned, {440, 240}, 92);
     Sprite(keys::Character(0, 2), {270, 338}, 80);
+    // Two clones of the Clone booster, running the other way (mirrored, lightly tinted).
+    Sprite(keys::Character(0, 1), {150, 250}, 72, true, 0, Color{200, 235, 255, 255});
+    Sprite(keys::Character(0, 0), {400, 500}, 72, true, 0, Color{200, 235, 255, 255});
     Sprite(keys::kParticleSpark, {420, 410}, 30);
     Tiled(keys::kWallLeft, 0, 310 * 1.2f, 40);
     Tiled(keys::kWallRight, w - 40, 310 * 1.2f, 40);
