@@ -152,6 +152,10 @@ void GraphicsDevice::SetFullscreen(bool on) {
   }
 }
 
+void GraphicsDevice::ResizeWindow(int width, int height) {
+  if (window_ != nullptr && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+}
+
 const WindowEvents& GraphicsDevice::PollEvents() {
   window_events_ = {};
   raw_events_.clear();
@@ -279,17 +283,14 @@ void GraphicsDevice::EndFrame() {
 
 bool GraphicsDevice::ReadPixels(Image& out) {
   SDL_RenderFlush(renderer_);
-  // The read covers the logical viewport (the letterboxed game area) in real pixels.
-  SDL_Rect viewport;
-  SDL_RenderGetViewport(renderer_, &viewport);
-  float sx = 1;
-  float sy = 1;
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  const int w = static_cast<int>(std::lround(static_cast<float>(viewport.w) * sx));
-  const int h = static_cast<int>(std::lround(static_cast<float>(viewport.h) * sy));
-  if (w <= 0 || h <= 0) return false;
-  if (out.Width() != w || out.Height() != h) out.Resize(w, h);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0) {
+  // The whole output in real pixels, letterbox bars included (SDL fills in the game area at its
+  // place inside the rectangle; the bars hold the clear colour of BeginFrame).
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  if (out.Width() != w || out.Height() != h) out = Image(w, h, colors::kTransparent);
+  const SDL_Rect all{0, 0, w, h};
+  if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0) {
     log::Error("frame could not be read: {}", SDL_GetError());
     return false;
   }

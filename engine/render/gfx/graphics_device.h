@@ -131,6 +131,8 @@ class GraphicsDevice {
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  // Window size in screen units (the game keeps its logical size and letterboxes). No-op offscreen.
+  void ResizeWindow(int width, int height);
 
   // Reads the pending SDL events (once per frame). Window changes come back summarised; every raw
   // event stays available through RawEvents() until the next poll, for the input layer.
@@ -159,7 +161,8 @@ class GraphicsDevice {
   // Presents the frame. The offscreen frame keeps its pixels until the next BeginFrame.
   void EndFrame();
 
-  // The frame drawn so far (call before EndFrame for a window), at its real pixel size.
+  // The frame drawn so far (call before EndFrame for a window): the whole output at its real pixel
+  // size, letterbox bars included.
   bool ReadPixels(Image& out);
   bool SavePng(const std::filesystem::path& path);
 

@@ -1,0 +1,148 @@
+// Opens a real window on a private virtual X server and checks what reaches its back buffer.
+#include "engine/render/gfx/graphics_device.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace engine {
+namespace {
+
+// SDL loads the X and GL libraries at run time and unloads them when video closes; they keep a few
+// allocations for the life of the process. Holding them loaded lets the leak checker name
+// them, so their (not ours) allocations can be left out of its report.
+const bool kXLibrariesHeld = [] {
+  for (const char* lib : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
+                          "libXfixes.so.3", "libXrender.so.1", "libxkbcommon.so.0", "libXss.so.1",
+                          "libGL.so.1", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(lib, RTLD_NOW | RTLD_GLOBAL);
+  return true;
+}();
+
+}  // namespace
+}  // namespace engine
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11.so\n"
+         "leak:libxcb.so\n"
+         "leak:libXext.so\n"
+         "leak:libXcursor.so\n"
+         "leak:libXi.so\n"
+         "leak:libXrandr.so\n"
+         "leak:libxkbcommon.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libGL.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:swrast_dri.so\n";
+}
+
+namespace engine {
+namespace {
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    display_ = 140 + static_cast<int>(getpid() % 200);
+    const std::string name = ":" + std::to_string(display_);
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto socket = std::filesystem::path("/tmp/.X11-unix") / ("X" + std::to_string(display_));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ready_ = std::filesystem::exists(socket);
+    const char* old = std::getenv("DISPLAY");
+    saved_ = old != nullptr ? old : "";
+    had_display_ = old != nullptr;
+    setenv("DISPLAY", name.c_str(), 1);
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (had_display_) {
+      setenv("DISPLAY", saved_.c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
+  bool Ready() const { return ready_; }
+
+ private:
+  int display_ = 0;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+  bool had_display_ = false;
+  std::string saved_;
+};
+
+// Waits (briefly, in real time) for the window system to report a size change.
+bool AwaitResize(GraphicsDevice& device) {
+  for (int i = 0; i < 200; ++i) {
+    if (device.PollEvents().resized) return true;
+    SDL_Delay(10);
+  }
+  return false;
+}
+
+TEST(Window, DrawsLetterboxesResizesAndGoesFullscreen) {
+  VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << "Xvfb did not start";
+  // The software renderer keeps the test free of the GL driver (and its leak reports under ASan).
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  GraphicsOptions options;
+  options.vsync = false;
+  std::string error;
+  auto device = GraphicsDevice::Open(options, &error);
+  unsetenv("SDL_RENDER_DRIVER");
+  ASSERT_NE(device, nullptr) << error;
+  EXPECT_FALSE(device->Headless());
+
+  const WindowEvents& first = device->PollEvents();
+  EXPECT_EQ(first.output_width, 540);
+  EXPECT_EQ(first.output_height, 960);
+  device->BeginFrame(Color::Hex(0x102030));
+  device->FillRect({0, 0, 270, 480}, Color::Hex(0xff0000));
+  Image frame;
+  ASSERT_TRUE(device->ReadPixels(frame));
+  EXPECT_EQ(frame.At(10, 10), Color::Hex(0xff0000));
+  EXPECT_EQ(frame.At(530, 950), Color::Hex(0x102030));
+  device->EndFrame();
+
+  // A wider window: the portrait game area is centred between bars, scaled to the full height.
+  device->ResizeWindow(1000, 960);
+  ASSERT_TRUE(AwaitResize(*device));
+  device->BeginFrame(Color::Hex(0x102030));
+  device->FillRect({0, 0, 540, 960}, Color::Hex(0x00ff00));
+  ASSERT_TRUE(device->ReadPixels(frame));
+  EXPECT_EQ(frame.Width(), 1000);
+  EXPECT_EQ(frame.At(500, 480), Color::Hex(0x00ff00));
+  EXPECT_EQ(frame.At(232, 480), Color::Hex(0x00ff00));  // the game area spans x 230..770
+  EXPECT_NE(frame.At(20, 480), Color::Hex(0x00ff00));   // bar
+  EXPECT_NE(frame.At(980, 480), Color::Hex(0x00ff00));  // bar
+  device->EndFrame();
+
+  device->SetFullscreen(true);
+  EXPECT_TRUE(device->Fullscreen());
+  ASSERT_TRUE(AwaitResize(*device));
+  EXPECT_EQ(device->PollEvents().output_height, 1024);
+  device->SetFullscreen(false);
+  EXPECT_FALSE(device->Fullscreen());
+}
+
+}  // namespace
+}  // namespace engine
