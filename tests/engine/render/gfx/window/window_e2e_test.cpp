@@ -8,11 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -51,19 +48,25 @@ namespace {
 class VirtualDisplay {
  public:
   VirtualDisplay() {
-    display_ = 140 + static_cast<int>(getpid() % 200);
-    const std::string name = ":" + std::to_string(display_);
+    // Xvfb picks a free display number and writes it to the pipe (-displayfd).
+    int fds[2];
+    if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    const auto socket = std::filesystem::path("/tmp/.X11-unix") / ("X" + std::to_string(display_));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ready_ = std::filesystem::exists(socket);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(fds[0]);
+    ready_ = !number.empty();
+    const std::string name = ":" + number;
     const char* old = std::getenv("DISPLAY");
     saved_ = old != nullptr ? old : "";
     had_display_ = old != nullptr;
@@ -83,7 +86,6 @@ class VirtualDisplay {
   bool Ready() const { return ready_; }
 
  private:
-  int display_ = 0;
   pid_t pid_ = -1;
   bool ready_ = false;
   bool had_display_ = false;
