@@ -51,7 +51,7 @@ void GraphicsDevice::Draw(const SpriteDraw& sprite) {
     CopyPiece(texture, source, sprite.dest, sprite.tint);
     return;
   }
-  // Turned or mirrored sprites are two textured triangles: the same on every renderer, and the
+  // Turned or mirrored sprites are drawn as textured triangles: the same on every renderer, and the
   // software renderer draws them without the scratch surfaces its rotating copy would allocate.
   const float u0 = source.x / static_cast<float>(w);
   const float v0 = source.y / static_cast<float>(h);

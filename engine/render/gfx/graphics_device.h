@@ -3,8 +3,9 @@
 //
 // Immediate mode: every frame is BeginFrame, any number of draw calls, EndFrame. Textures are
 // referred to by TextureId (index + generation; a destroyed texture's id stops being valid and
-// drawing it does nothing). A steady frame allocates nothing: buffers are reserved and text labels
-// come from a cache.
+// drawing it does nothing). A steady frame allocates nothing here: buffers are reserved and text
+// labels come from a cache. (The offscreen software renderer inside SDL still allocates scratch
+// surfaces for smoothly scaled copies; with smooth_scaling off it does so only rarely.)
 //
 // Coordinates are logical pixels (default 540 x 960, portrait), y down; the window scales them to
 // its real size with letterboxing.
