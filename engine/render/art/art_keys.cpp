@@ -8,7 +8,7 @@ constexpr std::array<std::string_view, kSkinCount* kCharacterFrames> kCharacters
     "character_s1_f2", "character_s2_f0", "character_s2_f1", "character_s2_f2", "character_s3_f0",
     "character_s3_f1", "character_s3_f2", "character_s4_f0", "character_s4_f1", "character_s4_f2"};
 
-constexpr std::array<KeySize, 41> kOthers = {{
+constexpr std::array<KeySize, 52> kOthers = {{
     {kEnemySpiky, 112, 112},
     {kEnemyHorned, 112, 112},
     {kCoin, 64, 64},
@@ -48,6 +48,17 @@ constexpr std::array<KeySize, 41> kOthers = {{
     {kSliderTrack, 64, 24},
     {kSliderFill, 64, 24},
     {kSliderKnob, 48, 48},
+    {kIconMusic, 64, 64},
+    {kIconSound, 64, 64},
+    {kIconTrophy, 64, 64},
+    {kIconShare, 64, 64},
+    {kIconStar, 64, 64},
+    {kIconHome, 64, 64},
+    {kIconArrow, 64, 64},
+    {kIconLock, 64, 64},
+    {kIconShop, 64, 64},
+    {kIconVersus, 64, 64},
+    {kIconTap, 64, 64},
     {kAdOverlay, 270, 480},
     {kLogo, 256, 256},
 }};

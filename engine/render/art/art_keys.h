@@ -39,6 +39,17 @@ inline constexpr std::string_view kIconSettings = "icon_settings";
 inline constexpr std::string_view kIconTick = "icon_tick";
 inline constexpr std::string_view kIconCross = "icon_cross";
 inline constexpr std::string_view kSpinner = "spinner";  // rotate it while waiting
+inline constexpr std::string_view kIconMusic = "icon_music";
+inline constexpr std::string_view kIconSound = "icon_sound";
+inline constexpr std::string_view kIconTrophy = "icon_trophy";  // leaderboard
+inline constexpr std::string_view kIconShare = "icon_share";
+inline constexpr std::string_view kIconStar = "icon_star";  // rate the game
+inline constexpr std::string_view kIconHome = "icon_home";
+inline constexpr std::string_view kIconArrow = "icon_arrow";  // points right; mirror it for left
+inline constexpr std::string_view kIconLock = "icon_lock";    // skins not owned yet
+inline constexpr std::string_view kIconShop = "icon_shop";
+inline constexpr std::string_view kIconVersus = "icon_versus";  // two-player mode
+inline constexpr std::string_view kIconTap = "icon_tap";        // "tap to turn" hint
 
 // Interface pieces (the sliced ones carry their nine-slice insets)
 inline constexpr std::string_view kButton = "button";  // warm primary button, sliced

@@ -131,6 +131,90 @@ Image PaintSpinner() {
   return c.ToImage();
 }
 
+// Part of a ring (centre c, radius r, thickness w) on the side of the line through c with normal n.
+auto Arc(Vec2 c, float r, float w, Vec2 n) {
+  return sdf::Intersect([=](Vec2 p) { return std::fabs(sdf::Length(p - c) - r) - w * 0.5f; },
+                        [=](Vec2 p) { return -sdf::Dot(p - c, n); });
+}
+
+auto MusicGlyph() {
+  const auto head_a = sdf::Rotate(sdf::Ellipse({21, 47}, {7.5f, 5.5f}), {21, 47}, -0.4f);
+  const auto head_b = sdf::Rotate(sdf::Ellipse({45, 42}, {7.5f, 5.5f}), {45, 42}, -0.4f);
+  const auto stems = sdf::Union(sdf::Box({27, 31}, {2.2f, 16}), sdf::Box({51, 26}, {2.2f, 16}));
+  const auto beam = sdf::Polygon(std::array<Vec2, 4>{Vec2{25, 14}, {53, 9}, {53, 17}, {25, 22}});
+  return sdf::Union(sdf::Union(head_a, head_b), sdf::Union(stems, beam));
+}
+
+auto SoundGlyph() {
+  const auto body = sdf::Expand(
+      sdf::Polygon(std::array<Vec2, 6>{Vec2{10, 25}, {20, 25}, {32, 14}, {32, 50}, {20, 39}, {10, 39}}),
+      1.5f);
+  return sdf::Union(body, sdf::Union(Arc({30, 32}, 10, 4, {1, 0}), Arc({30, 32}, 20, 4, {1, 0})));
+}
+
+auto TrophyGlyph() {
+  const auto cup = sdf::Union(sdf::Intersect(sdf::Circle({32, 20}, 17), [](Vec2 p) { return 20 - p.y; }),
+                              sdf::Box({32, 14}, {17, 6}));
+  const auto handles = sdf::Union(Arc({15, 22}, 7, 3.5f, {-1, 0}), Arc({49, 22}, 7, 3.5f, {1, 0}));
+  const auto stem = sdf::Box({32, 42}, {3.5f, 6});
+  const auto base = sdf::Box({32, 52}, {12, 4}, 2);
+  return sdf::Union(sdf::Union(cup, handles), sdf::Union(stem, base));
+}
+
+auto ShareGlyph() {
+  const Vec2 a{18, 32}, b{46, 16}, c{46, 48};
+  return sdf::Union(sdf::Union(sdf::Circle(a, 7.5f), sdf::Union(sdf::Circle(b, 7.5f), sdf::Circle(c, 7.5f))),
+                    sdf::Union(sdf::Capsule(a, b, 2.5f), sdf::Capsule(a, c, 2.5f)));
+}
+
+auto HomeGlyph() {
+  const auto shape = sdf::Expand(sdf::Polygon(std::array<Vec2, 7>{
+                                     Vec2{32, 9}, {56, 31}, {48, 31}, {48, 54}, {16, 54}, {16, 31}, {8, 31}}),
+                                 1.5f);
+  return sdf::Subtract(shape, sdf::Box({32, 47}, {5.5f, 8}, 2));
+}
+
+auto ArrowGlyph() {
+  return sdf::Expand(sdf::Polygon(std::array<Vec2, 7>{
+                         Vec2{10, 26}, {32, 26}, {32, 13}, {54, 32}, {32, 51}, {32, 38}, {10, 38}}),
+                     2);
+}
+
+auto LockGlyph() {
+  const auto body = sdf::Box({32, 40}, {17, 14}, 4);
+  const auto shackle = sdf::Union(Arc({32, 26}, 11, 5, {0, -1}),
+                                  sdf::Union(sdf::Box({21, 28}, {2.5f, 4}), sdf::Box({43, 28}, {2.5f, 4})));
+  const auto keyhole = sdf::Union(sdf::Circle({32, 38}, 4), sdf::Box({32, 44}, {1.8f, 5}));
+  return sdf::Subtract(sdf::Union(body, shackle), keyhole);
+}
+
+auto ShopGlyph() {
+  const auto bag =
+      sdf::Expand(sdf::Polygon(std::array<Vec2, 4>{Vec2{13, 24}, {51, 24}, {47, 54}, {17, 54}}), 2);
+  const auto handle = Arc({32, 24}, 10, 4, {0, -1});
+  return sdf::Subtract(sdf::Union(bag, handle),
+                       sdf::Union(sdf::Circle({24, 33}, 2.5f), sdf::Circle({40, 33}, 2.5f)));
+}
+
+auto VersusGlyph() {
+  // Two crossed swords.
+  auto sword = [](Vec2 tip, Vec2 hilt, Vec2 guard_a, Vec2 guard_b) {
+    return sdf::Union(sdf::Union(sdf::Capsule(tip, hilt, 3), sdf::Capsule(guard_a, guard_b, 2.5f)),
+                      sdf::Circle(hilt + (hilt - tip) * 0.12f, 4));
+  };
+  return sdf::Union(sword({12, 12}, {46, 46}, {36, 48}, {48, 36}),
+                    sword({52, 12}, {18, 46}, {16, 36}, {28, 48}));
+}
+
+auto TapGlyph() {
+  // A finger-tip dot with the ripple it makes.
+  const Vec2 c{32, 32};
+  auto ring = [c](float r, float w) {
+    return [=](Vec2 p) { return std::fabs(sdf::Length(p - c) - r) - w * 0.5f; };
+  };
+  return sdf::Union(sdf::Circle(c, 7.5f), sdf::Union(ring(16, 3.5f), ring(24, 2.5f)));
+}
+
 }  // namespace
 
 void PaintIcons(ArtBook& book) {
@@ -150,6 +234,17 @@ void PaintIcons(ArtBook& book) {
                                                   sdf::Capsule(mid + Vec2{-5, 15}, mid + Vec2{19, -13}, 6))));
   book.Add(keys::kIconCross, PaintBadge(96, Rgb(0xff9aae), kFailureShade, CrossGlyph(mid, 15, 6)));
   book.Add(keys::kSpinner, PaintSpinner());
+  book.Add(keys::kIconMusic, PaintGlyph(MusicGlyph()));
+  book.Add(keys::kIconSound, PaintGlyph(SoundGlyph()));
+  book.Add(keys::kIconTrophy, PaintGlyph(TrophyGlyph()));
+  book.Add(keys::kIconShare, PaintGlyph(ShareGlyph()));
+  book.Add(keys::kIconStar, PaintGlyph(sdf::Expand(sdf::Star({32, 34}, 24, 11, 5), 2)));
+  book.Add(keys::kIconHome, PaintGlyph(HomeGlyph()));
+  book.Add(keys::kIconArrow, PaintGlyph(ArrowGlyph()));
+  book.Add(keys::kIconLock, PaintGlyph(LockGlyph()));
+  book.Add(keys::kIconShop, PaintGlyph(ShopGlyph()));
+  book.Add(keys::kIconVersus, PaintGlyph(VersusGlyph()));
+  book.Add(keys::kIconTap, PaintGlyph(TapGlyph()));
 }
 
 }  // namespace engine::art
