@@ -13,7 +13,7 @@ namespace engine::art {
 
 struct ArtImage {
   std::string key;
-  Image image;
+  Bitmap image;
   Insets slice;  // nine-slice borders in pixels; empty when the image is not sliced
 };
 
@@ -22,7 +22,7 @@ class ArtBook {
   // Paints every image of the game (deterministic: the same pixels on every run).
   static ArtBook Generate();
 
-  void Add(std::string_view key, Image image, Insets slice = {});
+  void Add(std::string_view key, Bitmap image, Insets slice = {});
   const ArtImage* Find(std::string_view key) const;
   const std::vector<ArtImage>& Images() const { return images_; }
 

@@ -8,7 +8,7 @@
 
 namespace engine::art {
 
-void ArtBook::Add(std::string_view key, Image image, Insets slice) {
+void ArtBook::Add(std::string_view key, Bitmap image, Insets slice) {
   images_.push_back({std::string(key), std::move(image), slice});
 }
 

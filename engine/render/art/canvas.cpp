@@ -26,7 +26,7 @@ Canvas::Canvas(int width, int height)
       height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
 
-void Canvas::Blit(const Image& image, Vec2 at, float scale) {
+void Canvas::Blit(const Bitmap& image, Vec2 at, float scale) {
   const RectF area{at.x, at.y, static_cast<float>(image.Width()) * scale,
                    static_cast<float>(image.Height()) * scale};
   // Premultiplied sample of the image at a fractional pixel position.
@@ -59,8 +59,8 @@ void Canvas::Blit(const Image& image, Vec2 at, float scale) {
   });
 }
 
-Image Canvas::ToImage() const {
-  Image image(width_, height_);
+Bitmap Canvas::ToImage() const {
+  Bitmap image(width_, height_);
   std::uint8_t* out = image.Data();
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
     const float a = std::clamp(pixels_[i + 3], 0.0f, 1.0f);

@@ -1,6 +1,6 @@
 // A float RGBA painting surface for generating art: shapes are signed-distance functions
 // (negative inside, in pixels), painted with anti-aliased edges, gradients, soft shadows and
-// clipped highlights. Everything is deterministic; the result becomes an Image.
+// clipped highlights. Everything is deterministic; the result becomes an Bitmap.
 #pragma once
 
 #include "engine/render/gfx/image.h"
@@ -105,9 +105,9 @@ class Canvas {
   }
 
   // The 8-bit image (straight alpha, lightly dithered).
-  Image ToImage() const;
+  Bitmap ToImage() const;
   // Paints an image scaled by `scale` with its top-left corner at `at` (bilinear, over).
-  void Blit(const Image& image, Vec2 at, float scale);
+  void Blit(const Bitmap& image, Vec2 at, float scale);
 
  private:
   template <class Coverage>

@@ -7,7 +7,7 @@ namespace engine::art {
 
 void PaintCharacters(ArtBook& book);
 // One runner frame on its own (the logo reuses it).
-Image PaintRunnerImage(int skin, int frame);
+Bitmap PaintRunnerImage(int skin, int frame);
 void PaintEnemies(ArtBook& book);
 void PaintPickups(ArtBook& book);
 void PaintBackgrounds(ArtBook& book);

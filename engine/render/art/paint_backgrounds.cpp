@@ -39,7 +39,7 @@ void Wrapped(float y, float reach, const Paint& paint) {
   if (y + reach > kHeight) paint(-static_cast<float>(kHeight));
 }
 
-Image PaintFar() {
+Bitmap PaintFar() {
   Canvas c(kWidth, kHeight);
   const float h = static_cast<float>(kHeight);
   // Base tone: one smooth swell per tile, darker towards the sides.
@@ -87,7 +87,7 @@ Image PaintFar() {
   return c.ToImage();
 }
 
-Image PaintNear() {
+Bitmap PaintNear() {
   Canvas c(kWidth, kHeight);
   Dice dice(0xc10d5);
   const float h = static_cast<float>(kHeight);
@@ -136,7 +136,7 @@ Image PaintNear() {
 }
 
 // A neon rail: a dark pillar with slanted candy stripes and a glowing inner edge on the right.
-Image PaintWall() {
+Bitmap PaintWall() {
   constexpr int kW = 40;
   constexpr int kH = 240;
   Canvas c(kW, kH);
@@ -160,8 +160,8 @@ Image PaintWall() {
 void PaintBackgrounds(ArtBook& book) {
   book.Add(keys::kBackgroundFar, PaintFar());
   book.Add(keys::kBackgroundNear, PaintNear());
-  Image wall = PaintWall();
-  Image mirrored(wall.Width(), wall.Height());
+  Bitmap wall = PaintWall();
+  Bitmap mirrored(wall.Width(), wall.Height());
   for (int y = 0; y < wall.Height(); ++y)
     for (int x = 0; x < wall.Width(); ++x)
       mirrored.Set(wall.Width() - 1 - x, y, wall.At(x, y));

@@ -96,7 +96,7 @@ void PaintTopper(Canvas& c, const Look& look, Vec2 top, float lean) {
   }
 }
 
-Image PaintRunner(const Look& look, const Pose& pose) {
+Bitmap PaintRunner(const Look& look, const Pose& pose) {
   using namespace palette;
   Canvas c(kSize, kSize);
   const RectF all = c.Bounds();
@@ -148,7 +148,7 @@ const Look& LookOf(int skin) {
 
 }  // namespace
 
-Image PaintRunnerImage(int skin, int frame) {
+Bitmap PaintRunnerImage(int skin, int frame) {
   return PaintRunner(LookOf(skin), kPoses[std::clamp(frame, 0, keys::kCharacterFrames - 1)]);
 }
 

@@ -43,7 +43,7 @@ void PaintFangs(Canvas& c, Vec2 at, float width) {
   }
 }
 
-Image PaintSpiky() {
+Bitmap PaintSpiky() {
   Canvas c(112, 112);
   const RectF all = c.Bounds();
   const Vec2 centre{56, 56};
@@ -63,7 +63,7 @@ Image PaintSpiky() {
   return c.ToImage();
 }
 
-Image PaintHorned() {
+Bitmap PaintHorned() {
   Canvas c(112, 112);
   const RectF all = c.Bounds();
   const Vec2 centre{56, 62};

@@ -10,7 +10,7 @@ namespace {
 using namespace palette;
 
 // Three little runner faces in a row, the front one biggest: "clones".
-Image PaintClone() {
+Bitmap PaintClone() {
   Canvas c(96, 96);
   const RectF all = c.Bounds();
   struct Head {
@@ -33,7 +33,7 @@ Image PaintClone() {
 }
 
 // A round bomb with a lit fuse.
-Image PaintDestroy() {
+Bitmap PaintDestroy() {
   Canvas c(96, 96);
   const RectF all = c.Bounds();
   const Vec2 centre{44, 56};
@@ -52,7 +52,7 @@ Image PaintDestroy() {
   return c.ToImage();
 }
 
-Image PaintEnergy() {
+Bitmap PaintEnergy() {
   Canvas c(64, 64);
   const RectF all = c.Bounds();
   const auto bolt = sdf::Expand(
@@ -64,7 +64,7 @@ Image PaintEnergy() {
   return c.ToImage();
 }
 
-Image PaintHeart() {
+Bitmap PaintHeart() {
   Canvas c(64, 64);
   const RectF all = c.Bounds();
   const auto heart = sdf::Heart({32, 33}, 52);
@@ -76,7 +76,7 @@ Image PaintHeart() {
 
 // Coloured round badge with a white glyph (close, tick, cross).
 template <class Glyph>
-Image PaintBadge(int size, ColorF light, ColorF dark, const Glyph& glyph) {
+Bitmap PaintBadge(int size, ColorF light, ColorF dark, const Glyph& glyph) {
   Canvas c(size, size);
   const RectF all = c.Bounds();
   const float s = static_cast<float>(size);
@@ -97,7 +97,7 @@ auto CrossGlyph(Vec2 c, float half, float width) {
 
 // White glyph with an ink outline and a soft shadow, for icon buttons.
 template <class Glyph>
-Image PaintGlyph(const Glyph& glyph) {
+Bitmap PaintGlyph(const Glyph& glyph) {
   Canvas c(64, 64);
   const RectF all = c.Bounds();
   PaintDropShadow(c, all, glyph, 2, 2, 0.3f);
@@ -119,7 +119,7 @@ auto GearGlyph() {
   };
 }
 
-Image PaintSpinner() {
+Bitmap PaintSpinner() {
   Canvas c(96, 96);
   const Vec2 centre{48, 48};
   for (int i = 0; i < 10; ++i) {

@@ -19,7 +19,7 @@ struct ButtonColours {
 constexpr float kLip = 8;    // depth of the button's lower edge when up
 constexpr float kPress = 5;  // how far the face sinks when pressed
 
-Image PaintButton(ButtonColours colours, bool pressed) {
+Bitmap PaintButton(ButtonColours colours, bool pressed) {
   Canvas c(96, 96);
   const RectF all = c.Bounds();
   const float sink = pressed ? kPress : 0;
@@ -41,7 +41,7 @@ Image PaintButton(ButtonColours colours, bool pressed) {
 
 constexpr Insets kButtonSlice{30, 30, 30, 36};
 
-Image PaintRoundButton(bool pressed) {
+Bitmap PaintRoundButton(bool pressed) {
   Canvas c(96, 96);
   const RectF all = c.Bounds();
   const float sink = pressed ? kPress : 0;
@@ -57,7 +57,7 @@ Image PaintRoundButton(bool pressed) {
   return c.ToImage();
 }
 
-Image PaintBoosterBack() {
+Bitmap PaintBoosterBack() {
   Canvas c(128, 128);
   const auto disc = sdf::Circle({64, 64}, 54);
   c.Fill(c.Bounds(), disc, Brush::Radial({50, 44}, 80, Rgb(0xffe27a), kButtonShade));
@@ -65,7 +65,7 @@ Image PaintBoosterBack() {
   return c.ToImage();
 }
 
-Image PaintBoosterFrame() {
+Bitmap PaintBoosterFrame() {
   Canvas c(128, 128);
   const RectF all = c.Bounds();
   const auto ring = [](Vec2 p) { return std::fabs(sdf::Length(p - Vec2{64, 64}) - 57) - 5; };
@@ -75,7 +75,7 @@ Image PaintBoosterFrame() {
   return c.ToImage();
 }
 
-Image PaintCounterBadge() {
+Bitmap PaintCounterBadge() {
   Canvas c(40, 40);
   const auto disc = sdf::Circle({20, 20}, 15);
   c.Fill(c.Bounds(), sdf::Expand(disc, 2.5f), Brush::Solid(kWhite));
@@ -83,7 +83,7 @@ Image PaintCounterBadge() {
   return c.ToImage();
 }
 
-Image PaintPanel() {
+Bitmap PaintPanel() {
   Canvas c(128, 128);
   const RectF all = c.Bounds();
   const auto box = sdf::Box({64, 64}, {58, 58}, 26);
@@ -97,7 +97,7 @@ Image PaintPanel() {
 }
 constexpr Insets kPanelSlice = Insets::All(40);
 
-Image PaintPopup() {
+Bitmap PaintPopup() {
   Canvas c(160, 160);
   const RectF all = c.Bounds();
   const auto box = sdf::Box({80, 80}, {72, 72}, 30);
@@ -113,7 +113,7 @@ Image PaintPopup() {
 }
 constexpr Insets kPopupSlice{56, 56, 56, 48};
 
-Image PaintPill() {
+Bitmap PaintPill() {
   Canvas c(96, 48);
   const RectF all = c.Bounds();
   const auto pill = sdf::Box({48, 24}, {44, 19}, 19);
@@ -123,7 +123,7 @@ Image PaintPill() {
 }
 constexpr Insets kPillSlice = Insets::All(22);
 
-Image PaintToggle(bool on) {
+Bitmap PaintToggle(bool on) {
   Canvas c(96, 48);
   const RectF all = c.Bounds();
   const auto track = sdf::Box({48, 24}, {42, 18}, 18);
@@ -137,7 +137,7 @@ Image PaintToggle(bool on) {
   return c.ToImage();
 }
 
-Image PaintSliderBar(bool fill) {
+Bitmap PaintSliderBar(bool fill) {
   Canvas c(64, 24);
   const RectF all = c.Bounds();
   const auto bar = sdf::Box({32, 12}, {28, 8}, 8);
@@ -151,7 +151,7 @@ Image PaintSliderBar(bool fill) {
   return c.ToImage();
 }
 
-Image PaintSliderKnob() {
+Bitmap PaintSliderKnob() {
   Canvas c(48, 48);
   const RectF all = c.Bounds();
   const auto knob = sdf::Circle({24, 24}, 16);
@@ -160,7 +160,7 @@ Image PaintSliderKnob() {
   return c.ToImage();
 }
 
-Image PaintAdOverlay() {
+Bitmap PaintAdOverlay() {
   Canvas c(270, 480);
   const RectF all = c.Bounds();
   c.Fill(
@@ -172,7 +172,7 @@ Image PaintAdOverlay() {
   return c.ToImage();
 }
 
-Image PaintLogo() {
+Bitmap PaintLogo() {
   Canvas c(256, 256);
   const RectF all = c.Bounds();
   const auto tile = sdf::Box({128, 128}, {116, 116}, 56);
@@ -194,7 +194,7 @@ Image PaintLogo() {
       c.Fill(Around(at, 8), sdf::Circle(at, 4.5f), Brush::Solid(WithAlpha(kGold, 0.9f)));
     }
   }
-  const Image runner = PaintRunnerImage(0, 2);
+  const Bitmap runner = PaintRunnerImage(0, 2);
   c.Blit(runner, {116, 126}, 1.15f);
   return c.ToImage();
 }

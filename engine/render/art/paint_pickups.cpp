@@ -8,7 +8,7 @@ namespace {
 
 using namespace palette;
 
-Image PaintCoin() {
+Bitmap PaintCoin() {
   Canvas c(64, 64);
   const RectF all = c.Bounds();
   const Vec2 centre{32, 32};
@@ -25,7 +25,7 @@ Image PaintCoin() {
   return c.ToImage();
 }
 
-Image PaintToken() {
+Bitmap PaintToken() {
   Canvas c(64, 64);
   const RectF all = c.Bounds();
   const Vec2 centre{32, 32};
@@ -56,14 +56,14 @@ Image PaintToken() {
   return c.ToImage();
 }
 
-Image PaintDot() {
+Bitmap PaintDot() {
   Canvas c(32, 32);
   c.Fill(c.Bounds(), sdf::Circle({16, 16}, 15), Brush::Radial({16, 16}, 15, kWhite, WithAlpha(kWhite, 0)), 1);
   c.Fill(c.Bounds(), sdf::Circle({16, 16}, 6), Brush::Solid(kWhite), 2);
   return c.ToImage();
 }
 
-Image PaintSpark() {
+Bitmap PaintSpark() {
   Canvas c(48, 48);
   const Vec2 centre{24, 24};
   c.Glow(c.Bounds(), sdf::Circle(centre, 4), WithAlpha(kWhite, 0.7f), 8);
@@ -73,7 +73,7 @@ Image PaintSpark() {
   return c.ToImage();
 }
 
-Image PaintSweep() {
+Bitmap PaintSweep() {
   Canvas c(256, 64);
   const RectF all = c.Bounds();
   const auto band = sdf::Capsule({24, 32}, {232, 32}, 12);

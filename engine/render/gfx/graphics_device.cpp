@@ -17,9 +17,9 @@ namespace {
 constexpr int kRoundedRadius = 64;
 
 // A white square with fully rounded corners, anti-aliased, used as a nine-slice for rounded fills.
-Image MakeRoundedSquare(int radius) {
+Bitmap MakeRoundedSquare(int radius) {
   const int size = radius * 2 + 2;
-  Image image(size, size, colors::kTransparent);
+  Bitmap image(size, size, colors::kTransparent);
   const float half = static_cast<float>(size) * 0.5f;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -193,7 +193,7 @@ const WindowEvents& GraphicsDevice::PollEvents() {
   return window_events_;
 }
 
-TextureId GraphicsDevice::CreateTexture(const Image& image) {
+TextureId GraphicsDevice::CreateTexture(const Bitmap& image) {
   if (image.Empty()) return {};
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            image.Width(), image.Height());
@@ -221,7 +221,7 @@ TextureId GraphicsDevice::CreateTexture(const Image& image) {
   return {index, slot.generation};
 }
 
-bool GraphicsDevice::UpdateTexture(TextureId id, const Image& image) {
+bool GraphicsDevice::UpdateTexture(TextureId id, const Bitmap& image) {
   int w = 0;
   int h = 0;
   SDL_Texture* texture = Resolve(id, &w, &h);
@@ -281,14 +281,14 @@ void GraphicsDevice::EndFrame() {
   }
 }
 
-bool GraphicsDevice::ReadPixels(Image& out) {
+bool GraphicsDevice::ReadPixels(Bitmap& out) {
   SDL_RenderFlush(renderer_);
   // The whole output in real pixels, letterbox bars included (SDL fills in the game area at its
   // place inside the rectangle; the bars hold the clear colour of BeginFrame).
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-  if (out.Width() != w || out.Height() != h) out = Image(w, h, colors::kTransparent);
+  if (out.Width() != w || out.Height() != h) out = Bitmap(w, h, colors::kTransparent);
   const SDL_Rect all{0, 0, w, h};
   if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0) {
     log::Error("frame could not be read: {}", SDL_GetError());

@@ -141,8 +141,8 @@ class GraphicsDevice {
   std::span<const SDL_Event> RawEvents() const { return raw_events_; }
 
   // Textures from RGBA8 pixels (straight alpha).
-  TextureId CreateTexture(const Image& image);
-  bool UpdateTexture(TextureId id, const Image& image);  // same size only
+  TextureId CreateTexture(const Bitmap& image);
+  bool UpdateTexture(TextureId id, const Bitmap& image);  // same size only
   void DestroyTexture(TextureId id);
   bool IsValid(TextureId id) const;
   Vec2 TextureSize(TextureId id) const;  // (0, 0) when not valid
@@ -164,7 +164,7 @@ class GraphicsDevice {
 
   // The frame drawn so far (call before EndFrame for a window): the whole output at its real pixel
   // size, letterbox bars included.
-  bool ReadPixels(Image& out);
+  bool ReadPixels(Bitmap& out);
   bool SavePng(const std::filesystem::path& path);
 
   FrameStats Stats() const;
@@ -204,7 +204,7 @@ class GraphicsDevice {
   std::array<RectF, 16> clips_{};
   int clip_depth_ = 0;
   int draw_calls_ = 0;
-  Image capture_;  // reused by SavePng
+  Bitmap capture_;  // reused by SavePng
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-Image::Image(int width, int height, Rgba8 fill) : width_(width), height_(height) {
+Bitmap::Bitmap(int width, int height, Rgba8 fill) : width_(width), height_(height) {
   pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = fill.r;
@@ -19,12 +19,12 @@ Image::Image(int width, int height, Rgba8 fill) : width_(width), height_(height)
   }
 }
 
-Rgba8 Image::At(int x, int y) const {
+Rgba8 Bitmap::At(int x, int y) const {
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::Set(int x, int y, Rgba8 c) {
+void Bitmap::Set(int x, int y, Rgba8 c) {
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = c.r;
   p[1] = c.g;
@@ -32,13 +32,13 @@ void Image::Set(int x, int y, Rgba8 c) {
   p[3] = c.a;
 }
 
-void Image::Resize(int width, int height) {
+void Bitmap::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 }
 
-bool SavePng(const Image& image, const std::filesystem::path& path) {
+bool SavePng(const Bitmap& image, const std::filesystem::path& path) {
   // SDL wants a mutable pointer but only reads from it while saving.
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Data()), image.Width(),
@@ -55,7 +55,7 @@ bool SavePng(const Image& image, const std::filesystem::path& path) {
   return ok;
 }
 
-std::optional<Image> LoadPng(const std::filesystem::path& path) {
+std::optional<Bitmap> LoadPng(const std::filesystem::path& path) {
   SDL_Surface* loaded = IMG_Load(path.string().c_str());
   if (loaded == nullptr) {
     log::Error("cannot load {}: {}", path.string(), IMG_GetError());
@@ -67,7 +67,7 @@ std::optional<Image> LoadPng(const std::filesystem::path& path) {
     log::Error("cannot convert {}: {}", path.string(), SDL_GetError());
     return std::nullopt;
   }
-  Image image(rgba->w, rgba->h);
+  Bitmap image(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
     std::memcpy(image.Data() + static_cast<std::size_t>(y) * image.Pitch(),

@@ -11,10 +11,10 @@
 
 namespace engine {
 
-class Image {
+class Bitmap {
  public:
-  Image() = default;
-  Image(int width, int height, Rgba8 fill = colors::kTransparent);
+  Bitmap() = default;
+  Bitmap(int width, int height, Rgba8 fill = colors::kTransparent);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -32,7 +32,7 @@ class Image {
   // Resizes to width x height (contents undefined afterwards); keeps the allocation when it fits.
   void Resize(int width, int height);
 
-  friend bool operator==(const Image&, const Image&) = default;
+  friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
  private:
   int width_ = 0;
@@ -41,7 +41,7 @@ class Image {
 };
 
 // PNG files through SDL_image. Failures are logged and reported as false / nullopt.
-bool SavePng(const Image& image, const std::filesystem::path& path);
-std::optional<Image> LoadPng(const std::filesystem::path& path);
+bool SavePng(const Bitmap& image, const std::filesystem::path& path);
+std::optional<Bitmap> LoadPng(const std::filesystem::path& path);
 
 }  // namespace engine

@@ -60,7 +60,7 @@ TEST(ArtBook, GenerationIsDeterministic) {
 
 TEST(ArtBook, BackgroundsTileVertically) {
   for (std::string_view key : {keys::kBackgroundFar, keys::kBackgroundNear, keys::kWallLeft}) {
-    const Image& image = Book().Find(key)->image;
+    const Bitmap& image = Book().Find(key)->image;
     // The last row must continue into the first: compare their difference with a typical
     // difference between neighbouring rows inside the image.
     auto row_difference = [&](int a, int b) {

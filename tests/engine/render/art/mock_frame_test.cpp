@@ -167,7 +167,7 @@ TEST(MockFrame, RoundAndPopupAreWritten) {
   mock.Round();
   device->EndFrame();
   ASSERT_TRUE(device->SavePng(dir / "mock_round.png"));
-  Image round;
+  Bitmap round;
   ASSERT_TRUE(device->ReadPixels(round));
 
   device->BeginFrame(colors::kBlack);
@@ -175,7 +175,7 @@ TEST(MockFrame, RoundAndPopupAreWritten) {
   mock.Popup();
   device->EndFrame();
   ASSERT_TRUE(device->SavePng(dir / "mock_popup.png"));
-  Image popup;
+  Bitmap popup;
   ASSERT_TRUE(device->ReadPixels(popup));
 
   // The popup's light body covers the middle of the screen; outside it the round is dimmed.

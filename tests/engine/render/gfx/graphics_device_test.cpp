@@ -21,15 +21,15 @@ std::unique_ptr<GraphicsDevice> OpenOffscreen(int w, int h, GraphicsOptions opti
   return device;
 }
 
-Image Capture(GraphicsDevice& device) {
-  Image frame;
+Bitmap Capture(GraphicsDevice& device) {
+  Bitmap frame;
   EXPECT_TRUE(device.ReadPixels(frame));
   return frame;
 }
 
 // A 4 x 2 texture whose left column is red, the rest blue: tells left from right.
-Image Asymmetric() {
-  Image image(4, 2, Rgba8::Hex(0x0000ff));
+Bitmap Asymmetric() {
+  Bitmap image(4, 2, Rgba8::Hex(0x0000ff));
   image.Set(0, 0, Rgba8::Hex(0xff0000));
   image.Set(0, 1, Rgba8::Hex(0xff0000));
   return image;
@@ -66,7 +66,7 @@ TEST(GraphicsDevice, OffscreenNeedsNoDisplay) {
   EXPECT_TRUE(device->Headless());
   device->BeginFrame(kBackground);
   device->EndFrame();
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_EQ(frame.Width(), 32);
   EXPECT_EQ(frame.Height(), 48);
   EXPECT_EQ(frame.At(31, 47), kBackground);
@@ -93,7 +93,7 @@ TEST(GraphicsDevice, FillRectBlendsItsColourOnlyInsideTheRect) {
   device->BeginFrame(kBackground);
   device->FillRect({10, 10, 20, 10}, Rgba8{200, 100, 50, 255});
   device->FillRect({0, 30, 40, 10}, Rgba8{255, 255, 255, 128});
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_EQ(frame.At(10, 10), (Rgba8{200, 100, 50, 255}));
   EXPECT_EQ(frame.At(29, 19), (Rgba8{200, 100, 50, 255}));
   EXPECT_EQ(frame.At(30, 20), kBackground);
@@ -104,11 +104,11 @@ TEST(GraphicsDevice, FillRectBlendsItsColourOnlyInsideTheRect) {
 
 TEST(GraphicsDevice, SpriteTintMultipliesColourAndAlpha) {
   auto device = OpenOffscreen(20, 10);
-  const TextureId white = device->CreateTexture(Image(2, 2, colors::kWhite));
+  const TextureId white = device->CreateTexture(Bitmap(2, 2, colors::kWhite));
   device->BeginFrame(colors::kBlack);
   device->Draw(Sprite(white, {0, 0, 10, 10}, Rgba8{255, 128, 0, 255}));
   device->Draw(Sprite(white, {10, 0, 10, 10}, Rgba8{255, 255, 255, 64}));
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_TRUE(SameRgb(frame.At(5, 5), Rgba8{255, 128, 0, 255}));
   EXPECT_TRUE(SameRgb(frame.At(15, 5), Rgba8{64, 64, 64, 255}));
 }
@@ -121,7 +121,7 @@ TEST(GraphicsDevice, HorizontalFlipMirrorsTheTexture) {
   SpriteDraw flipped = Sprite(tex, {20, 0, 16, 8});
   flipped.flip_x = true;
   device->Draw(flipped);
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_TRUE(SameRgb(frame.At(1, 4), Rgba8::Hex(0xff0000)));  // plain: red on the left
   EXPECT_TRUE(SameRgb(frame.At(14, 4), Rgba8::Hex(0x0000ff)));
   EXPECT_TRUE(SameRgb(frame.At(21, 4), Rgba8::Hex(0x0000ff)));  // mirrored: red on the right
@@ -131,7 +131,7 @@ TEST(GraphicsDevice, HorizontalFlipMirrorsTheTexture) {
 TEST(GraphicsDevice, RotationTurnsClockwiseAboutThePivot) {
   auto device = OpenOffscreen(40, 40);
   // Texture with a red top row: after 90 degrees clockwise the red is on the right.
-  Image image(8, 8, Rgba8::Hex(0x0000ff));
+  Bitmap image(8, 8, Rgba8::Hex(0x0000ff));
   for (int x = 0; x < 8; ++x)
     image.Set(x, 0, Rgba8::Hex(0xff0000));
   const TextureId tex = device->CreateTexture(image);
@@ -139,7 +139,7 @@ TEST(GraphicsDevice, RotationTurnsClockwiseAboutThePivot) {
   SpriteDraw turned = Sprite(tex, {4, 4, 32, 32});
   turned.rotation_deg = 90;
   device->Draw(turned);
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_TRUE(SameRgb(frame.At(34, 20), Rgba8::Hex(0xff0000), 40));
   EXPECT_TRUE(SameRgb(frame.At(6, 20), Rgba8::Hex(0x0000ff), 40));
 }
@@ -147,7 +147,7 @@ TEST(GraphicsDevice, RotationTurnsClockwiseAboutThePivot) {
 TEST(GraphicsDevice, NineSliceKeepsCornersUnscaled) {
   auto device = OpenOffscreen(100, 60);
   // 12 x 12 texture: 4 px green corners, red edges, blue middle.
-  Image image(12, 12, Rgba8::Hex(0x0000ff));
+  Bitmap image(12, 12, Rgba8::Hex(0x0000ff));
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) {
       const bool edge_x = x < 4 || x >= 8;
@@ -164,7 +164,7 @@ TEST(GraphicsDevice, NineSliceKeepsCornersUnscaled) {
   sliced.border = Insets::All(4);
   sliced.dest = {0, 0, 100, 60};
   device->DrawSliced(sliced);
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_TRUE(SameRgb(frame.At(3, 3), Rgba8::Hex(0x00ff00)));    // inside the 4 px corner
   EXPECT_TRUE(SameRgb(frame.At(5, 2), Rgba8::Hex(0xff0000)));    // top edge starts right after it
   EXPECT_TRUE(SameRgb(frame.At(96, 56), Rgba8::Hex(0x00ff00)));  // bottom-right corner
@@ -174,10 +174,10 @@ TEST(GraphicsDevice, NineSliceKeepsCornersUnscaled) {
 
 TEST(GraphicsDevice, RadialFillAtAQuarterCoversOnlyTheTopRightQuadrant) {
   auto device = OpenOffscreen(64, 64);
-  const TextureId white = device->CreateTexture(Image(16, 16, colors::kWhite));
+  const TextureId white = device->CreateTexture(Bitmap(16, 16, colors::kWhite));
   device->BeginFrame(colors::kBlack);
   device->DrawFilled(Filled(white, {0, 0, 64, 64}, FillMethod::Radial, 0.25f));
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   for (auto [x, y] : {std::pair{40, 10}, {60, 2}, {60, 30}, {34, 28}})
     EXPECT_EQ(frame.At(x, y), colors::kWhite) << x << "," << y;
   for (auto [x, y] : {std::pair{20, 10}, {40, 40}, {10, 50}, {60, 36}})
@@ -186,10 +186,10 @@ TEST(GraphicsDevice, RadialFillAtAQuarterCoversOnlyTheTopRightQuadrant) {
 
 TEST(GraphicsDevice, HorizontalFillShowsTheLeftPart) {
   auto device = OpenOffscreen(40, 10);
-  const TextureId white = device->CreateTexture(Image(4, 4, colors::kWhite));
+  const TextureId white = device->CreateTexture(Bitmap(4, 4, colors::kWhite));
   device->BeginFrame(colors::kBlack);
   device->DrawFilled(Filled(white, {0, 0, 40, 10}, FillMethod::Horizontal, 0.5f));
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_EQ(frame.At(18, 5), colors::kWhite);
   EXPECT_EQ(frame.At(22, 5), colors::kBlack);
 }
@@ -203,7 +203,7 @@ TEST(GraphicsDevice, ClipRectanglesNestAndRestrictDrawing) {
   device->PopClip();
   device->PopClip();
   device->FillRect({0, 39, 40, 1}, Rgba8::Hex(0xff0000));  // clip gone again
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_EQ(frame.At(15, 10), colors::kWhite);
   EXPECT_EQ(frame.At(5, 10), colors::kBlack);
   EXPECT_EQ(frame.At(25, 10), colors::kBlack);
@@ -215,7 +215,7 @@ TEST(GraphicsDevice, RoundedRectLeavesItsCornersOpen) {
   auto device = OpenOffscreen(60, 40);
   device->BeginFrame(colors::kBlack);
   device->FillRoundedRect({0, 0, 60, 40}, 12, colors::kWhite);
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   EXPECT_EQ(frame.At(0, 0), colors::kBlack);
   EXPECT_EQ(frame.At(59, 39), colors::kBlack);
   EXPECT_EQ(frame.At(30, 1), colors::kWhite);
@@ -224,9 +224,9 @@ TEST(GraphicsDevice, RoundedRectLeavesItsCornersOpen) {
 
 TEST(GraphicsDevice, DestroyedTextureIdStopsDrawing) {
   auto device = OpenOffscreen(10, 10);
-  const TextureId tex = device->CreateTexture(Image(2, 2, colors::kWhite));
+  const TextureId tex = device->CreateTexture(Bitmap(2, 2, colors::kWhite));
   device->DestroyTexture(tex);
-  const TextureId reused = device->CreateTexture(Image(3, 3, Rgba8::Hex(0x00ff00)));
+  const TextureId reused = device->CreateTexture(Bitmap(3, 3, Rgba8::Hex(0x00ff00)));
   EXPECT_FALSE(device->IsValid(tex));
   EXPECT_EQ(reused.index, tex.index);  // the slot is reused under a new generation
   device->BeginFrame(colors::kBlack);
@@ -242,7 +242,7 @@ TEST(GraphicsDevice, PngHasTheFramePixels) {
   device->Draw(Sprite(tex, {2, 2, 12, 6}, Rgba8{255, 255, 255, 180}));
   device->FillRect({16, 8, 4, 4}, Rgba8{250, 200, 10, 255});
   device->EndFrame();
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   const auto path = std::filesystem::temp_directory_path() / "switchback_gfx_frame.png";
   ASSERT_TRUE(device->SavePng(path));
   const auto loaded = LoadPng(path);
@@ -263,7 +263,7 @@ TEST(GraphicsDevice, TextDrawsInsideItsBoxAndIsCached) {
     device->DrawText("Score 120", box, style);
     device->EndFrame();
   }
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   int inside = 0;
   int outside = 0;
   for (int y = 0; y < frame.Height(); ++y)
@@ -289,7 +289,7 @@ TEST(GraphicsDevice, TextAlignmentPlacesTheLabel) {
     style.pixel_size = 20;
     style.h_align = align;
     device->DrawText("Menu", {0, 0, 200, 40}, style);
-    const Image frame = Capture(*device);
+    const Bitmap frame = Capture(*device);
     for (int x = 0; x < frame.Width(); ++x)
       for (int y = 0; y < frame.Height(); ++y)
         if (frame.At(x, y) != colors::kBlack) return x;
@@ -314,7 +314,7 @@ TEST(GraphicsDevice, MissingFontLogsAndDrawsNothing) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "/nonexistent/font.ttf"));
   device->BeginFrame(colors::kBlack);
   device->DrawText("hello", {0, 0, 100, 40}, {});
-  const Image frame = Capture(*device);
+  const Bitmap frame = Capture(*device);
   for (int y = 0; y < frame.Height(); ++y)
     for (int x = 0; x < frame.Width(); ++x)
       ASSERT_EQ(frame.At(x, y), colors::kBlack);
@@ -355,7 +355,7 @@ TEST(GraphicsDevice, ScaledLogicalSizeRendersTextAtTheRealDensity) {
   style.pixel_size = 16;
   device->BeginFrame(colors::kBlack);
   device->DrawText("Hi", {0, 0, 100, 40}, style);
-  Image frame;
+  Bitmap frame;
   ASSERT_TRUE(device->ReadPixels(frame));
   EXPECT_EQ(frame.Width(), 200);
   // Rendered at 32 px: glyph edges have partial coverage at single real pixels, not in 2 x 2 blocks.

@@ -119,7 +119,7 @@ TEST(Window, DrawsLetterboxesResizesAndGoesFullscreen) {
   EXPECT_EQ(first.output_height, 960);
   device->BeginFrame(Rgba8::Hex(0x102030));
   device->FillRect({0, 0, 270, 480}, Rgba8::Hex(0xff0000));
-  Image frame;
+  Bitmap frame;
   ASSERT_TRUE(device->ReadPixels(frame));
   EXPECT_EQ(frame.At(10, 10), Rgba8::Hex(0xff0000));
   EXPECT_EQ(frame.At(530, 950), Rgba8::Hex(0x102030));
