@@ -1,6 +1,7 @@
 #include "app/presentation/presenter.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "engine/core/application.h"
@@ -14,6 +15,17 @@ using namespace engine;
 
 std::unique_ptr<Presenter> Presenter::Create(World& world, const PresenterOptions& options,
                                              std::string& error) {
+  // A desktop window needs a display; without one say so plainly (a chosen SDL video driver,
+  // such as a console one, is the player's call).
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!options.headless && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    error = "no display was found (DISPLAY is not set); run with --headless to play without a window";
+    log::Error("{}", error);
+    return nullptr;
+  }
   GraphicsOptions graphics;
   graphics.headless = options.headless;
   graphics.title = Application::ProductName();

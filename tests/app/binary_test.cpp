@@ -19,9 +19,9 @@ struct ProcessResult {
   std::string output;
 };
 
-ProcessResult RunGame(const std::string& args) {
+ProcessResult RunGame(const std::string& args, const std::string& prefix = "") {
   const char* bin = std::getenv("SWITCHBACK_TEST_BIN_DIR");
-  std::string command = std::string(bin ? bin : ".") + "/switchback " + args + " 2>&1";
+  std::string command = prefix + std::string(bin ? bin : ".") + "/switchback " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer{};
@@ -91,6 +91,14 @@ TEST(SwitchbackBinary, ScreenshotHoldsTheDrawnFrameAndScriptsPressButtons) {
   }
   EXPECT_GT(white, 500);
   EXPECT_GT(dark, 50000);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SwitchbackBinary, WithoutADisplayAWindowedStartSuggestsHeadless) {
+  auto dir = TempDir("nodisplay");
+  ProcessResult run = RunGame("--seconds 1 --data-dir " + dir.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
   std::filesystem::remove_all(dir);
 }
 
