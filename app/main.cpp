@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
 
   // The backend's address and signing key. Without them the game still starts (the login then
-  // ends on its panel) so the engine demo and the screens can be looked at.
+  // ends on its panel), so the screens can be looked at.
   bool backendOnThisMachine = false;
   if (!options.demo) {
     app::DeploymentSettingsOrError deployment = app::LoadDeploymentSettings(options.configFile);
@@ -83,7 +83,24 @@ int main(int argc, char** argv) {
   else
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
-  app::AppServices services(world, paths, launchUrl, backendOnThisMachine);
+  app::AppServices services(world, paths, launchUrl, options.headless, backendOnThisMachine);
+  app::PresenterOptions presentation;
+  presentation.headless = options.headless;
+  if (options.screenshot) presentation.screenshot = *options.screenshot;
+  presentation.screenshotEvery = options.screenshotEvery;
+  presentation.screenshotFolder = paths.state / "screenshots";
+  if (!services.OpenPresentation(presentation, error)) {
+    std::fprintf(stderr, "switchback: %s\n", error.c_str());
+    return 1;
+  }
+  if (options.script) {
+    engine::InputScript script;
+    if (!engine::LoadInputScript(*options.script, script, error)) {
+      std::fprintf(stderr, "switchback: %s\n", error.c_str());
+      return 2;
+    }
+    services.PlayScript(std::move(script));
+  }
 
   if (options.demo) {
     app::RegisterDemoScene(world);
@@ -96,7 +113,7 @@ int main(int argc, char** argv) {
   long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
                     world.Time().unscaledTime);
-  services.Flush();
+  services.Finish();
   engine::log::Flush();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/scenes/start_scene.h"
+#include "engine/audio/scene/audio_clips.h"
 #include "engine/core/assets.h"
 #include "engine/core/world.h"
 #include "sdk/manager/orvik_sdk_manager.h"
@@ -17,12 +18,16 @@ class SdkWorld : public ::testing::Test {
  protected:
   SdkWorld() {
     engine::Resources::ClearCache();
+    engine::Audio::LoadGeneratedSounds();  // on a silent device following the world's clock
     world.Scenes().Register("Empty", [](engine::World&) {});
     world.LoadSceneNow("Empty");
     manager = &app::AddSdkManager(world);
     world.RunFrames(1);
   }
-  ~SdkWorld() override { engine::Resources::ClearCache(); }
+  ~SdkWorld() override {
+    engine::Resources::ClearCache();
+    engine::Audio::Reset();
+  }
 
   // Every live component T under the SDK canvas.
   template <class T>

@@ -39,7 +39,7 @@ TEST_F(PaymentPopups, InitFillsTheCardFromTheConfirmationAndTheSettings) {
   EXPECT_EQ(popup->Status, TransactionStatus::Ready);
   EXPECT_EQ(popup->ConfirmButtonText->text, "Pay");
   EXPECT_FALSE(popup->WaitingImage->Object().ActiveSelf());
-  EXPECT_EQ(popup->audioSource->Played(), std::vector<std::string>{app::kPopupShowSound});
+  EXPECT_EQ(popup->audioSource->clip, app::kPopupShowSound);
   Confirmation confirmation(ProcessType::Reward, "x", CurrencyType::XP, 1);
   EXPECT_EQ(confirmation.To, settings.PublisherTitle);
 }
@@ -161,14 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"DestroyWhileWaiting", {"pay", "Destroy"}, TransactionStatus::Destroy, "", false, 1, 0, 0, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(PaymentPopups, SuccessClosesWithTheCongratulationAndTheShowSound) {
+TEST_F(PaymentPopups, PayPlaysItsSoundAndSuccessClosesWithTheShowThenTheCongratulationSound) {
   ConfirmationPopupV2* popup = Open();
-  engine::Ref<PopupAudioSource> audio = popup->audioSource;
+  engine::Ref<engine::AudioSource> audio = popup->audioSource;
+  world.RunFrames(1);
   popup->Confirm();
+  EXPECT_EQ(audio->clip, app::kPopupPaySound);
+  EXPECT_TRUE(audio->IsPlaying());
   popup->UpdateStatus(TransactionStatus::Successful);
-  world.RunFor(0.1);
-  EXPECT_EQ(audio->Played(), (std::vector<std::string>{app::kPopupShowSound, app::kPopupPaySound,
-                                                       app::kPopupShowSound, app::kPopupCongratsSound}));
+  EXPECT_EQ(audio->clip, app::kPopupShowSound);
+  world.RunFrames(1);  // the closing animation's first moment
+  EXPECT_EQ(audio->clip, app::kPopupCongratsSound);
 }
 
 TEST_F(PaymentPopups, CurrentConfirmationIsTheLastOpenedAndEarlierOnesStay) {
