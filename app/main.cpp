@@ -16,7 +16,6 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/ui/ui_runtime.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/url_policy.h"
 
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
 
   // The backend's address and signing key. Without them the game still starts (the login then
-  // ends on its panel) so the engine demo and the screens can be looked at.
+  // ends on its panel), so the screens can be looked at.
   bool backendOnThisMachine = false;
   if (!options.demo) {
     app::DeploymentSettingsOrError deployment = app::LoadDeploymentSettings(options.configFile);
@@ -86,8 +85,25 @@ int main(int argc, char** argv) {
   else
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
-  app::AppServices services(world, paths, launchUrl, backendOnThisMachine);
-  engine::UiRuntime ui(world);  // input and touch routing for the screens
+  app::AppServices services(world, paths, launchUrl, options.headless, backendOnThisMachine);
+  app::PresenterOptions presentation;
+  presentation.headless = options.headless;
+  if (options.screenshot) presentation.screenshot = *options.screenshot;
+  presentation.screenshotEvery = options.screenshotEvery;
+  presentation.screenshotFolder = paths.state / "screenshots";
+  if (!services.OpenPresentation(presentation, error)) {
+    std::fprintf(stderr, "switchback: %s\n", error.c_str());
+    return 1;
+  }
+  if (options.script) {
+    engine::InputScript script;
+    if (!engine::LoadInputScript(*options.script, script, error)) {
+      std::fprintf(stderr, "switchback: %s\n", error.c_str());
+      return 2;
+    }
+    services.PlayScript(std::move(script));
+  }
+  // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
   if (options.autoplay) autoplay.emplace(world);
 
@@ -102,7 +118,7 @@ int main(int argc, char** argv) {
   long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
                     world.Time().unscaledTime);
-  services.Flush();
+  services.Finish();
   engine::log::Flush();
   return 0;
 }

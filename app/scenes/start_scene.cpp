@@ -16,8 +16,10 @@ using ui::PanelStyle;
 // Drawn over every screen of the game: popups must cover whatever the game shows.
 constexpr int kSdkCanvasOrder = 100;
 
+}  // namespace
+
 // The SDK manager and its canvas; both survive scene changes.
-void AddSdkManager(engine::World& world) {
+OrvikSDK::OrvikSDKManager& AddSdkManager(engine::World& world) {
   SceneObject& object = world.CreateObject("OrvikSDKManager");
   auto& manager = object.AddComponent<OrvikSDK::OrvikSDKManager>();
   engine::Canvas& canvas = ui::MakeCanvas(world, "OrvikCanvas", kSdkCanvasOrder);
@@ -28,13 +30,16 @@ void AddSdkManager(engine::World& world) {
   OrvikSDK::OrvikSDKSettings& settings = OrvikSDK::OrvikSDKManager::orvikSDKSettings();
   settings.ConfirmationPopup = MakeConfirmationPopupTemplate();
   settings.TransactionResultPopup = MakeTransactionResultPopupTemplate();
+  return manager;
 }
+
+namespace {
 
 // A full-screen panel with a title, a message and, when given, a button.
 SceneObject& MessagePanel(SceneObject& parent, const char* name, const char* icon, const char* title,
                           const char* message) {
   SceneObject& panel = ui::MakeStretched(parent, name).Object();
-  ui::MakePanel(panel, "Card", {460, 520}, PanelStyle::Dark, {0, 120});
+  ui::MakePanel(panel, "Card", {460, 520}, PanelStyle::Dark, {0, 150});
   SceneObject& card = *panel.FindChild("Card");
   ui::MakeIcon(card, "Icon", icon, {0, -160}, {120, 120});
   ui::MakeLabel(card, "Title", title, {0, -60}, {400, 60}, ui::kTitleSize).bold = true;
@@ -59,7 +64,7 @@ void AddLoginScreen(engine::World& world) {
   SceneObject& download = MessagePanel(
       screen, "DownloadPanel", "token", "Get the launcher",
       "Switchback opens from the launcher, where your coins and progress are kept. Install it to play.");
-  SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Open from the launcher",
+  SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
                                       "Start Switchback from the launcher so it can sign you in.");
 
   SceneObject& loginObject = world.CreateObject("ProcessDeepLinkMngr");
@@ -69,13 +74,13 @@ void AddLoginScreen(engine::World& world) {
   login.ConnectWithOrvikPanel = connect;
 
   auto ref = engine::Ref<OrvikSDK::ProcessDeepLinkMngr>(login);
-  ui::MakeButton(*download.FindChild("Card"), "DownloadButton", "Install the launcher", {0, 190}, {340, 84})
+  ui::MakeButton(*download.FindChild("Card"), "DownloadButton", "Install the launcher", {0, 190}, {400, 84})
       .onClick.AddListener([ref] {
-        if (ref) ref->DownloadButton();
+        if (auto* flow = ref.Get()) flow->DownloadButton();
       });
-  ui::MakeButton(*connect.FindChild("Card"), "ConnectButton", "Open the launcher", {0, 190}, {340, 84})
+  ui::MakeButton(*connect.FindChild("Card"), "ConnectButton", "Open the launcher", {0, 190}, {400, 84})
       .onClick.AddListener([ref] {
-        if (ref) ref->ConnectWithOrvikButton();
+        if (auto* flow = ref.Get()) flow->ConnectWithOrvikButton();
       });
   // Nothing shows until the login decides (it runs when the scene is live).
   download.SetActive(false);

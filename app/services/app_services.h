@@ -1,5 +1,5 @@
 // The platform services one run of the game owns (preferences store, device services, the HTTP
-// client's completions; graphics and audio join here), wired into the world's frame and pause
+// client's completions, audio and the presentation), wired into the world's frame and pause
 // events.
 #pragma once
 
@@ -7,8 +7,11 @@
 #include <string>
 
 #include "app/paths/app_paths.h"
+#include "app/presentation/presenter.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/world.h"
 #include "engine/device/desktop_device.h"
+#include "engine/input/input_script_player.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -21,7 +24,7 @@ class AppServices {
  public:
   // `backendOnThisMachine`: the backend is on a loopback address, so it is reachable without a
   // network (local play).
-  AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl,
+  AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl, bool headless,
               bool backendOnThisMachine = false);
   ~AppServices();  // flushes what is unsaved
   AppServices(const AppServices&) = delete;
@@ -30,6 +33,16 @@ class AppServices {
   engine::PrefsStore& Prefs() { return prefs_; }
   engine::DesktopDevice& Device() { return *device_; }
   engine::PhysicsWorld2D& Physics() { return physics_; }
+  engine::AudioDevice& Audio() { return *audio_; }
+
+  // Opens the window (or offscreen frame), the art and the UI. False with `error` when no window
+  // can be opened.
+  bool OpenPresentation(const PresenterOptions& options, std::string& error);
+  Presenter* Presentation() { return presenter_.get(); }
+  // Plays an input script against the run.
+  void PlayScript(engine::InputScript script);
+  // The run ends: screenshots, then everything is flushed.
+  void Finish();
   // Flushes everything that must survive the process (quit, app pause).
   void Flush();
 
@@ -38,6 +51,9 @@ class AppServices {
   engine::PhysicsWorld2D physics_;
   engine::PrefsStore prefs_;
   std::unique_ptr<engine::DesktopDevice> device_;
+  std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<engine::InputScriptPlayer> script_;
   engine::World::HookId frameHook_ = 0;
   engine::World::HookId pauseHook_ = 0;
 };
