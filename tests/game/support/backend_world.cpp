@@ -24,14 +24,15 @@ engine::HttpClientOptions ShortDeadlines() {
 }  // namespace
 
 BackendWorld::BackendWorld(test_support::BackendProcess& backend)
-    : backend_(backend), http_(ShortDeadlines()), world_(clock_) {
+    : backend_(backend), http_(engine::HttpClient::Shared()), world_(clock_) {
+  http_.SetTimeouts(ShortDeadlines().timeouts);
   engine::Prefs::DeleteAll();
   CheatController::IsCheating = false;
   OrvikSDK::ApiConnection::BaseURL = backend_.BaseUrl();
   OrvikSDK::ApiConnection::SetSecret(backend_.SigningKey());
-  OrvikSDK::ApiConnection::SetHttpClient(&http_);
+  OrvikSDK::ApiConnection::SetHttpClient(nullptr);
   player_ = backend_.AddUser();
-  token_ = backend_.Token(player_);
+  token_ = backend_.Token(player_, 90 * 24 * 3600);  // long enough for tests that move the clock on
   engine::Prefs::SetProtectedString(PrefKeys::AccessToken, token_);
   poll_ = world_.AddFrameStartHook([this] { http_.Poll(); });
   world_.Scenes().Register("Test", [](engine::World&) {});
@@ -40,7 +41,8 @@ BackendWorld::BackendWorld(test_support::BackendProcess& backend)
 
 BackendWorld::~BackendWorld() {
   world_.RemoveFrameStartHook(poll_);
-  OrvikSDK::ApiConnection::SetHttpClient(nullptr);
+  Settle();
+  if (shifted_) ShiftClock(0);
   OrvikSDK::ApiConnection::SetSecret("");
   OrvikSDK::ApiConnection::BaseURL.clear();
   engine::Prefs::DeleteAll();
@@ -72,6 +74,17 @@ bool BackendWorld::RunUntil(const std::function<bool()>& done, double limitSecon
     world_.RunFrames(1, frame);
   }
   return done();
+}
+
+void BackendWorld::ShiftClock(std::int64_t seconds) {
+  backend_.SetClockOffset(seconds);
+  shifted_ = seconds != 0;
+  if (!shifted_) {
+    OrvikSDK::ApiConnection::SetClock({});
+    return;
+  }
+  OrvikSDK::ApiConnection::SetClock(
+      [seconds] { return std::chrono::system_clock::now() + std::chrono::seconds(seconds); });
 }
 
 BackendWorld::Entry BackendWorld::ReadEntry() {

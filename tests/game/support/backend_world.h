@@ -1,5 +1,5 @@
-// A game world on a virtual clock talking to the real local backend: one logged-in player, the API
-// client on a private HTTP client that the world polls at the start of every frame.
+// A game world on a virtual clock talking to the real local backend: one logged-in player, and the
+// shared HTTP client (short deadlines) polled at the start of every frame, as the app does.
 //
 // Network answers take real time while game time is virtual, so before every frame Run() waits
 // (real time, bounded) until no request is in flight: to the game the backend answers within the
@@ -38,6 +38,10 @@ class BackendWorld {
   // Waits (real time, at most ~3 s) until no request is in flight, running their completions.
   void Settle();
 
+  // Moves the backend's clock (and the signing clock with it, as a device whose clock is right
+  // would be) `seconds` ahead of the system clock.
+  void ShiftClock(std::int64_t seconds);
+
   // The player's stored game document and coin balance, read straight from the backend.
   struct Entry {
     bool found = false;
@@ -49,11 +53,12 @@ class BackendWorld {
  private:
   test_support::BackendProcess& backend_;
   engine::VirtualClock clock_;
-  engine::HttpClient http_;
+  engine::HttpClient& http_;
   engine::World world_;
   std::int64_t player_ = 0;
   std::string token_;
   engine::World::HookId poll_ = 0;
+  bool shifted_ = false;
 };
 
 }  // namespace game_test
