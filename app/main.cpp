@@ -51,7 +51,24 @@ int main(int argc, char** argv) {
   else
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
-  app::AppServices services(world, paths, launchUrl);
+  app::AppServices services(world, paths, launchUrl, options.headless);
+  app::PresenterOptions presentation;
+  presentation.headless = options.headless;
+  if (options.screenshot) presentation.screenshot = *options.screenshot;
+  presentation.screenshotEvery = options.screenshotEvery;
+  presentation.screenshotFolder = paths.state / "screenshots";
+  if (!services.OpenPresentation(presentation, error)) {
+    std::fprintf(stderr, "switchback: %s\n", error.c_str());
+    return 1;
+  }
+  if (options.script) {
+    engine::InputScript script;
+    if (!engine::LoadInputScript(*options.script, script, error)) {
+      std::fprintf(stderr, "switchback: %s\n", error.c_str());
+      return 2;
+    }
+    services.PlayScript(std::move(script));
+  }
 
   app::RegisterDemoScene(world);
   world.LoadSceneNow(app::kDemoSceneName);
@@ -59,7 +76,7 @@ int main(int argc, char** argv) {
   long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
                     world.Time().unscaledTime);
-  services.Flush();
+  services.Finish();
   engine::log::Flush();
   return 0;
 }

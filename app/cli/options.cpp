@@ -21,6 +21,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       cli.add_option("--data-dir", dataDir, "Folder for the game's files (default: XDG folders)");
   auto* configOption =
       cli.add_option("--config", configFile, "Deployment settings file")->check(CLI::ExistingFile);
+  std::string script, screenshot;
+  auto* scriptOption =
+      cli.add_option("--script", script, "Play the timed taps, clicks and keys of an input script")
+          ->check(CLI::ExistingFile);
+  auto* shotOption = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
+  cli.add_option("--screenshot-every", options.screenshotEvery,
+                 "With --screenshot: write FILE-0001.png, FILE-0002.png ... every S seconds")
+      ->check(CLI::PositiveNumber);
   cli.add_option("url", options.urls, "A link that opens the game (the launcher passes one)");
 
   ParseResult result;
@@ -47,6 +55,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   if (*secondsOption) options.seconds = seconds;
   if (*dataOption) options.dataDir = dataDir;
   if (*configOption) options.configFile = configFile;
+  if (*scriptOption) options.script = script;
+  if (*shotOption) options.screenshot = screenshot;
+  if (options.screenshotEvery > 0 && !options.screenshot) {
+    result.exitCode = 2;
+    result.output = "switchback: --screenshot-every needs --screenshot FILE\n";
+    result.outputIsError = true;
+    return result;
+  }
   result.options = std::move(options);
   return result;
 }

@@ -15,7 +15,10 @@ struct AppOptions {
   std::optional<double> seconds;  // quit after this much game time
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> configFile;
-  std::vector<std::string> urls;  // positional arguments (a launch URL)
+  std::optional<std::filesystem::path> script;      // input script played against the run
+  std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (pattern with -every)
+  double screenshotEvery = 0;                       // seconds between numbered screenshots
+  std::vector<std::string> urls;                    // positional arguments (a launch URL)
 };
 
 struct ParseResult {

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "engine/audio/scene/audio_clips.h"
 #include "engine/core/log.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/script_targets.h"
 
 namespace app {
 
@@ -34,12 +36,20 @@ std::filesystem::path DeepLinkSocketFor(const AppPaths& paths) {
   return engine::DeepLinkChannel::SocketPath(engine::DeepLinkChannel::RuntimeDir(), paths.data.string());
 }
 
-AppServices::AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl)
+AppServices::AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl,
+                         bool headless)
     : world_(world), physics_(world) {
   prefs_.Open(paths.PrefsFile());
   engine::Prefs::Use(&prefs_);
   device_ = std::make_unique<engine::DesktopDevice>(DeviceOptions(paths, launchUrl));
   engine::DeviceServices::Use(device_.get());
+  // Headless runs are silent, and their sounds follow the world's clock (virtual with --fast).
+  engine::AudioOptions audio;
+  audio.silent = headless;
+  audio.clock = [this] { return world_.Time().unscaledTime; };
+  audio_ = std::make_unique<engine::AudioDevice>(audio);
+  engine::Audio::Use(audio_.get());
+  engine::Audio::LoadGeneratedSounds();
   // The store flushes on its own every few seconds of real time, and at once when the app goes to
   // the background (a phone may kill a background app without warning).
   frameHook_ = world_.AddFrameStartHook([this] {
@@ -51,12 +61,30 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   });
 }
 
+bool AppServices::OpenPresentation(const PresenterOptions& options, std::string& error) {
+  presenter_ = Presenter::Create(world_, options, error);
+  return presenter_ != nullptr;
+}
+
+void AppServices::PlayScript(engine::InputScript script) {
+  script_ =
+      std::make_unique<engine::InputScriptPlayer>(world_, std::move(script), engine::UiClickLocator(world_));
+}
+
+void AppServices::Finish() {
+  if (presenter_) presenter_->Finish();
+  Flush();
+}
+
 AppServices::~AppServices() {
+  script_.reset();
+  presenter_.reset();
   world_.RemoveFrameStartHook(frameHook_);
   world_.RemoveAppPauseHook(pauseHook_);
   Flush();
   engine::Prefs::Use(nullptr);
   engine::DeviceServices::Use(nullptr);
+  engine::Audio::Use(nullptr);
 }
 
 void AppServices::Flush() {

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "app/paths/app_paths.h"
+#include "app/presentation/presenter.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/world.h"
 #include "engine/device/desktop_device.h"
+#include "engine/input/input_script_player.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -18,7 +21,7 @@ std::filesystem::path DeepLinkSocketFor(const AppPaths& paths);
 
 class AppServices {
  public:
-  AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl);
+  AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl, bool headless);
   ~AppServices();  // flushes what is unsaved
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
@@ -26,6 +29,16 @@ class AppServices {
   engine::PrefsStore& Prefs() { return prefs_; }
   engine::DesktopDevice& Device() { return *device_; }
   engine::PhysicsWorld2D& Physics() { return physics_; }
+  engine::AudioDevice& Audio() { return *audio_; }
+
+  // Opens the window (or offscreen frame), the art and the UI. False with `error` when no window
+  // can be opened.
+  bool OpenPresentation(const PresenterOptions& options, std::string& error);
+  Presenter* Presentation() { return presenter_.get(); }
+  // Plays an input script against the run.
+  void PlayScript(engine::InputScript script);
+  // The run ends: screenshots, then everything is flushed.
+  void Finish();
   // Flushes everything that must survive the process (quit, app pause).
   void Flush();
 
@@ -34,6 +47,9 @@ class AppServices {
   engine::PhysicsWorld2D physics_;
   engine::PrefsStore prefs_;
   std::unique_ptr<engine::DesktopDevice> device_;
+  std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<engine::InputScriptPlayer> script_;
   engine::World::HookId frameHook_ = 0;
   engine::World::HookId pauseHook_ = 0;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "engine/render/gfx/image.h"
 
 namespace {
 
@@ -17,9 +19,9 @@ struct ProcessResult {
   std::string output;
 };
 
-ProcessResult RunGame(const std::string& args) {
+ProcessResult RunGame(const std::string& args, const std::string& prefix = "") {
   const char* bin = std::getenv("SWITCHBACK_TEST_BIN_DIR");
-  std::string command = std::string(bin ? bin : ".") + "/switchback " + args + " 2>&1";
+  std::string command = prefix + std::string(bin ? bin : ".") + "/switchback " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer{};
@@ -57,6 +59,57 @@ TEST(SwitchbackBinary, HeadlessFastDemoRunsItsSecondsAndLogsToTheStateFolder) {
   std::stringstream text;
   text << log.rdbuf();
   EXPECT_NE(text.str().find("scene loaded: DemoScene"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SwitchbackBinary, ScreenshotHoldsTheDrawnFrameAndScriptsPressButtons) {
+  auto dir = TempDir("shot");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "run.script") << "# press the demo's pause button\n4.5 click PauseButton\n5 key P\n";
+  ProcessResult run =
+      RunGame("--headless --fast --demo --seconds 6 --data-dir " + dir.string() + " --script " +
+              (dir / "run.script").string() + " --screenshot " + (dir / "shot.png").string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The click pauses (the count-in ends at 3 s), the key resumes.
+  auto paused = run.output.find("demo: paused");
+  ASSERT_NE(paused, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("demo: resumed", paused), std::string::npos);
+
+  std::optional<engine::Bitmap> loaded = engine::LoadPng(dir / "shot.png");
+  ASSERT_TRUE(loaded);
+  const engine::Bitmap& shot = *loaded;
+  EXPECT_EQ(shot.Width(), 540);
+  EXPECT_EQ(shot.Height(), 960);
+  // Real content: the title's white letters and the dark sky both appear.
+  int white = 0, dark = 0;
+  for (int y = 0; y < shot.Height(); ++y) {
+    for (int x = 0; x < shot.Width(); ++x) {
+      engine::Rgba8 p = shot.At(x, y);
+      if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+      if (p.r < 60 && p.g < 60 && p.b < 90) ++dark;
+    }
+  }
+  EXPECT_GT(white, 500);
+  EXPECT_GT(dark, 50000);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SwitchbackBinary, WithoutADisplayAWindowedStartSuggestsHeadless) {
+  auto dir = TempDir("nodisplay");
+  ProcessResult run = RunGame("--seconds 1 --data-dir " + dir.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SwitchbackBinary, AMalformedScriptIsRefusedNamingTheLine) {
+  auto dir = TempDir("badscript");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bad.script") << "1 tap 10 10\n2 jump\n";
+  ProcessResult run = RunGame("--headless --fast --seconds 1 --data-dir " + dir.string() + " --script " +
+                              (dir / "bad.script").string());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,134 @@
+#include "app/presentation/presenter.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/input/screen.h"
+#include "engine/input/sdl_input.h"
+
+namespace app {
+
+using namespace engine;
+
+std::unique_ptr<Presenter> Presenter::Create(World& world, const PresenterOptions& options,
+                                             std::string& error) {
+  // A desktop window needs a display; without one say so plainly (a chosen SDL video driver,
+  // such as a console one, is the player's call).
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!options.headless && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    error = "no display was found (DISPLAY is not set); run with --headless to play without a window";
+    log::Error("{}", error);
+    return nullptr;
+  }
+  GraphicsOptions graphics;
+  graphics.headless = options.headless;
+  graphics.title = Application::ProductName();
+  std::unique_ptr<GraphicsDevice> device = GraphicsDevice::Open(graphics, &error);
+  if (!device) return nullptr;
+  std::unique_ptr<Presenter> presenter(new Presenter(world, options));
+  presenter->device_ = std::move(device);
+  presenter->art_.Build(*presenter->device_);
+  RegisterArtSprites(presenter->art_, kArtPixelsPerUnit);
+  presenter->painter_ = std::make_unique<FramePainter>(*presenter->device_, presenter->art_);
+  Screen::SetSize(presenter->device_->Width(), presenter->device_->Height());
+  // Window events and raw input first, then the input and UI updates the runtime adds.
+  Presenter* self = presenter.get();
+  presenter->frameHook_ = world.AddFrameStartHook([self] { self->OnFrameStart(); });
+  presenter->ui_ = std::make_unique<UiRuntime>(world);
+  world.SetDrawHook([self] { self->Draw(true); });
+  presenter->nextShotAt_ = options.screenshotEvery;
+  return presenter;
+}
+
+Presenter::Presenter(World& world, PresenterOptions options) : world_(world), options_(std::move(options)) {}
+
+Presenter::~Presenter() {
+  world_.SetDrawHook(nullptr);
+  world_.RemoveFrameStartHook(frameHook_);
+  ui_.reset();
+}
+
+void Presenter::OnFrameStart() {
+  const WindowEvents& events = device_->PollEvents();
+  if (events.quit) Application::Quit();
+  if (events.focus_lost || events.minimised) {
+    if (Application::IsFocused()) {
+      Application::SetFocused(false);
+      world_.SendAppPause(true);
+    }
+  }
+  if (events.focus_gained || events.restored) {
+    if (!Application::IsFocused()) {
+      Application::SetFocused(true);
+      world_.SendAppPause(false);
+    }
+  }
+  for (const SDL_Event& e : device_->RawEvents()) {
+    if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+      if (e.key.keysym.sym == SDLK_F12) wantF12_ = true;
+      if (e.key.keysym.sym == SDLK_F11) device_->ToggleFullscreen();
+    }
+  }
+  FeedSdlEvents(device_->RawEvents());
+}
+
+void Presenter::Draw(bool present) {
+  const auto& worldDraws = sceneRenderer_.Collect(world_);
+  const DrawList& uiDraws = ui_->Collect();
+  device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
+  painter_->PaintWorld(worldDraws);
+  painter_->PaintUi(uiDraws);
+  if (present) {
+    if (options_.screenshotEvery > 0 && !options_.screenshot.empty() &&
+        world_.Time().unscaledTime + 1e-9 >= nextShotAt_) {
+      nextShotAt_ += options_.screenshotEvery;
+      if (device_->SavePng(NumberedShot(++shotIndex_))) ++shots_;
+    }
+    if (wantF12_) {
+      wantF12_ = false;
+      char name[64];
+      std::time_t now = std::time(nullptr);
+      std::strftime(name, sizeof name, "switchback-%Y%m%d-%H%M%S.png", std::localtime(&now));
+      std::filesystem::path file = options_.screenshotFolder / name;
+      std::error_code ec;
+      std::filesystem::create_directories(options_.screenshotFolder, ec);
+      if (device_->SavePng(file)) log::Info("screenshot saved: {}", file.string());
+    }
+  }
+  device_->EndFrame();
+}
+
+bool Presenter::CaptureNow(const std::filesystem::path& file) {
+  const auto& worldDraws = sceneRenderer_.Collect(world_);
+  const DrawList& uiDraws = ui_->Collect();
+  device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
+  painter_->PaintWorld(worldDraws);
+  painter_->PaintUi(uiDraws);
+  bool ok = device_->SavePng(file);
+  device_->EndFrame();
+  if (ok) ++shots_;
+  return ok;
+}
+
+void Presenter::Finish() {
+  if (options_.screenshot.empty() || options_.screenshotEvery > 0) return;
+  if (CaptureNow(options_.screenshot))
+    log::Info("screenshot saved: {}", options_.screenshot.string());
+  else
+    log::Error("screenshot could not be written to {}", options_.screenshot.string());
+}
+
+std::filesystem::path Presenter::NumberedShot(int index) const {
+  char number[16];
+  std::snprintf(number, sizeof number, "-%04d", index);
+  std::filesystem::path p = options_.screenshot;
+  return p.parent_path() / (p.stem().string() + number + p.extension().string());
+}
+
+}  // namespace app

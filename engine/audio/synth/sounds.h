@@ -1,0 +1,24 @@
+// The game's generated sounds: six short effects and two music loops, all made from simple
+// oscillators and envelopes. Deterministic: the same samples on every run.
+#pragma once
+
+#include "engine/audio/synth/pcm.h"
+
+#include <string_view>
+
+namespace engine::synth {
+
+// In the order of the game's sound names (ButtonClick = 0 ... Smash2 = 5).
+enum class Effect { ButtonClick, Switch, Coin, Point, Smash1, Smash2 };
+inline constexpr int kEffectCount = 6;
+
+enum class Music { Menu, Game };
+
+Pcm MakeEffect(Effect effect);
+// A loop: its last sample flows into its first.
+Pcm MakeMusic(Music music);
+
+std::string_view Name(Effect effect);
+std::string_view Name(Music music);
+
+}  // namespace engine::synth
