@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
 
   // The backend's address and signing key. Without them the game still starts (the login then
-  // ends on its panel) so the engine demo and the screens can be looked at.
+  // ends on its panel), so the screens can be looked at.
   bool backendOnThisMachine = false;
   if (!options.demo) {
     app::DeploymentSettingsOrError deployment = app::LoadDeploymentSettings(options.configFile);

@@ -1,5 +1,5 @@
 // The platform services one run of the game owns (preferences store, device services, the HTTP
-// client's completions; graphics and audio join here), wired into the world's frame and pause
+// client's completions, audio and the presentation), wired into the world's frame and pause
 // events.
 #pragma once
 

@@ -2,28 +2,8 @@
 // 100 running routines. Reports ns per frame and heap allocations per frame after warm-up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "common/alloc_counter.h"
 #include "engine/core/world.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counting allocator: every global operator new in this binary goes through here.
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -61,7 +41,7 @@ void BM_Frame500Components100Routines(benchmark::State& state) {
     world.CreateObject("Waiter").AddComponent<Waiter>();
   world.RunFrames(120);  // warm-up: first frames, vectors at their size
 
-  long before = g_allocations.load();
+  bench::AllocationScope scope;
   long frames = 0;
   for (auto _ : state) {
     clock.Advance(1.0 / 60.0);
@@ -69,7 +49,7 @@ void BM_Frame500Components100Routines(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+      benchmark::Counter(static_cast<double>(scope.Allocations()) / static_cast<double>(frames));
   state.counters["routines"] = static_cast<double>(world.GetScheduler().RunningCount());
 }
 BENCHMARK(BM_Frame500Components100Routines);

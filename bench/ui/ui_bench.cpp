@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "counting_allocator.h"
+#include "common/alloc_counter.h"
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -114,14 +114,14 @@ void BM_UiFrame40ElementsOneTouch(benchmark::State& state) {
   for (int i = 0; i < 120; ++i)
     step();  // warm-up
 
-  long before = ui_bench::AllocationCount();
+  long before = static_cast<long>(bench::Allocations());
   long frames = 0;
   for (auto _ : state) {
     step();
     ++frames;
   }
   state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(ui_bench::AllocationCount() - before) / static_cast<double>(frames));
+      static_cast<double>(static_cast<long>(bench::Allocations()) - before) / static_cast<double>(frames));
   state.counters["commands"] = static_cast<double>(list.commands.size());
   state.counters["clicks_per_frame"] =
       benchmark::Counter(static_cast<double>(ui.clicks) / static_cast<double>(frames + 120));
@@ -138,7 +138,7 @@ void BM_CollectOnly40Elements(benchmark::State& state) {
   DrawList list;
   for (int i = 0; i < 10; ++i)
     renderer.Collect(world, list);
-  long before = ui_bench::AllocationCount();
+  long before = static_cast<long>(bench::Allocations());
   long frames = 0;
   for (auto _ : state) {
     renderer.Collect(world, list);
@@ -146,7 +146,7 @@ void BM_CollectOnly40Elements(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(ui_bench::AllocationCount() - before) / static_cast<double>(frames));
+      static_cast<double>(static_cast<long>(bench::Allocations()) - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_CollectOnly40Elements)->Unit(benchmark::kMicrosecond);
 
