@@ -1,6 +1,6 @@
 #include "app/scenes/game_over_scene.h"
 
-#include "app/scenes/game_scene.h"
+#include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/scene/camera.h"
@@ -10,10 +10,14 @@
 #include "engine/ui/text.h"
 #include "game/data/game_config_keys.h"
 #include "game/round/round_data.h"
+#include "game/shell/scenes_controller.h"
 
 namespace app {
 
 void BuildGameOverScene(engine::World& world) {
+  AddShellServices(world);
+  auto& scenes = world.CreateObject("ScenesController").AddComponent<ScenesController>();
+  engine::Ref<ScenesController> flow(scenes);
   engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
   cameraObject.AddComponent<engine::Camera>().backgroundColor = ui::kScreenBack;
@@ -30,8 +34,8 @@ void BuildGameOverScene(engine::World& world) {
   ui::MakeLabel(panel.Object(), "HighScoreText", std::to_string(best), {30, 40}, {160, 50}, 40);
   if (last >= best && last > 0)
     ui::MakeLabel(panel.Object(), "NewBest", "New best!", {0, 95}, {300, 36}, 28, ui::PanelStyle::Dark);
-  ui::MakeButton(panel.Object(), "ButtonMenu", "Menu", {0, 200}, {280, 80}).onClick.AddListener([&world] {
-    world.LoadScene(world.Scenes().Find("MenuScene") ? "MenuScene" : kGameSceneName);
+  ui::MakeButton(panel.Object(), "ButtonMenu", "Menu", {0, 200}, {280, 80}).onClick.AddListener([flow] {
+    if (ScenesController* f = flow.Get()) f->ChangeSceneWithDelay("MenuScene");
   });
 }
 

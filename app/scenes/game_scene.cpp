@@ -1,6 +1,8 @@
 #include "app/scenes/game_scene.h"
 
+#include "app/scenes/round_feedback_adapter.h"
 #include "app/scenes/round_labels.h"
+#include "app/scenes/shell_services.h"
 #include "app/scenes/round_ui.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/scene_object.h"
@@ -14,6 +16,9 @@
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
 #include "game/round/round_builder.h"
+#include "game/shell/music_play_interface.h"
+#include "game/shell/scenes_controller.h"
+#include "game/shell/sound_playing_interface.h"
 
 namespace app {
 
@@ -54,8 +59,20 @@ BuffButton MakeBuffButton(engine::SceneObject& hud, const std::string& name, con
 
 void BuildGameScene(engine::World& world) {
   engine::Time::SetTimeScale(1);
+  AddShellServices(world);
+  auto& scenes = world.CreateObject("ScenesController").AddComponent<ScenesController>();
+  engine::SceneObject& feedbackObject = world.CreateObject("RoundFeedback");
+  auto& feedback = feedbackObject.AddComponent<RoundFeedbackAdapter>();
+  feedback.sounds = world.FindFirst<SoundPlayingInterface>();
+  feedback.music = &feedbackObject.AddComponent<MusicPlayInterface>();
+
   game::RoundSettings settings;
+  settings.feedback = &feedback;
   game::RoundObjects round = game::BuildRound(world, settings);
+  engine::Ref<ScenesController> flow(scenes);
+  round.controller->changeSceneWithDelay = [flow](const std::string& name) {
+    if (ScenesController* f = flow.Get()) f->ChangeSceneWithDelay(name);
+  };
   game::GameController& controller = *round.controller;
   game::PlayerController& player = *round.playerController;
 
@@ -150,9 +167,9 @@ void BuildGameScene(engine::World& world) {
   ui::MakeButton(pausePanel.Object(), "ButtonResume", "Resume", {0, 50}, {280, 80})
       .onClick.AddListener([&pause] { pause.PauseEnd(); });
   ui::MakeButton(pausePanel.Object(), "ButtonMenu", "Menu", {0, 145}, {280, 80}, ui::ButtonStyle::Secondary)
-      .onClick.AddListener([&pause, &world] {
+      .onClick.AddListener([&pause, flow] {
         pause.SetTimeScaleDefault();
-        world.LoadScene(world.Scenes().Find("MenuScene") ? "MenuScene" : kGameSceneName);
+        if (ScenesController* f = flow.Get()) f->ChangeScene("MenuScene");
       });
   pauseCanvas.Object().SetActive(false);
   pause.canvasPause = &pauseCanvas.Object();

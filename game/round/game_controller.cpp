@@ -112,8 +112,12 @@ void GameController::GameOver() {
   ++gameOverCount_;
   isPlay = false;
   SaveScores();
-  std::string scene = gameOverSceneName;
-  Invoke("ChangeScene", sceneChangeDelay, [this, scene] { GetWorld().LoadScene(scene); });
+  if (changeSceneWithDelay) {
+    changeSceneWithDelay(gameOverSceneName);
+  } else {
+    std::string scene = gameOverSceneName;
+    Invoke("ChangeScene", sceneChangeDelay, [this, scene] { GetWorld().LoadScene(scene); });
+  }
   if (soundPlayingInterface) soundPlayingInterface->PlayMenuMusic();
 }
 

@@ -12,6 +12,7 @@
 #include "app/autoplay/autoplay_bot.h"
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
+#include "app/scenes/register_scenes.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -54,8 +55,7 @@ class RoundSession {
     // Started as after the login: the token sits in the protected store.
     engine::Prefs::SetProtectedString(PrefKeys::AccessToken, token_);
     poll_ = world.AddFrameStartHook([this] { http_.Poll(); });
-    world.Scenes().Register(app::kGameSceneName, app::BuildGameScene);
-    world.Scenes().Register(app::kGameOverSceneName, app::BuildGameOverScene);
+    RegisterGameScenes(world);  // the menu, the round and the rest, as the app has them
   }
   ~RoundSession() {
     world.RemoveFrameStartHook(poll_);
@@ -176,6 +176,7 @@ TEST(RoundSceneE2E, TheAutoplayPlayerPlaysRoundAfterRound) {
   const std::regex format(
       R"(round: score=(\d+) coins=\d+ tokens=\d+ seconds=[0-9.]+ continues_paid=0 continues_ad=0 end=(decline|enemy|timeout|quit)\n)");
   while (std::fgets(line, sizeof line, out)) {
+    std::fputs(line, stdout);
     std::cmatch m;
     ASSERT_TRUE(std::regex_match(line, m, format)) << line;
     best = std::max(best, std::stoi(m[1]));
