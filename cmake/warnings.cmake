@@ -1,9 +1,13 @@
 # Warnings are errors for our own code.
 add_compile_options(
   -Wall -Wextra -Wpedantic -Werror
-  -Wshadow=local -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
   -Wnull-dereference -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wshadow=local)
   # GCC 12 reports false positives on standard containers at -O2 and above.
   add_compile_options(-Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow -Wno-dangling-reference)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # clang's nearest match to GCC's -Wshadow=local (used by the fuzz preset).
+  add_compile_options(-Wshadow-uncaptured-local)
 endif()
