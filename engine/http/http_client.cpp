@@ -278,6 +278,11 @@ void HttpClient::CheckStalls(Clock::time_point now) {
   }
 }
 
+void HttpClient::WaitForActivity(std::chrono::milliseconds limit) {
+  if (running_.empty() || !finished_.empty()) return;
+  curl_multi_poll(multi_, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+}
+
 void HttpClient::Poll() {
   if (polling_) return;
   polling_ = true;

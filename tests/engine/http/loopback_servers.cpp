@@ -161,7 +161,7 @@ bool PollUntil(engine::HttpClient& client, const std::function<bool()>& done,
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     client.Poll();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    client.WaitForActivity(std::chrono::milliseconds(5));
   }
   return true;
 }
