@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace engine {
 
@@ -62,6 +63,15 @@ std::string HeaderLine(const HttpHeader& header) {
 // libcurl's own error text names hosts and ports, so only its code and the code's text are kept.
 std::string Detail(CURLcode code) {
   return "libcurl error " + std::to_string(static_cast<int>(code)) + ": " + curl_easy_strerror(code);
+}
+
+// A line break inside a header would let its value start headers (or a body) of its own.
+bool HeadersAreClean(const std::vector<HttpHeader>& headers) {
+  const auto clean = [](const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+  };
+  return std::all_of(headers.begin(), headers.end(),
+                     [&](const HttpHeader& header) { return clean(header.name) && clean(header.value); });
 }
 
 long Millis(std::chrono::milliseconds duration) {
@@ -165,7 +175,11 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done) {
   transfer->last_activity = Clock::now();
   const HttpRequestId id = transfer->id;
 
-  if (auto refusal = RefuseUrl(transfer->request.url)) {
+  std::optional<std::string> refusal = RefuseUrl(transfer->request.url);
+  if (!refusal && !HeadersAreClean(transfer->request.headers)) {
+    refusal = "a header name or value contains a line break or a NUL";
+  }
+  if (refusal) {
     transfer->result.outcome = HttpOutcome::Error;
     transfer->result.error = "request refused: " + *refusal;
     finished_.push_back(std::move(transfer));
