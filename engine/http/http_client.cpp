@@ -21,7 +21,9 @@ struct HttpClient::Transfer {
   std::size_t max_body_bytes = 0;
   bool over_cap = false;
   bool connected = false;
-  Clock::time_point last_activity;
+  Clock::time_point last_activity;  // when bytes last arrived, as seen by Poll()
+  std::size_t bytes_received = 0;   // header and body bytes so far
+  std::size_t bytes_seen = 0;       // bytes_received at the last stall check
 
   ~Transfer() { curl_slist_free_all(headers); }
 };
@@ -36,7 +38,7 @@ void GlobalInitOnce() {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<HttpClient::Transfer*>(user);
   const std::size_t bytes = size * count;
-  transfer->last_activity = std::chrono::steady_clock::now();
+  transfer->bytes_received += bytes;
   if (transfer->result.body.size() + bytes > transfer->max_body_bytes) {
     transfer->over_cap = true;
     return 0;  // libcurl ends the transfer with a write error
@@ -48,7 +50,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<HttpClient::Transfer*>(user);
   const std::size_t bytes = size * count;
-  transfer->last_activity = std::chrono::steady_clock::now();
+  transfer->bytes_received += bytes;
   // A status line starts every answer, including interim ones such as 100 Continue; keep the last.
   if (auto reason = ReasonPhrase(std::string_view(data, bytes))) transfer->result.reason = std::move(*reason);
   return bytes;
@@ -280,6 +282,11 @@ void HttpClient::CheckStalls(Clock::time_point now) {
       if (connect_time <= 0) continue;  // still connecting: the connect deadline applies
       transfer->connected = true;
       transfer->last_activity = std::max(transfer->last_activity, now);
+    }
+    // The callbacks only count bytes; the clock is read once per poll, not once per piece.
+    if (transfer->bytes_received != transfer->bytes_seen) {
+      transfer->bytes_seen = transfer->bytes_received;
+      transfer->last_activity = now;
     }
     if (now - transfer->last_activity >= options_.timeouts.stall) stalled.push_back(id);
   }
