@@ -1,0 +1,12 @@
+#include "app/config/deployment_settings.h"
+
+#include "sdk/api/api_connection.h"
+
+namespace app {
+
+void ApplyDeploymentSettings(const DeploymentSettings& settings) {
+  OrvikSDK::ApiConnection::BaseURL = settings.BaseURL;
+  OrvikSDK::ApiConnection::SetSecret(settings.SigningKey);
+}
+
+}  // namespace app
