@@ -5,6 +5,7 @@
 #include "engine/audio/scene/audio_clips.h"
 #include "engine/core/log.h"
 #include "engine/device/deep_link_channel.h"
+#include "engine/http/http_client.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/script_targets.h"
 
@@ -55,6 +56,7 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   frameHook_ = world_.AddFrameStartHook([this] {
     prefs_.Tick(world_.Time().unscaledDeltaTime);
     device_->Poll();
+    engine::HttpClient::Shared().Poll();  // HTTP completions run here, on the main thread
   });
   pauseHook_ = world_.AddAppPauseHook([this](bool paused) {
     if (paused) Flush();
