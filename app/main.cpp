@@ -78,19 +78,9 @@ int main(int argc, char** argv) {
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
 
-  // The backend's address and signing key. Without them the game still starts (the login then
-  // ends on its panel), so the screens can be looked at.
-  bool backendOnThisMachine = false;
-  if (!options.demo) {
-    app::DeploymentSettingsOrError deployment = app::LoadDeploymentSettings(options.configFile);
-    if (deployment.settings) {
-      app::ApplyDeploymentSettings(*deployment.settings);
-      backendOnThisMachine = engine::IsLoopbackHost(HostOf(deployment.settings->BaseURL));
-    } else {
-      engine::log::Error("deployment settings: {}", deployment.error);
-      std::fprintf(stderr, "switchback: %s\n", deployment.error.c_str());
-    }
-  }
+  // A backend on a loopback address is reachable without a network (local play).
+  const bool backendOnThisMachine =
+      deployment.settings && engine::IsLoopbackHost(HostOf(deployment.settings->BaseURL));
 
   std::unique_ptr<engine::Clock> clock;
   if (options.fast)
