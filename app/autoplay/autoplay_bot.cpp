@@ -52,7 +52,8 @@ void AutoplayBot::Press(float x, float y) {
 
 void AutoplayBot::Tap() {
   // Middle of the screen: the tap-to-turn area, clear of the HUD's buttons.
-  Press(static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.45f);
+  Press(static_cast<float>(engine::Screen::Width()) * 0.5f,
+        static_cast<float>(engine::Screen::Height()) * 0.45f);
 }
 
 void AutoplayBot::Tick() {
@@ -127,8 +128,10 @@ void AutoplayBot::PlayRound(double now) {
   const float turn = Clearance(at, !player->isMovingLeft, speed, edge, coinTurn);
   const bool tooSoon = now - lastTap_ < 0.12;
   bool tap = false;
-  if (keep < 0.2f && turn > keep) tap = true;
-  else if (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep) tap = true;
+  if (keep < 0.2f && turn > keep)
+    tap = true;
+  else if (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep)
+    tap = true;
   if (tap && !tooSoon) {
     Tap();
     lastTap_ = now;
@@ -153,8 +156,10 @@ float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float 
   for (float t = kStep; t <= kHorizon; t += kStep) {
     p.x += (right ? speed : -speed) * kStep;
     p.y -= speed * kStep;
-    if (right && p.x > edge) right = false;
-    else if (!right && p.x < -edge) right = true;
+    if (right && p.x > edge)
+      right = false;
+    else if (!right && p.x < -edge)
+      right = true;
     for (engine::SceneObject* enemy : enemies) {
       const engine::Vec2 d = enemy->transform.Position().xy() - p;
       // Nearer dangers count more than far ones: the far ones can still be steered round.
@@ -173,7 +178,8 @@ void AutoplayBot::Record() {
     score_ = controller->score;
     ads_ = controller->watchedAD;
     paid_ = 0;
-    for (int price = controller->paypreOVKtoContiune; price > 1; price /= 2) ++paid_;
+    for (int price = controller->paypreOVKtoContiune; price > 1; price /= 2)
+      ++paid_;
   }
   if (game::PlayerController* player = game::PlayerController::Instance) {
     coinsTaken_ = player->lastGameCoin;
@@ -192,7 +198,8 @@ void AutoplayBot::FinishRound(End end) {
   roundOver_ = true;  // until the round's scene has gone
   ++rounds_;
   static constexpr const char* kWhy[] = {"enemy", "timeout", "decline", "quit"};
-  std::fprintf(out_, "round: score=%d coins=%d tokens=%d seconds=%.1f continues_paid=%d continues_ad=%d end=%s\n",
+  std::fprintf(out_,
+               "round: score=%d coins=%d tokens=%d seconds=%.1f continues_paid=%d continues_ad=%d end=%s\n",
                score_, coinsTaken_, tokens_, playSeconds_, paid_, ads_, kWhy[static_cast<int>(end)]);
   std::fflush(out_);
 }

@@ -2,8 +2,8 @@
 
 #include "app/scenes/round_feedback_adapter.h"
 #include "app/scenes/round_labels.h"
-#include "app/scenes/shell_services.h"
 #include "app/scenes/round_ui.h"
+#include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -91,16 +91,18 @@ void BuildGameScene(engine::World& world) {
 
   auto& scorePill = round_ui::Image(hud, "ScorePill", {{0.5f, 0}, {0.5f, 0}, {0, 58}, {190, 70}}, "hud_pill",
                                     engine::Color::White(), true);
-  auto& scoreText = round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
+  auto& scoreText =
+      round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
   auto& coinPill = round_ui::Image(hud, "CoinPill", {{0, 0}, {0, 0}, {88, 58}, {140, 52}}, "hud_pill",
                                    engine::Color::White(), true);
   round_ui::Image(coinPill.Object(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}}, "coin");
-  auto& coinText = round_ui::Label(coinPill.Object(), "CoinText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26, kGold);
+  auto& coinText =
+      round_ui::Label(coinPill.Object(), "CoinText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26, kGold);
   auto& tokenPill = round_ui::Image(hud, "TokenPill", {{0, 0}, {0, 0}, {88, 118}, {140, 52}}, "hud_pill",
                                     engine::Color::White(), true);
   round_ui::Image(tokenPill.Object(), "TokenIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}}, "token");
-  auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26,
-                                    {1, 0.6f, 0.85f, 1});
+  auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0",
+                                    26, {1, 0.6f, 0.85f, 1});
   auto& labels = hud.AddComponent<RoundLabels>();
   labels.controller = &controller;
   labels.player = &player;
@@ -111,21 +113,24 @@ void BuildGameScene(engine::World& world) {
   auto& pause = controller.Object().AddComponent<game::PauseController>();
   pause.gameController = &controller;
   pause.playerController = &player;
-  engine::Button& pauseButton = round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}}, "",
-                                                 "button_round", [&pause] { pause.PauseBegin(); });
+  engine::Button& pauseButton = round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}},
+                                                 "", "button_round", [&pause] { pause.PauseBegin(); });
   round_ui::Image(pauseButton.Object(), "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}, {36, 36}}, "icon_pause",
                   {0.22f, 0.12f, 0.08f, 1});
 
   // The count-in: a big digit with the "tap to turn" hint under it.
-  auto& countIn = round_ui::Label(hud, "TextStepWait", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {300, 200}}, "", 150,
-                                  engine::Color::White());
+  auto& countIn = round_ui::Label(hud, "TextStepWait", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {300, 200}}, "",
+                                  150, engine::Color::White());
   round_ui::Image(countIn.Object(), "TapHint", {{0.5f, 1}, {0.5f, 1}, {0, 90}, {96, 96}}, "icon_tap");
-  round_ui::Label(countIn.Object(), "TapHintText", {{0.5f, 1}, {0.5f, 1}, {0, 160}, {400, 40}}, "Tap to turn", 28);
+  round_ui::Label(countIn.Object(), "TapHintText", {{0.5f, 1}, {0.5f, 1}, {0, 160}, {400, 40}}, "Tap to turn",
+                  28);
   controller.textStepWait = &countIn;
 
   game::BuffsController& buffs = *round.buffs;
-  BuffButton clone = MakeBuffButton(hud, "ButtonBuffClone", "icon_clone", 0.2f, [&buffs] { buffs.BuffClone(); });
-  BuffButton destroy = MakeBuffButton(hud, "ButtonBuffDestroy", "icon_destroy", 0.8f, [&buffs] { buffs.BuffDestroy(); });
+  BuffButton clone =
+      MakeBuffButton(hud, "ButtonBuffClone", "icon_clone", 0.2f, [&buffs] { buffs.BuffClone(); });
+  BuffButton destroy =
+      MakeBuffButton(hud, "ButtonBuffDestroy", "icon_destroy", 0.8f, [&buffs] { buffs.BuffDestroy(); });
   buffs.buffCloneGO = clone.button;
   buffs.BuffCloneBack = clone.back;
   buffs.BuffCloneIcon = clone.icon;
@@ -142,12 +147,16 @@ void BuildGameScene(engine::World& world) {
   engine::SceneObject& offer = ui::MakeStretched(offerCanvas.Object(), "PayOrMenuPanel").Object();
   ui::MakeBackdrop(offer, "Backdrop");
   engine::Image& offerPanel = ui::MakePanel(offer, "Panel", {440, 400}, ui::PanelStyle::Light);
-  ui::MakeLabel(offerPanel.Object(), "Title", "Continue?", {0, -130}, {400, 60}, ui::kTitleSize, ui::PanelStyle::Light);
+  ui::MakeLabel(offerPanel.Object(), "Title", "Continue?", {0, -130}, {400, 60}, ui::kTitleSize,
+                ui::PanelStyle::Light);
   auto& question = ui::MakeLabel(offerPanel.Object(), "QuestionText", "", {0, -60}, {400, 40}, ui::kBodySize,
                                  ui::PanelStyle::Light);
-  auto& timer = ui::MakeLabel(offerPanel.Object(), "TimerText", "", {0, 20}, {200, 90}, 72, ui::PanelStyle::Light);
-  auto& broke = ui::MakeLabel(offerPanel.Object(), "YouAreBrokeText", "", {0, 80}, {400, 30}, 20, ui::PanelStyle::Light);
-  ui::MakeButton(offerPanel.Object(), "ButtonNoThanks", "No thanks", {0, 140}, {260, 72}, ui::ButtonStyle::Secondary)
+  auto& timer =
+      ui::MakeLabel(offerPanel.Object(), "TimerText", "", {0, 20}, {200, 90}, 72, ui::PanelStyle::Light);
+  auto& broke = ui::MakeLabel(offerPanel.Object(), "YouAreBrokeText", "", {0, 80}, {400, 30}, 20,
+                              ui::PanelStyle::Light);
+  ui::MakeButton(offerPanel.Object(), "ButtonNoThanks", "No thanks", {0, 140}, {260, 72},
+                 ui::ButtonStyle::Secondary)
       .onClick.AddListener([&controller] { controller.UserDoesnotWantstoPay(); });
   offer.SetActive(false);
   controller.payorMenuPanel = &offer;
@@ -155,7 +164,8 @@ void BuildGameScene(engine::World& world) {
   controller.timerForADText = &timer;
   controller.youAreBrokeText = &broke;
   player.payorMenuPanel = &offer;
-  for (game::CloneBuff* c : round.clones) c->payorMenuPanel = &offer;
+  for (game::CloneBuff* c : round.clones)
+    c->payorMenuPanel = &offer;
 
   // ---- pause screen ----
   engine::Canvas& pauseCanvas = ui::MakeCanvas(world, "CanvasPause", 10);

@@ -29,9 +29,15 @@ void RoundFeedbackAdapter::PlayMenuMusic() {
 }
 void RoundFeedbackAdapter::Vibration(game::RoundHaptic type) {
   switch (type) {
-    case game::RoundHaptic::Success: VibrationManager::Get().Vibration(HapticTypes::Success); break;
-    case game::RoundHaptic::Warning: VibrationManager::Get().Vibration(HapticTypes::Warning); break;
-    case game::RoundHaptic::VibrationImpact: VibrationManager::Get().Vibration(HapticTypes::VibrationImpact); break;
+    case game::RoundHaptic::Success:
+      VibrationManager::Get().Vibration(HapticTypes::Success);
+      break;
+    case game::RoundHaptic::Warning:
+      VibrationManager::Get().Vibration(HapticTypes::Warning);
+      break;
+    case game::RoundHaptic::VibrationImpact:
+      VibrationManager::Get().Vibration(HapticTypes::VibrationImpact);
+      break;
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "../physics/allocation_counter.h"
@@ -24,6 +23,7 @@
 #include "game/data/data_manager.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
+#include "game/round/player_controller.h"
 #include "game/round/round_data.h"
 #include "sdk/api/api_connection.h"
 
@@ -66,10 +66,12 @@ struct Session {
     size_t n = 0;
     auto count = [&n](auto& self, const engine::SceneObject& o) -> void {
       ++n;
-      for (size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
+      for (size_t i = 0; i < o.ChildCount(); ++i)
+        self(self, o.Child(i));
     };
     for (engine::Scene* scene : {&world.ActiveScene(), &world.SurvivorScene()})
-      for (size_t i = 0; i < scene->RootCount(); ++i) count(count, scene->Root(i));
+      for (size_t i = 0; i < scene->RootCount(); ++i)
+        count(count, scene->Root(i));
     return n;
   }
 
@@ -82,9 +84,11 @@ struct Session {
 
 // Plays into a full field with everything out.
 void WarmUp(Session& s) {
-  for (int i = 0; i < 60; ++i) s.Frame(1.0 / 60);  // the count-in
+  for (int i = 0; i < 60; ++i)
+    s.Frame(1.0 / 60);  // the count-in
   s.PressBuffs();
-  for (int i = 0; i < 150; ++i) s.Frame(kStep);
+  for (int i = 0; i < 150; ++i)
+    s.Frame(kStep);
 }
 
 void BM_RoundFrameWithOneStep(benchmark::State& state) {
@@ -100,23 +104,40 @@ void BM_RoundFrameWithOneStep(benchmark::State& state) {
     s.Frame(kStep);
   }
   state.counters["objects"] = static_cast<double>(s.LiveObjects());
-  if (!game::GameController::Instance || !game::GameController::Instance->isPlay) state.SkipWithError("the round ended");
+  if (!game::GameController::Instance || !game::GameController::Instance->isPlay)
+    state.SkipWithError("the round ended");
 }
 BENCHMARK(BM_RoundFrameWithOneStep)->Unit(benchmark::kMicrosecond);
 
 void BM_RoundPhysicsStepOnly(benchmark::State& state) {
   Session s;
   WarmUp(s);
-  for (auto _ : state) s.physics.Step(kStep);
+  for (auto _ : state)
+    s.physics.Step(kStep);
 }
 BENCHMARK(BM_RoundPhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
 // Allocations and scene-object changes per frame during play, pool warm: counted over the frames
-// after a buff press (the press itself is a button, not a frame of play).
+// after a buff press (the press itself is a button, not a frame of play). Frames in which a coin
+// or token was collected are counted apart: a collection makes its collect effect (a real copy
+// that removes itself) and writes the round's count into the player's record. With argument 0 the
+// data manager's background sync (its save and reload ticks, HTTP work) is switched off, so only
+// the round itself is measured.
+int Pickups() {
+  int n = 0;
+  if (game::PlayerController* p = game::PlayerController::Instance) n += p->lastGameCoin + p->lastGamepreOVK;
+  if (game::BuffsController* b = game::BuffsController::Instance) {
+    for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
+      if (clone)
+        if (auto* cb = clone->GetComponent<game::CloneBuff>()) n += cb->lastGameCoin;
+  }
+  return n;
+}
+
 void BM_RoundAllocationsPerFrame(benchmark::State& state) {
   Session s;
   WarmUp(s);
-  if (std::getenv("ROUND_BENCH_NO_SYNC")) {
+  if (state.range(0) == 0) {
     DataManager::Instance()->CancelInvoke();
     DataManager::Instance()->SetEnabled(false);
   }
@@ -124,7 +145,7 @@ void BM_RoundAllocationsPerFrame(benchmark::State& state) {
     if (i % 400 == 0) s.PressBuffs();
     s.Frame(kStep);
   }
-  uint64_t allocations = 0, framesWithAllocations = 0, frames = 0;
+  uint64_t frames = 0, quietFrames = 0, quietAllocations = 0, pickupFrames = 0, pickupAllocations = 0;
   int64_t objectChange = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -133,24 +154,32 @@ void BM_RoundAllocationsPerFrame(benchmark::State& state) {
     const size_t before = s.LiveObjects();
     state.ResumeTiming();
     for (int i = 0; i < 400; ++i) {
+      const int pickups = Pickups();
       const uint64_t a = bench_support::AllocationCount();
       s.Frame(kStep);
       const uint64_t made = bench_support::AllocationCount() - a;
-      allocations += made;
-      framesWithAllocations += made ? 1 : 0;
       ++frames;
+      if (Pickups() != pickups) {
+        ++pickupFrames;
+        pickupAllocations += made;
+      } else {
+        quietAllocations += made;
+      }
     }
     state.PauseTiming();
     objectChange += static_cast<int64_t>(s.LiveObjects()) - static_cast<int64_t>(before);
     state.ResumeTiming();
   }
+  quietFrames = frames - pickupFrames;
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  state.counters["frames_with_allocs"] = static_cast<double>(framesWithAllocations);
+  state.counters["frames_no_pickup"] = static_cast<double>(quietFrames);
+  state.counters["allocs_no_pickup"] = static_cast<double>(quietAllocations);
+  state.counters["frames_pickup"] = static_cast<double>(pickupFrames);
+  state.counters["allocs_per_pickup_frame"] =
+      pickupFrames ? static_cast<double>(pickupAllocations) / static_cast<double>(pickupFrames) : 0;
   state.counters["object_change"] = static_cast<double>(objectChange);
-  state.counters["score"] = game::GameController::Instance ? game::GameController::Instance->score : -1;
 }
-BENCHMARK(BM_RoundAllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RoundAllocationsPerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Whole rounds played by the autoplay player: simulated seconds per wall-clock second.
 void BM_AutoplaySession(benchmark::State& state) {

@@ -1,7 +1,7 @@
 #include "game/round/game_controller.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"

@@ -41,7 +41,8 @@ namespace {
 // within the frame a request went out and the run reads in game seconds only.
 class RoundSession {
  public:
-  explicit RoundSession(test_support::BackendProcess& backend) : backend_(backend), http_(engine::HttpClient::Shared()) {
+  explicit RoundSession(test_support::BackendProcess& backend)
+      : backend_(backend), http_(engine::HttpClient::Shared()) {
     engine::Random::InitState(20261223);
     engine::Screen::SetSize(540, 960);
     engine::Prefs::DeleteAll();
@@ -81,10 +82,12 @@ class RoundSession {
   }
   std::string StoredConfig() {
     std::optional<UserResponse> answer;
-    OrvikSDK::ApiConnection::GetMe<UserResponse>(token_, [&answer](UserResponse a) { answer = std::move(a); });
+    OrvikSDK::ApiConnection::GetMe<UserResponse>(token_,
+                                                 [&answer](UserResponse a) { answer = std::move(a); });
     Settle();
     if (!answer || !answer->user) return {};
-    for (const Game& game : answer->user->games) return records::WriteJsonText(game.config);
+    for (const Game& game : answer->user->games)
+      return records::WriteJsonText(game.config);
     return {};
   }
   std::string SceneName() { return world.ActiveScene().Name(); }
@@ -143,8 +146,8 @@ TEST(RoundSceneE2E, AScriptedRoundTapsCollectsDiesAndShowsTheSavedScores) {
   auto* timer = s.world.Find("TimerText")->GetComponent<engine::Text>();
   EXPECT_EQ(timer->text, "14");
   engine::InputScript decline;
-  ASSERT_TRUE(engine::ParseInputScript(std::to_string(s.world.Time().unscaledTime + 1) + " click ButtonNoThanks\n",
-                                       decline, error));
+  ASSERT_TRUE(engine::ParseInputScript(
+      std::to_string(s.world.Time().unscaledTime + 1) + " click ButtonNoThanks\n", decline, error));
   engine::InputScriptPlayer declining(s.world, decline, engine::UiClickLocator(s.world));
   ASSERT_TRUE(s.RunUntil([&] { return s.SceneName() == app::kGameOverSceneName; }, 5));
 
@@ -197,5 +200,6 @@ TEST(RoundSceneE2E, DISABLED_RecordAScriptedRound) {
   s.world.LoadSceneNow(app::kGameSceneName);
   app::AutoplayBot bot(s.world, stdout);
   s.RunUntil([] { return game::GameController::Instance && game::GameController::Instance->timerAD; }, 600);
-  for (const auto& press : bot.Presses()) std::printf("%.4f tap %.0f %.0f\n", press.time - 0.002, press.point.x, press.point.y);
+  for (const auto& press : bot.Presses())
+    std::printf("%.4f tap %.0f %.0f\n", press.time - 0.002, press.point.x, press.point.y);
 }
