@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/autoplay/autoplay_bot.h"
 #include "app/cli/options.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
-#include "app/autoplay/autoplay_bot.h"
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
