@@ -125,10 +125,10 @@ engine::Template MakeTransactionResultPopupTemplate() {
       "TransactionResultPopup", [](SceneObject& root) {
         SceneObject& card = Card(root, {400, 300});
         auto& popup = root.AddComponent<OrvikSDK::TransactionResultPopup>();
-        popup.SuccessScutcheon = ui::MakeIcon(card, "Success", "icon_tick", {0, -60}, {110, 110}).Object();
-        popup.FailScutcheon = ui::MakeIcon(card, "Fail", "icon_cross", {0, -60}, {110, 110}).Object();
+        popup.SuccessScutcheon = ui::MakeIcon(card, "Success", "icon_tick", {0, -30}, {100, 100}).Object();
+        popup.FailScutcheon = ui::MakeIcon(card, "Fail", "icon_cross", {0, -30}, {100, 100}).Object();
         popup.MessageText =
-            ui::MakeLabel(card, "Message", "", {0, 70}, {360, 90}, ui::kCaptionSize, PanelStyle::Light);
+            ui::MakeLabel(card, "Message", "", {0, 85}, {360, 80}, ui::kCaptionSize, PanelStyle::Light);
       }};
 }
 
