@@ -1,5 +1,6 @@
 // switchback: the game's entry point. Parses the command line, prepares the folders and the log,
 // builds the world and runs the loop.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/http/http_client.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/url_policy.h"
 
@@ -112,7 +114,20 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(app::kStartSceneName);
   }
 
-  long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
+  app::LoopOptions loop{options.seconds, !options.fast, {}};
+  if (options.fast) {
+    // Virtual time must not run ahead of the backend: before each frame, wait (in real time, up
+    // to a bound) for the requests in flight, so an answer costs no game time.
+    loop.beforeVirtualFrame = [] {
+      engine::HttpClient& http = engine::HttpClient::Shared();
+      auto start = std::chrono::steady_clock::now();
+      while (http.InFlight() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        http.WaitForActivity(std::chrono::milliseconds(20));
+        http.Poll();
+      }
+    };
+  }
+  long frames = app::RunMainLoop(world, loop);
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
                     world.Time().unscaledTime);
   services.Finish();
