@@ -59,23 +59,26 @@ int main(int argc, char** argv) {
   }
 
   engine::log::OpenFile(paths.LogFile());
+
+  // Deployment settings: --config, else the user's config file when there is one, then the
+  // environment. The game needs them; the engine demo runs without.
+  std::optional<std::filesystem::path> configFile = options.configFile;
+  if (!configFile && std::filesystem::exists(paths.config / "config.json"))
+    configFile = paths.config / "config.json";
+  app::DeploymentSettingsOrError deployment = app::LoadDeploymentSettings(configFile);
+  if (deployment.settings) {
+    app::ApplyDeploymentSettings(*deployment.settings);
+  } else if (!options.demo) {
+    std::fprintf(stderr, "switchback: %s\n", deployment.error.c_str());
+    return 2;
+  }
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
 
-  // The backend's address and signing key. Without them the game still starts (the login then
-  // ends on its panel), so the screens can be looked at.
-  bool backendOnThisMachine = false;
-  if (!options.demo) {
-    app::DeploymentSettingsOrError deployment = app::LoadDeploymentSettings(options.configFile);
-    if (deployment.settings) {
-      app::ApplyDeploymentSettings(*deployment.settings);
-      backendOnThisMachine = engine::IsLoopbackHost(HostOf(deployment.settings->BaseURL));
-    } else {
-      engine::log::Error("deployment settings: {}", deployment.error);
-      std::fprintf(stderr, "switchback: %s\n", deployment.error.c_str());
-    }
-  }
+  // A backend on this machine is reachable without a network (local play).
+  const bool backendOnThisMachine =
+      deployment.settings && engine::IsLoopbackHost(HostOf(deployment.settings->BaseURL));
 
   std::unique_ptr<engine::Clock> clock;
   if (options.fast)

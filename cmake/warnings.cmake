@@ -8,5 +8,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false positives on standard containers at -O2 and above.
   add_compile_options(-Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow -Wno-dangling-reference -Wno-restrict)
 elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # clang's nearest match to GCC's -Wshadow=local (used by the fuzz preset).
   add_compile_options(-Wshadow-uncaptured-local)
 endif()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace engine {
 
@@ -20,7 +21,9 @@ struct HttpClient::Transfer {
   std::size_t max_body_bytes = 0;
   bool over_cap = false;
   bool connected = false;
-  Clock::time_point last_activity;
+  Clock::time_point last_activity;  // when bytes last arrived, as seen by Poll()
+  std::size_t bytes_received = 0;   // header and body bytes so far
+  std::size_t bytes_seen = 0;       // bytes_received at the last stall check
 
   ~Transfer() { curl_slist_free_all(headers); }
 };
@@ -35,7 +38,7 @@ void GlobalInitOnce() {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<HttpClient::Transfer*>(user);
   const std::size_t bytes = size * count;
-  transfer->last_activity = std::chrono::steady_clock::now();
+  transfer->bytes_received += bytes;
   if (transfer->result.body.size() + bytes > transfer->max_body_bytes) {
     transfer->over_cap = true;
     return 0;  // libcurl ends the transfer with a write error
@@ -47,7 +50,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<HttpClient::Transfer*>(user);
   const std::size_t bytes = size * count;
-  transfer->last_activity = std::chrono::steady_clock::now();
+  transfer->bytes_received += bytes;
   // A status line starts every answer, including interim ones such as 100 Continue; keep the last.
   if (auto reason = ReasonPhrase(std::string_view(data, bytes))) transfer->result.reason = std::move(*reason);
   return bytes;
@@ -62,6 +65,15 @@ std::string HeaderLine(const HttpHeader& header) {
 // libcurl's own error text names hosts and ports, so only its code and the code's text are kept.
 std::string Detail(CURLcode code) {
   return "libcurl error " + std::to_string(static_cast<int>(code)) + ": " + curl_easy_strerror(code);
+}
+
+// A line break inside a header would let its value start headers (or a body) of its own.
+bool HeadersAreClean(const std::vector<HttpHeader>& headers) {
+  const auto clean = [](const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+  };
+  return std::all_of(headers.begin(), headers.end(),
+                     [&](const HttpHeader& header) { return clean(header.name) && clean(header.value); });
 }
 
 long Millis(std::chrono::milliseconds duration) {
@@ -165,7 +177,11 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done) {
   transfer->last_activity = Clock::now();
   const HttpRequestId id = transfer->id;
 
-  if (auto refusal = RefuseUrl(transfer->request.url)) {
+  std::optional<std::string> refusal = RefuseUrl(transfer->request.url);
+  if (!refusal && !HeadersAreClean(transfer->request.headers)) {
+    refusal = "a header name or value contains a line break or a NUL";
+  }
+  if (refusal) {
     transfer->result.outcome = HttpOutcome::Error;
     transfer->result.error = "request refused: " + *refusal;
     finished_.push_back(std::move(transfer));
@@ -267,6 +283,11 @@ void HttpClient::CheckStalls(Clock::time_point now) {
       transfer->connected = true;
       transfer->last_activity = std::max(transfer->last_activity, now);
     }
+    // The callbacks only count bytes; the clock is read once per poll, not once per piece.
+    if (transfer->bytes_received != transfer->bytes_seen) {
+      transfer->bytes_seen = transfer->bytes_received;
+      transfer->last_activity = now;
+    }
     if (now - transfer->last_activity >= options_.timeouts.stall) stalled.push_back(id);
   }
   for (HttpRequestId id : stalled) {
@@ -276,6 +297,11 @@ void HttpClient::CheckStalls(Clock::time_point now) {
     transfer->result.error = "nothing arrived for " + std::to_string(options_.timeouts.stall.count()) + " ms";
     Finish(std::move(transfer));
   }
+}
+
+void HttpClient::WaitForActivity(std::chrono::milliseconds limit) {
+  if (running_.empty() || !finished_.empty()) return;
+  curl_multi_poll(multi_, nullptr, 0, static_cast<int>(limit.count()), nullptr);
 }
 
 void HttpClient::Poll() {

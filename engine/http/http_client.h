@@ -42,6 +42,10 @@ class HttpClient {
   // Completions may send and abort requests; a nested Poll() call from one does nothing.
   void Poll();
 
+  // Blocks until a transfer has something to do or `limit` passes. Never call it from a frame:
+  // it is for tools and tests that have nothing else to do between polls.
+  void WaitForActivity(std::chrono::milliseconds limit);
+
   std::size_t InFlight() const { return running_.size() + finished_.size(); }
   const HttpClientOptions& Options() const { return options_; }
   void SetTimeouts(const HttpTimeouts& timeouts) { options_.timeouts = timeouts; }

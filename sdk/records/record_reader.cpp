@@ -53,7 +53,9 @@ void RecordReader::Field(const char* name, float& out) {
   const JsonValue* value = Find(name);
   if (value == nullptr) return;
   if (!value->is_number()) return Fail(name, "a number");
-  out = value->get<float>();
+  const double d = value->get<double>();
+  if (std::fabs(d) > std::numeric_limits<float>::max()) return Fail(name, "a number within float range");
+  out = static_cast<float>(d);
 }
 
 void RecordReader::Field(const char* name, double& out) {

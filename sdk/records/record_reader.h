@@ -6,8 +6,11 @@
 
 #include "sdk/records/json_text.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace records {
@@ -40,6 +43,9 @@ class RecordReader {
   void Fail(const char* name, const char* expected);
 
   const JsonValue& object_;
+  // Members by name for large objects (a hostile answer may carry many thousands of unknown
+  // members; a scan per field would cost fields x members).
+  std::unique_ptr<std::unordered_map<std::string_view, const JsonValue*>> index_;
   std::string path_;
   std::string error_;
 };

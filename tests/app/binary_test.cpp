@@ -96,9 +96,19 @@ TEST(SwitchbackBinary, ScreenshotHoldsTheDrawnFrameAndScriptsPressButtons) {
 
 TEST(SwitchbackBinary, WithoutADisplayAWindowedStartSuggestsHeadless) {
   auto dir = TempDir("nodisplay");
-  ProcessResult run = RunGame("--seconds 1 --data-dir " + dir.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  ProcessResult run = RunGame("--demo --seconds 1 --data-dir " + dir.string(),
+                              "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SwitchbackBinary, TheGameRefusesToStartWithoutItsDeploymentSettings) {
+  auto dir = TempDir("nosettings");
+  ProcessResult run = RunGame("--headless --fast --seconds 1 --data-dir " + dir.string(),
+                              "env -u SWITCHBACK_BASE_URL -u SWITCHBACK_SIGNING_KEY ");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("BaseURL"), std::string::npos) << run.output;
   std::filesystem::remove_all(dir);
 }
 
@@ -106,8 +116,8 @@ TEST(SwitchbackBinary, AMalformedScriptIsRefusedNamingTheLine) {
   auto dir = TempDir("badscript");
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "bad.script") << "1 tap 10 10\n2 jump\n";
-  ProcessResult run = RunGame("--headless --fast --seconds 1 --data-dir " + dir.string() + " --script " +
-                              (dir / "bad.script").string());
+  ProcessResult run = RunGame("--demo --headless --fast --seconds 1 --data-dir " + dir.string() +
+                              " --script " + (dir / "bad.script").string());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
   std::filesystem::remove_all(dir);

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -40,22 +42,51 @@ std::string LoopbackUrl(int port, const std::string& path) {
   return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
-HttplibServer::HttplibServer(const std::function<void(httplib::Server&)>& routes) {
-  routes(server_);
-  server_.set_keep_alive_max_count(100000);
-  server_.set_tcp_nodelay(true);
-  port_ = server_.bind_to_any_port("127.0.0.1");
+HttplibServer::HttplibServer(const std::function<void(httplib::Server&)>& routes)
+    : server_(std::make_unique<httplib::Server>()) {
+  Start(routes);
+}
+
+HttplibServer::HttplibServer(const std::function<void(httplib::Server&)>& routes,
+                             const std::string& certificate_file, const std::string& key_file)
+    : server_(std::make_unique<httplib::SSLServer>(certificate_file.c_str(), key_file.c_str())) {
+  if (!server_->is_valid()) throw std::runtime_error("the TLS server cannot use its certificate");
+  Start(routes);
+}
+
+void HttplibServer::Start(const std::function<void(httplib::Server&)>& routes) {
+  routes(*server_);
+  server_->set_keep_alive_max_count(100000);
+  server_->set_tcp_nodelay(true);
+  port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("bind_to_any_port");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
 }
 
 HttplibServer::~HttplibServer() {
   stopping_ = true;
   // stop() only works once the server runs; it starts within moments of the thread.
-  while (!server_.is_running())
+  while (!server_->is_running())
     std::this_thread::yield();
-  server_.stop();
+  server_->stop();
   thread_.join();
+}
+
+SelfSignedCertificate::SelfSignedCertificate(const std::string& names) {
+  static int counter = 0;
+  folder_ = std::filesystem::temp_directory_path() /
+            ("switchback-tls-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(folder_);
+  const std::string command =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=switchback-test -addext subjectAltName=" +
+      names + " -keyout " + KeyFile() + " -out " + CertificateFile() + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+}
+
+SelfSignedCertificate::~SelfSignedCertificate() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string HttplibServer::Url(const std::string& path) const {
@@ -161,7 +192,7 @@ bool PollUntil(engine::HttpClient& client, const std::function<bool()>& done,
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     client.Poll();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    client.WaitForActivity(std::chrono::milliseconds(5));
   }
   return true;
 }

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,17 +23,35 @@ namespace test_servers {
 class HttplibServer {
  public:
   explicit HttplibServer(const std::function<void(httplib::Server&)>& routes);
+  // The same over TLS with the given PEM certificate and key.
+  HttplibServer(const std::function<void(httplib::Server&)>& routes, const std::string& certificate_file,
+                const std::string& key_file);
   ~HttplibServer();
   int Port() const { return port_; }
-  std::string Url(const std::string& path) const;
+  std::string Url(const std::string& path) const;  // http://127.0.0.1:<port><path>
   // Set when the test ends, so handlers that hold a connection open can let go.
   const std::atomic<bool>& Stopping() const { return stopping_; }
 
  private:
-  httplib::Server server_;
+  void Start(const std::function<void(httplib::Server&)>& routes);
+
+  std::unique_ptr<httplib::Server> server_;
   std::atomic<bool> stopping_{false};
   int port_ = 0;
   std::thread thread_;
+};
+
+// A self-signed certificate and key in a temporary folder, made with the openssl tool.
+class SelfSignedCertificate {
+ public:
+  // `names` is the subjectAltName list, e.g. "DNS:localhost,IP:127.0.0.1".
+  explicit SelfSignedCertificate(const std::string& names);
+  ~SelfSignedCertificate();
+  std::string CertificateFile() const { return (folder_ / "cert.pem").string(); }
+  std::string KeyFile() const { return (folder_ / "key.pem").string(); }
+
+ private:
+  std::filesystem::path folder_;
 };
 
 // Accepts connections one at a time, reads one request from each (head and Content-Length body),

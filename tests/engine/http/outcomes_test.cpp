@@ -25,6 +25,15 @@ HttpClientOptions ShortDeadlines() {
   return options;
 }
 
+// For requests that are meant to succeed: roomy enough for a loaded machine.
+HttpClientOptions Generous() {
+  HttpClientOptions options;
+  options.timeouts.connect = 5s;
+  options.timeouts.total = 20s;
+  options.timeouts.stall = 5s;
+  return options;
+}
+
 HttpRequest Get(const std::string& url) {
   HttpRequest request;
   request.url = url;
@@ -63,7 +72,7 @@ TEST(HttpOutcomes, AnswersCarryStatusReasonAndBody) {
       {"/broken", 500, "Internal Server Error", R"({"success":false,"message":"db down"})"},
       {"/proxy", 502, "Bad Gateway", "<html><body><h1>502 Bad Gateway</h1></body></html>"},
   };
-  HttpClient client(ShortDeadlines());
+  HttpClient client(Generous());
   for (const Case& c : cases) {
     const HttpResult result = SendAndWait(client, Get(server.Url(c.path)));
     EXPECT_EQ(result.outcome, HttpOutcome::Answered) << c.path << " " << result.error;
@@ -136,7 +145,7 @@ TEST(HttpOutcomes, AnswerLongerThanTheCapIsAnError) {
       r.set_content(std::string(std::stoul(q.matches[1]), 'x'), "text/plain");
     });
   });
-  HttpClient client(ShortDeadlines());
+  HttpClient client(Generous());
   ASSERT_EQ(client.Options().max_body_bytes, kCap);
   const HttpResult at_cap = SendAndWait(client, Get(server.Url("/bytes/" + std::to_string(kCap))));
   EXPECT_EQ(at_cap.outcome, HttpOutcome::Answered);
@@ -190,7 +199,7 @@ TEST(HttpOutcomes, ConnectionsAreReused) {
       r.set_content("{}", "application/json");
     });
   });
-  HttpClient client(ShortDeadlines());
+  HttpClient client(Generous());
   for (int i = 0; i < 20; ++i)
     ASSERT_EQ(SendAndWait(client, Get(server.Url("/n"))).status, 200);
   std::lock_guard lock(mutex);
@@ -202,7 +211,7 @@ TEST(HttpOutcomes, CompletionsMaySendTheNextRequest) {
     s.Get("/n",
           [](const httplib::Request&, httplib::Response& r) { r.set_content("{}", "application/json"); });
   });
-  HttpClient client(ShortDeadlines());
+  HttpClient client(Generous());
   int answered = 0;
   std::function<void(HttpResult)> chain = [&](HttpResult r) {
     if (r.status == 200 && ++answered < 5) client.Send(Get(server.Url("/n")), chain);

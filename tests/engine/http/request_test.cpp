@@ -54,6 +54,20 @@ TEST(HttpRequestWire, GetCarriesNoBody) {
   EXPECT_EQ(wire.substr(wire.find("\r\n\r\n") + 4), "");
 }
 
+TEST(HttpRequestWire, HeadersWithLineBreaksAreRefused) {
+  RawCaptureServer server(kAnswer);
+  engine::HttpClient client;
+  for (const char* value : {"abc\r\nX-Injected: 1", "abc\nX: 1", "abc\r"}) {
+    engine::HttpRequest request;
+    request.url = server.Url("/authenticate/me");
+    request.headers = {{"Authorization", std::string("Bearer ") + value}};
+    const engine::HttpResult result = SendAndWait(client, request);
+    EXPECT_EQ(result.outcome, engine::HttpOutcome::Error);
+    EXPECT_NE(result.error.find("line break"), std::string::npos) << result.error;
+  }
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST(UrlPolicy, PlainHttpOnlyToLoopback) {
   struct Case {
     const char* url;

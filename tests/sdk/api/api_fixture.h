@@ -19,7 +19,7 @@ inline constexpr const char* kToken = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOjQyfQ.c2lnb
 
 class ApiTest : public ::testing::Test {
  protected:
-  ApiTest() : client_(ShortDeadlines()) {
+  explicit ApiTest(engine::HttpClientOptions options = Generous()) : client_(options) {
     OrvikSDK::ApiConnection::SetHttpClient(&client_);
     OrvikSDK::ApiConnection::SetSecret(kSecret);
   }
@@ -31,6 +31,16 @@ class ApiTest : public ::testing::Test {
     OrvikSDK::ApiConnection::BaseURL.clear();
   }
 
+  // For requests that are meant to succeed: roomy enough for a loaded machine.
+  static engine::HttpClientOptions Generous() {
+    engine::HttpClientOptions options;
+    options.timeouts.connect = std::chrono::seconds(5);
+    options.timeouts.total = std::chrono::seconds(20);
+    options.timeouts.stall = std::chrono::seconds(5);
+    return options;
+  }
+
+  // For requests that are meant to time out.
   static engine::HttpClientOptions ShortDeadlines() {
     engine::HttpClientOptions options;
     options.timeouts.connect = std::chrono::milliseconds(300);

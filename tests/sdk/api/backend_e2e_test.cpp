@@ -92,6 +92,13 @@ TEST_F(BackendE2e, SignedJoinsBookCoinsAndStoreTheDocument) {
   EXPECT_TRUE(Join(JoinGame(0, "{}"), player.token).success);
   EXPECT_TRUE(Join(JoinGame(-10, "{}"), player.token).success);
   EXPECT_TRUE(Join(JoinGame(25, "{}"), player.token).success);
+  // The other two answer records the game's callers use read the same answer.
+  EXPECT_TRUE(Run<Response<UserLogin>>([&](auto cb) {
+                ApiConnection::JoinGame<Response<UserLogin>>(JoinGame(0, "{}"), kGame, player.token, cb);
+              }).success);
+  EXPECT_TRUE(Run<Response<UserResponse>>([&](auto cb) {
+                ApiConnection::JoinGame<Response<UserResponse>>(JoinGame(0, "{}"), kGame, player.token, cb);
+              }).success);
   const std::string document =
       R"({"Collection":{"PlayerData":{"Exp":12,"SkinIDs":[0,3],"CurrentSkinID":3}}})";
   EXPECT_TRUE(Join(JoinGame(0, document), player.token).success);

@@ -135,15 +135,20 @@ TEST_F(ApiCompletion, TransportFailuresGiveTheDefaultRecordAndTheirLine) {
       {silent.Port(), LogLevel::Error, "Processing the request Timed Out! (GET /authenticate/me)"},
       {full.Port(), LogLevel::Error, "Connection Timed Out! (GET /authenticate/me)"},
   };
+  engine::HttpClient impatient(ShortDeadlines());
+  ApiConnection::SetHttpClient(&impatient);
   for (const Case& c : cases) {
     log_.Clear();
     ApiConnection::BaseURL = test_servers::LoopbackUrl(c.port, "");
-    const auto me = Run<UserResponse>([](auto cb) { ApiConnection::GetMe<UserResponse>(kToken, cb); });
-    EXPECT_EQ(Json::ConvertToJson(me), Json::ConvertToJson(UserResponse{}));
+    std::optional<UserResponse> answer;
+    ApiConnection::GetMe<UserResponse>(kToken, [&answer](UserResponse a) { answer = std::move(a); });
+    ASSERT_TRUE(test_servers::PollUntil(impatient, [&answer] { return answer.has_value(); }));
+    EXPECT_EQ(Json::ConvertToJson(*answer), Json::ConvertToJson(UserResponse{}));
     ASSERT_EQ(log_.Lines().size(), 1u) << log_.Joined();
     EXPECT_EQ(log_.Lines()[0].level, c.level);
     EXPECT_EQ(log_.Lines()[0].text.rfind(c.line, 0), 0u) << log_.Lines()[0].text;
   }
+  ApiConnection::SetHttpClient(&client_);
   ExpectNoSecretLogged();
 }
 

@@ -54,6 +54,21 @@ TEST(RecordMapping, MissingNullAndUnknownMembersLeaveDefaults) {
   }
 }
 
+TEST(RecordMapping, LargeObjectsAreReadByTheSameRules) {
+  std::string text = "{";
+  for (int i = 0; i < 1000; ++i)
+    text += "\"junk" + std::to_string(i) + "\":[" + std::to_string(i) + "],";
+  text += R"("id":7,"email":null,"coin":12.5,"id":8,"games":[{"game__name":"Zig"}]})";
+  const User user = Parse<User>(text);
+  EXPECT_EQ(user.id, 8);
+  EXPECT_EQ(user.email, "");
+  EXPECT_EQ(user.coin, "12.5");
+  ASSERT_EQ(user.games.size(), 1u);
+  EXPECT_EQ(user.games[0].game__name, "Zig");
+  EXPECT_NE(Refusal<User>(text.substr(0, text.size() - 1) + R"(,"active":1})").find("active"),
+            std::string::npos);
+}
+
 TEST(RecordMapping, ProfileWithoutUserHasNoUser) {
   const UserResponse answer = Parse<UserResponse>(R"({"success":true,"message":"ok"})");
   EXPECT_TRUE(answer.success);
@@ -138,6 +153,13 @@ TEST(RecordMapping, WholeNumbersMustFitAndBeWhole) {
       EXPECT_NE(Refusal<Role>(text).find("id"), std::string::npos) << text;
     }
   }
+}
+
+TEST(RecordMapping, FloatsMustFitAFloat) {
+  EXPECT_FLOAT_EQ(Parse<JoinGame>(R"({"coin":-2.5})").coin, -2.5f);
+  EXPECT_FLOAT_EQ(Parse<JoinGame>(R"({"coin":3e38})").coin, 3e38f);
+  EXPECT_NE(Refusal<JoinGame>(R"({"coin":1e300})").find("coin"), std::string::npos);
+  EXPECT_NE(Refusal<JoinGame>(R"({"coin":"5"})").find("coin"), std::string::npos);
 }
 
 TEST(RecordMapping, AMismatchDeepInsideNamesItsPlace) {
