@@ -109,11 +109,11 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   error.Object().SetActive(false);
   engine::Ref<EnergyMarketplace> ref(shop);
   ui::MakeButton(card, "ButtonBuy", "+1 energy  50 Exp", {0, 110}, {340, 84}).onClick.AddListener([ref] {
-    if (ref) ref->Buy();
+    if (auto* target = ref.Get()) target->Buy();
   });
   ui::MakeButton(card, "ButtonClose", "Not now", {0, 195}, {240, 64}, ui::ButtonStyle::Secondary)
       .onClick.AddListener([ref] {
-        if (ref) ref->Close();
+        if (auto* target = ref.Get()) target->Close();
       });
   if (Energy* energy = world.FindFirst<Energy>()) energy->MarketplacePanel = panel;
   panel.SetActive(false);
@@ -138,7 +138,7 @@ void BuildMenuScene(engine::World& world) {
   engine::Ref<ScenesController> scenes(controller);
   ui::MakeButton(screen, "ButtonStart", "Play", {0, 330}, {320, 96}).onClick.AddListener([scenes] {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
-    if (scenes) scenes->PlayGame();
+    if (auto* target = scenes.Get()) target->PlayGame();
   });
   AddMarketplace(world, screen);
 }
