@@ -61,7 +61,7 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   frameHook_ = world_.AddFrameStartHook([this] {
     prefs_.Tick(world_.Time().unscaledDeltaTime);
     device_->Poll();
-    engine::HttpClient::Shared().Poll();  // backend answers run here, on the main thread
+    engine::HttpClient::Shared().Poll();  // HTTP completions run here, on the main thread
   });
   pauseHook_ = world_.AddAppPauseHook([this](bool paused) {
     if (paused) Flush();
