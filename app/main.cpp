@@ -2,17 +2,37 @@
 // builds the world and runs the loop.
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/cli/options.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
+#include "app/autoplay/autoplay_bot.h"
+#include "app/scenes/register_scenes.h"
+#include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_runtime.h"
 #include "engine/device/deep_link_channel.h"
+#include "engine/http/url_policy.h"
+
+namespace {
+
+// The host of "scheme://host[:port]/..." ("" when the text has no "://").
+std::string HostOf(const std::string& url) {
+  const size_t start = url.find("://");
+  if (start == std::string::npos) return "";
+  std::string rest = url.substr(start + 3);
+  rest = rest.substr(0, rest.find('/'));
+  if (!rest.empty() && rest.front() == '[') return rest.substr(0, rest.find(']') + 1);
+  return rest.substr(0, rest.find(':'));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   app::ParseResult parsed = app::ParseCommandLine(argc, argv);
@@ -59,13 +79,17 @@ int main(int argc, char** argv) {
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
 
+  // A backend on a loopback address is reachable without a network (local play).
+  const bool backendOnThisMachine =
+      deployment.settings && engine::IsLoopbackHost(HostOf(deployment.settings->BaseURL));
+
   std::unique_ptr<engine::Clock> clock;
   if (options.fast)
     clock = std::make_unique<engine::VirtualClock>();
   else
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
-  app::AppServices services(world, paths, launchUrl, options.headless);
+  app::AppServices services(world, paths, launchUrl, options.headless, backendOnThisMachine);
   app::PresenterOptions presentation;
   presentation.headless = options.headless;
   if (options.screenshot) presentation.screenshot = *options.screenshot;
@@ -83,9 +107,16 @@ int main(int argc, char** argv) {
     }
     services.PlayScript(std::move(script));
   }
+  std::optional<app::AutoplayBot> autoplay;
+  if (options.autoplay) autoplay.emplace(world);
 
-  app::RegisterDemoScene(world);
-  world.LoadSceneNow(app::kDemoSceneName);
+  if (options.demo) {
+    app::RegisterDemoScene(world);
+    world.LoadSceneNow(app::kDemoSceneName);
+  } else {
+    RegisterGameScenes(world);
+    world.LoadSceneNow(app::kStartSceneName);
+  }
 
   long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,

@@ -15,6 +15,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   cli.add_flag("--fast", options.fast,
                "With --headless: a virtual clock that runs frames as fast as the CPU allows");
   cli.add_flag("--demo", options.demo, "Open the engine demo scene instead of the game");
+  cli.add_flag("--autoplay", options.autoplay,
+               "A built-in player plays rounds (menu, round, game over) and prints a line per round");
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
   auto* dataOption =

@@ -19,9 +19,11 @@ std::string Env(const char* name) {
 }
 
 // The desktop device, with the settings and test hooks the environment gives (see the README).
-engine::DesktopDeviceOptions DeviceOptions(const AppPaths& paths, const std::string& launchUrl) {
+engine::DesktopDeviceOptions DeviceOptions(const AppPaths& paths, const std::string& launchUrl,
+                                           bool backendOnThisMachine) {
   engine::DesktopDeviceOptions options;
   options.launchUrl = launchUrl;
+  options.backendOnThisMachine = backendOnThisMachine;
   options.deepLinkSocket = DeepLinkSocketFor(paths);
   options.launcherScheme = "com.orviklauncher";
   if (std::string installed = Env("SWITCHBACK_LAUNCHER_INSTALLED"); !installed.empty())
@@ -38,11 +40,11 @@ std::filesystem::path DeepLinkSocketFor(const AppPaths& paths) {
 }
 
 AppServices::AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl,
-                         bool headless)
+                         bool headless, bool backendOnThisMachine)
     : world_(world), physics_(world) {
   prefs_.Open(paths.PrefsFile());
   engine::Prefs::Use(&prefs_);
-  device_ = std::make_unique<engine::DesktopDevice>(DeviceOptions(paths, launchUrl));
+  device_ = std::make_unique<engine::DesktopDevice>(DeviceOptions(paths, launchUrl, backendOnThisMachine));
   engine::DeviceServices::Use(device_.get());
   // Headless runs are silent, and their sounds follow the world's clock (virtual with --fast).
   engine::AudioOptions audio;

@@ -1,5 +1,6 @@
-// The platform services one run of the game owns (preferences store today; HTTP, graphics, audio
-// and device services join here), wired into the world's frame and pause events.
+// The platform services one run of the game owns (preferences store, device services, the HTTP
+// client's completions; graphics and audio join here), wired into the world's frame and pause
+// events.
 #pragma once
 
 #include <memory>
@@ -21,7 +22,10 @@ std::filesystem::path DeepLinkSocketFor(const AppPaths& paths);
 
 class AppServices {
  public:
-  AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl, bool headless);
+  // `backendOnThisMachine`: the backend is on a loopback address, so it is reachable without a
+  // network (local play).
+  AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl, bool headless,
+              bool backendOnThisMachine = false);
   ~AppServices();  // flushes what is unsaved
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;

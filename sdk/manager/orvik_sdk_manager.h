@@ -2,11 +2,14 @@
 // popup, and three game-wide events. Kept across scene changes.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
 #include "sdk/manager/orvik_sdk_settings.h"
+#include "sdk/manager/sdk_types.h"
 #include "sdk/manager/singleton.h"
 
 namespace OrvikSDK {
@@ -25,7 +28,17 @@ class OrvikSDKManager : public Singleton<OrvikSDKManager> {
   // Never null: a missing or malformed asset is logged and an empty one is used.
   static OrvikSDKSettings& orvikSDKSettings();
 
+  // Replaces the status popup now shown (if any) by one for `statusType` whose button runs
+  // `action`. A type the settings hold no contents for is logged as an error and shows nothing.
+  void ShowStatusPopup(StatusTypes statusType, std::function<void()> action);
+  void HideStatusPopup();
+  // A new copy of the StatusPopup template under OrvikCanvas (nullptr, logged, when either is unset).
+  engine::SceneObject* CreateStatusPopup();
+  // A test payment confirmation whose buttons do nothing (held key B opens one per frame).
+  void ShowPopup();
+
   void OnCreate() override;
+  void EveryFrame() override;
 };
 
 }  // namespace OrvikSDK

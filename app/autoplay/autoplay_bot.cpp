@@ -1,0 +1,193 @@
+#include "app/autoplay/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/ui/script_targets.h"
+#include "game/round/buffs_controller.h"
+#include "game/round/game_controller.h"
+#include "game/round/game_values.h"
+#include "game/round/player_controller.h"
+
+namespace app {
+
+namespace {
+constexpr double kThinkSeconds = 1.2;  // a person's pause before pressing a button on a screen
+constexpr float kHorizon = 1.1f;       // seconds of travel looked ahead
+constexpr float kStep = 0.03f;
+constexpr float kHitDistance = 0.32f + 0.3f;  // enemy radius + character radius
+constexpr int kStartAttempts = 4;
+}  // namespace
+
+AutoplayBot::AutoplayBot(engine::World& world, std::FILE* out)
+    : world_(world), out_(out), locator_(engine::UiClickLocator(world)) {
+  hook_ = world_.AddFrameStartHook([this] { Tick(); });
+  enemies_.reserve(64);
+  coins_.reserve(16);
+}
+
+AutoplayBot::~AutoplayBot() {
+  world_.RemoveFrameStartHook(hook_);
+  if (inRound_) FinishRound(End::Quit);
+}
+
+bool AutoplayBot::Click(const char* name) {
+  engine::ClickTarget target = locator_(name);
+  if (target.status != engine::ClickTarget::Status::Ready) return false;
+  engine::Input::InjectTap(target.point.x, target.point.y);
+  return true;
+}
+
+void AutoplayBot::Tap() {
+  // Middle of the screen: the tap-to-turn area, clear of the HUD's buttons.
+  engine::Input::InjectTap(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                           static_cast<float>(engine::Screen::Height()) * 0.45f);
+}
+
+void AutoplayBot::Tick() {
+  const double now = world_.Time().unscaledTime;
+  const std::string& scene = world_.ActiveScene().Name();
+  if (scene != scene_) {
+    if (inRound_ && scene_ == "GameScene") FinishRound(End::Quit);
+    scene_ = scene;
+    sceneSince_ = now;
+    lastAction_ = now;
+  }
+  if (gaveUp_) return;
+  if (scene == "GameScene")
+    PlayRound(now);
+  else if (scene == "GameOverScene")
+    PlayGameOver(now);
+  else
+    PlayMenu(now);
+}
+
+void AutoplayBot::PlayMenu(double now) {
+  if (now - lastAction_ < kThinkSeconds * 2) return;
+  lastAction_ = now;
+  if (Click("ButtonStart")) {
+    // Presses that do not lead to a round (no energy left) end the run's playing.
+    if (++startAttempts_ > kStartAttempts) {
+      gaveUp_ = true;
+      engine::log::Info("autoplay: the menu does not start a round any more; stopping");
+    }
+  }
+}
+
+void AutoplayBot::PlayGameOver(double now) {
+  if (now - lastAction_ < kThinkSeconds) return;
+  lastAction_ = now;
+  Click("ButtonMenu");
+}
+
+void AutoplayBot::PlayRound(double now) {
+  game::GameController* controller = game::GameController::Instance;
+  game::PlayerController* player = game::PlayerController::Instance;
+  if (!controller) return;
+  if (!inRound_) {
+    inRound_ = true;
+    startAttempts_ = 0;
+    offerSeen_ = declined_ = false;
+    playSeconds_ = 0;
+    score_ = coinsTaken_ = tokens_ = paid_ = ads_ = 0;
+  }
+  Record();
+  if (controller->GameOverCount() > 0) {
+    FinishRound(declined_ ? End::Decline : (offerSeen_ ? End::Timeout : End::Enemy));
+    return;
+  }
+  if (controller->timerAD) {
+    if (!offerSeen_) {
+      offerSeen_ = true;
+      lastAction_ = now;
+    }
+    if (now - lastAction_ >= kThinkSeconds && Click("ButtonNoThanks")) declined_ = true;
+    return;
+  }
+  if (!controller->isPlay || !player || !controller->gameValues) return;
+  playSeconds_ += world_.Time().deltaTime;
+
+  const engine::Vec2 at = player->transform().Position().xy();
+  const float speed = controller->gameValues->speedPlayer.value;
+  const float edge = player->positionXBorderRight + player->width / 2;
+  bool coinKeep = false, coinTurn = false;
+  const float keep = Clearance(at, player->isMovingLeft, speed, edge, coinKeep);
+  const float turn = Clearance(at, !player->isMovingLeft, speed, edge, coinTurn);
+  const bool tooSoon = now - lastTap_ < 0.12;
+  bool tap = false;
+  if (keep < 0.2f && turn > keep) tap = true;
+  else if (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep) tap = true;
+  if (tap && !tooSoon) {
+    Tap();
+    lastTap_ = now;
+  }
+  // Cornered either way: a buff, if one is ready.
+  if (keep < 0.05f && turn < 0.05f && now - lastAction_ > 0.5) {
+    lastAction_ = now;
+    if (!Click("ButtonBuffClone")) Click("ButtonBuffDestroy");
+  }
+}
+
+float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float edge, bool& coin) const {
+  auto& enemies = const_cast<std::vector<engine::SceneObject*>&>(enemies_);
+  auto& coins = const_cast<std::vector<engine::SceneObject*>&>(coins_);
+  enemies.clear();
+  coins.clear();
+  world_.FindAllWithTag("Enemy", enemies);
+  world_.FindAllWithTag("Coin", coins);
+  world_.FindAllWithTag("preOVK", coins);
+  float best = std::numeric_limits<float>::max();
+  engine::Vec2 p = start;
+  for (float t = kStep; t <= kHorizon; t += kStep) {
+    p.x += (right ? speed : -speed) * kStep;
+    p.y -= speed * kStep;
+    if (right && p.x > edge) right = false;
+    else if (!right && p.x < -edge) right = true;
+    for (engine::SceneObject* enemy : enemies) {
+      const engine::Vec2 d = enemy->transform.Position().xy() - p;
+      // Nearer dangers count more than far ones: the far ones can still be steered round.
+      best = std::min(best, d.Length() - kHitDistance + t * 0.15f);
+    }
+    for (engine::SceneObject* c : coins) {
+      if ((c->transform.Position().xy() - p).Length() < 0.5f) coin = true;
+    }
+  }
+  return best;
+}
+
+void AutoplayBot::Record() {
+  // Read while the round's scene is still there: a round left for the menu ends with it.
+  if (game::GameController* controller = game::GameController::Instance) {
+    score_ = controller->score;
+    ads_ = controller->watchedAD;
+    paid_ = 0;
+    for (int price = controller->paypreOVKtoContiune; price > 1; price /= 2) ++paid_;
+  }
+  if (game::PlayerController* player = game::PlayerController::Instance) {
+    coinsTaken_ = player->lastGameCoin;
+    tokens_ = player->lastGamepreOVK;
+  }
+  if (game::BuffsController* buffs = game::BuffsController::Instance) {
+    for (auto* clone : {buffs->clone01.Get(), buffs->clone02.Get(), buffs->clone03.Get()}) {
+      if (!clone) continue;
+      if (auto* cb = clone->GetComponent<game::CloneBuff>()) coinsTaken_ += cb->lastGameCoin;
+    }
+  }
+}
+
+void AutoplayBot::FinishRound(End end) {
+  inRound_ = false;
+  ++rounds_;
+  static constexpr const char* kWhy[] = {"enemy", "timeout", "decline", "quit"};
+  std::fprintf(out_, "round: score=%d coins=%d tokens=%d seconds=%.1f continues_paid=%d continues_ad=%d end=%s\n",
+               score_, coinsTaken_, tokens_, playSeconds_, paid_, ads_, kWhy[static_cast<int>(end)]);
+  std::fflush(out_);
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+// A simple player for unattended runs (--autoplay): presses "ButtonStart" on the menu, plays the
+// round with taps that steer the character away from enemies (and towards coins when it is
+// safe), declines the continue offer, leaves the game-over screen for the menu and starts again.
+// It acts only through injected taps and clicks, as a person would. At the end of each round it
+// prints one line on stdout:
+//   round: score=N coins=N tokens=N seconds=S continues_paid=N continues_ad=N end=WHY
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/input/input_script_player.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace app {
+
+class AutoplayBot {
+ public:
+  explicit AutoplayBot(engine::World& world, std::FILE* out = stdout);
+  ~AutoplayBot();
+  AutoplayBot(const AutoplayBot&) = delete;
+  AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+  int RoundsFinished() const { return rounds_; }
+  bool GaveUp() const { return gaveUp_; }
+
+ private:
+  enum class End { Enemy, Timeout, Decline, Quit };
+
+  void Tick();
+  void PlayMenu(double now);
+  void PlayRound(double now);
+  void PlayGameOver(double now);
+  bool Click(const char* name);
+  void Tap();
+  void FinishRound(End end);
+  // How close the character gets to an enemy over the next `horizon` seconds going this way
+  // (negative: a hit), and whether it passes a coin on the way.
+  float Clearance(engine::Vec2 start, bool right, float speed, float edge, bool& coin) const;
+
+  engine::World& world_;
+  std::FILE* out_;
+  engine::World::HookId hook_ = 0;
+  engine::ClickLocator locator_;
+  std::string scene_;
+  double sceneSince_ = 0;
+  double lastAction_ = 0;
+  int startAttempts_ = 0;
+  bool gaveUp_ = false;
+  int rounds_ = 0;
+
+  // The round being played.
+  bool inRound_ = false;
+  bool offerSeen_ = false;
+  bool declined_ = false;
+  double playSeconds_ = 0;
+  int score_ = 0, coinsTaken_ = 0, tokens_ = 0, paid_ = 0, ads_ = 0;
+  void Record();
+  double lastTap_ = 0;
+  std::vector<engine::SceneObject*> enemies_, coins_;
+};
+
+}  // namespace app

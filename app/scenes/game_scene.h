@@ -1,0 +1,13 @@
+// The single-player round's scene: the round itself (game/round) with its HUD, the tap-to-turn
+// area, the buff buttons, the continue offer's panel and the pause screen.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace app {
+
+inline constexpr const char* kGameSceneName = "GameScene";
+
+void BuildGameScene(engine::World& world);
+
+}  // namespace app

@@ -1,0 +1,92 @@
+#include "app/scenes/start_scene.h"
+
+#include "app/scenes/sdk_popup_templates.h"
+#include "app/scenes/ui_kit.h"
+#include "engine/core/application.h"
+#include "sdk/login/process_deep_link_mngr.h"
+#include "sdk/manager/orvik_sdk_manager.h"
+#include "sdk/manager/transform_rotater.h"
+
+namespace app {
+namespace {
+
+using engine::SceneObject;
+using ui::PanelStyle;
+
+// Drawn over every screen of the game: popups must cover whatever the game shows.
+constexpr int kSdkCanvasOrder = 100;
+
+// The SDK manager and its canvas; both survive scene changes.
+void AddSdkManager(engine::World& world) {
+  SceneObject& object = world.CreateObject("OrvikSDKManager");
+  auto& manager = object.AddComponent<OrvikSDK::OrvikSDKManager>();
+  engine::Canvas& canvas = ui::MakeCanvas(world, "OrvikCanvas", kSdkCanvasOrder);
+  canvas.Object().transform.SetParent(&object.transform, false);
+  manager.OrvikCanvas = canvas.Object();
+  manager.StatusPopup = MakeStatusPopupTemplate();
+
+  OrvikSDK::OrvikSDKSettings& settings = OrvikSDK::OrvikSDKManager::orvikSDKSettings();
+  settings.ConfirmationPopup = MakeConfirmationPopupTemplate();
+  settings.TransactionResultPopup = MakeTransactionResultPopupTemplate();
+}
+
+// A full-screen panel with a title, a message and, when given, a button.
+SceneObject& MessagePanel(SceneObject& parent, const char* name, const char* icon, const char* title,
+                          const char* message) {
+  SceneObject& panel = ui::MakeStretched(parent, name).Object();
+  ui::MakePanel(panel, "Card", {460, 520}, PanelStyle::Dark, {0, 120});
+  SceneObject& card = *panel.FindChild("Card");
+  ui::MakeIcon(card, "Icon", icon, {0, -160}, {120, 120});
+  ui::MakeLabel(card, "Title", title, {0, -60}, {400, 60}, ui::kTitleSize).bold = true;
+  ui::MakeLabel(card, "Message", message, {0, 50}, {390, 140}, ui::kBodySize).color = ui::kTextLight;
+  return panel;
+}
+
+void AddLoginScreen(engine::World& world) {
+  engine::Canvas& canvas = ui::MakeCanvas(world, "LoginCanvas");
+  SceneObject& screen = canvas.Object();
+  ui::MakeBackdrop(screen, "Background", ui::kScreenBack);
+  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {220, 220});
+  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -160}, {480, 70}, 56).bold = true;
+  ui::MakeLabel(screen, "Version", "v" + engine::Application::Version(), {0, 440}, {300, 36}, 20).color =
+      ui::kTextMuted;
+
+  SceneObject& init = ui::MakeStretched(screen, "InitPanel").Object();
+  auto& spinner = ui::MakeIcon(init, "Spinner", "spinner", {0, 60}, {96, 96});
+  spinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
+  ui::MakeLabel(init, "Message", "Signing you in...", {0, 160}, {420, 50}, ui::kCaptionSize);
+
+  SceneObject& download = MessagePanel(
+      screen, "DownloadPanel", "token", "Get the launcher",
+      "Switchback opens from the launcher, where your coins and progress are kept. Install it to play.");
+  SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Open from the launcher",
+                                      "Start Switchback from the launcher so it can sign you in.");
+
+  SceneObject& loginObject = world.CreateObject("ProcessDeepLinkMngr");
+  auto& login = loginObject.AddComponent<OrvikSDK::ProcessDeepLinkMngr>();
+  login.InitPanel = init;
+  login.DownloadPanel = download;
+  login.ConnectWithOrvikPanel = connect;
+
+  auto ref = engine::Ref<OrvikSDK::ProcessDeepLinkMngr>(login);
+  ui::MakeButton(*download.FindChild("Card"), "DownloadButton", "Install the launcher", {0, 190}, {340, 84})
+      .onClick.AddListener([ref] {
+        if (ref) ref->DownloadButton();
+      });
+  ui::MakeButton(*connect.FindChild("Card"), "ConnectButton", "Open the launcher", {0, 190}, {340, 84})
+      .onClick.AddListener([ref] {
+        if (ref) ref->ConnectWithOrvikButton();
+      });
+  // Nothing shows until the login decides (it runs when the scene is live).
+  download.SetActive(false);
+  connect.SetActive(false);
+}
+
+}  // namespace
+
+void BuildStartScene(engine::World& world) {
+  AddSdkManager(world);
+  AddLoginScreen(world);
+}
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#include "app/scenes/ui_kit.h"
+
+#include <utility>
+
+namespace app::ui {
+
+using engine::Vec2;
+
+engine::Canvas& MakeCanvas(engine::World& world, std::string name, int sortingOrder) {
+  engine::SceneObject& object = world.CreateObject(std::move(name));
+  auto& canvas = object.AddComponent<engine::Canvas>();
+  canvas.sortingOrder = sortingOrder;
+  auto& scaler = object.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = kReferenceResolution;
+  scaler.matchWidthOrHeight = 0.5f;
+  return canvas;
+}
+
+engine::RectTransform& MakeElement(engine::SceneObject& parent, std::string name, Vec2 position, Vec2 size) {
+  engine::SceneObject& object = parent.GetWorld().CreateObject(std::move(name), &parent.transform);
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.anchoredPosition = position;
+  rect.sizeDelta = size;
+  return rect;
+}
+
+engine::RectTransform& MakeStretched(engine::SceneObject& parent, std::string name) {
+  auto& rect = MakeElement(parent, std::move(name), {0, 0}, {0, 0});
+  rect.StretchToParent();
+  return rect;
+}
+
+engine::Image& MakeBackdrop(engine::SceneObject& parent, std::string name, engine::Color color) {
+  auto& image = MakeStretched(parent, std::move(name)).Object().AddComponent<engine::Image>();
+  image.color = color;
+  return image;
+}
+
+engine::Image& MakePanel(engine::SceneObject& parent, std::string name, Vec2 size, PanelStyle style,
+                         Vec2 position) {
+  auto& image = MakeElement(parent, std::move(name), position, size).Object().AddComponent<engine::Image>();
+  image.sprite = style == PanelStyle::Dark ? "panel" : "popup";
+  image.type = engine::Image::Type::Sliced;
+  return image;
+}
+
+engine::Text& MakeLabel(engine::SceneObject& parent, std::string name, std::string text, Vec2 position,
+                        Vec2 size, int fontSize, PanelStyle onPanel, engine::TextAnchor alignment) {
+  auto& label = MakeElement(parent, std::move(name), position, size).Object().AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.alignment = alignment;
+  label.color = onPanel == PanelStyle::Dark ? kTextLight : kTextDark;
+  label.raycastTarget = false;
+  return label;
+}
+
+engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string caption, Vec2 position,
+                           Vec2 size, ButtonStyle style) {
+  engine::SceneObject& object = MakeElement(parent, std::move(name), position, size).Object();
+  auto& back = object.AddComponent<engine::Image>();
+  back.sprite = style == ButtonStyle::Primary ? "button" : "button_alt";
+  back.type = engine::Image::Type::Sliced;
+  auto& button = object.AddComponent<engine::Button>();
+  button.targetGraphic = &back;
+  auto& label = MakeLabel(object, "Text", std::move(caption), {0, -2}, {size.x - 24, size.y - 12},
+                          kCaptionSize, PanelStyle::Light);
+  label.bold = true;
+  label.wrap = false;
+  return button;
+}
+
+engine::Text* ButtonCaption(const engine::Button& button) {
+  engine::SceneObject* text = button.Object().FindChild("Text");
+  return text ? text->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::Image& MakeIcon(engine::SceneObject& parent, std::string name, std::string sprite, Vec2 position,
+                        Vec2 size) {
+  auto& image = MakeElement(parent, std::move(name), position, size).Object().AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.preserveAspect = true;
+  image.raycastTarget = false;
+  return image;
+}
+
+}  // namespace app::ui

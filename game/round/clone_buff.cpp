@@ -1,0 +1,88 @@
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/scene/particle_system.h"
+#include "engine/render/scene/sprite_renderer.h"
+#include "game/data/game_config_keys.h"
+#include "game/data/pref_keys.h"
+#include "game/round/buffs_controller.h"
+#include "game/round/game_controller.h"
+#include "game/round/game_values.h"
+#include "game/round/pickups.h"
+#include "game/round/player_controller.h"
+#include "game/round/pooling_system.h"
+#include "game/round/round_data.h"
+#include "game/round/round_feedback.h"
+
+namespace game {
+
+void CloneBuff::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void CloneBuff::OnFirstFrame() {
+  const float edge = PlayerController::ScreenRightEdge();
+  const float spriteWidth = spriteRenderer ? spriteRenderer->GetBounds().Size().x : 0;
+  width = spriteWidth * transform().LocalScale().x;
+  positionXBorderRight = edge - width / 2;
+  positionXBorderLeft = -positionXBorderRight;
+  lastGameCoin = 0;
+  round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 0);
+  engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, 0);
+}
+
+void CloneBuff::Flip() {
+  isMovingLeft = !isMovingLeft;
+  if (spriteRenderer) spriteRenderer->flipX = !isMovingLeft;
+}
+
+void CloneBuff::EveryPhysicsStep() {
+  if (!rigidbody2D || !gameController || !gameValues) return;
+  if (!gameController->isPlay) {
+    rigidbody2D->SetVelocity({0, 0});
+    return;
+  }
+  const float x = transform().Position().x;
+  if (isMovingLeft && x > positionXBorderRight + width / 2)
+    Flip();
+  else if (!isMovingLeft && x < positionXBorderLeft - width / 2)
+    Flip();
+  const float s = gameValues->speedPlayer.value;
+  rigidbody2D->SetVelocity(isMovingLeft ? engine::Vec2{s, -s} : engine::Vec2{-s, -s});
+}
+
+void CloneBuff::Movement() {
+  if (!gameController || !gameController->isPlay) return;
+  if (auto* panel = payorMenuPanel.Get(); panel && panel->ActiveSelf()) return;
+  Flip();
+}
+
+void CloneBuff::OnContact(const engine::Contact& contact) {
+  engine::SceneObject* other = contact.other;
+  if (!other) return;
+  if (other->CompareTag("Coin")) {
+    if (auto* coin = other->GetComponent<CoinController>()) coin->NonCollect();
+    ++lastGameCoin;
+    round_data::SetConfigInt(GameConfigKeys::CollectedEXP, lastGameCoin);
+    engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, lastGameCoin);
+  } else if (other->CompareTag("Enemy")) {
+    if (particleSystemExplosion) particleSystemExplosion->Play();
+    if (soundPlayingInterface) soundPlayingInterface->PlaySoundSmash2();
+    if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*other), *other);
+    // Spent until the next press.
+    if (auto* collider = Object().GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
+    if (spriteRenderer) spriteRenderer->SetEnabled(false);
+    if (auto* particles = BuffsController::TrailOf(Object())) particles->Stop();
+  }
+}
+
+void DestroyBuff::OnTriggerEnter(const engine::Contact& contact) {
+  engine::SceneObject* other = contact.other;
+  if (!other || !other->CompareTag("Enemy")) return;
+  if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*other), *other);
+  PlayerController* player = PlayerController::Instance;
+  if (player && player->soundPlayingInterface) player->soundPlayingInterface->PlaySoundSmash1();
+}
+
+}  // namespace game

@@ -1,0 +1,102 @@
+// The single-player round: the count-in, the score and difficulty clocks, pause flags, the stop
+// after a fatal contact with its continue offer countdown, and the round's end.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class GameValues;
+class PlayerController;
+class RoundFeedback;
+
+class GameController : public engine::Component {
+ public:
+  static inline GameController* Instance = nullptr;
+
+  // Scene references.
+  PlayerController* playerController = nullptr;
+  GameValues* gameValues = nullptr;
+  RoundFeedback* soundPlayingInterface = nullptr;  // sounds and music; may be null
+  engine::Ref<engine::Text> textStepWait;
+  engine::Ref<engine::SceneObject> payorMenuPanel;
+  engine::Ref<engine::Text> payValueText, questionOVKText, youAreBrokeText, timerForADText;
+
+  // Continue offer.
+  float timerADCount = 15, timerADCountStabil = 15;
+  bool timerAD = false;
+  float minutes = 0, seconds = 0, milliseconds = 0;
+  int watchedAD = 0;
+  int paypreOVKtoContiune = 1;
+  int diedCounter = 0;
+
+  // Round state.
+  bool isPlay = false;
+  bool isWaitToStart = true;
+  bool isWaitOnPause = false;
+  float timeAnimationWait = 0.25f;
+  float timeToStart = 0.65f;
+  float timeWait = 0;
+  int showNumber = 4;
+  float timeToChangeWaitNumber = 0;
+  int score = 0;
+  bool increaseScoreSound = false;
+  float timeToChangeScore = 0;
+  float timeToChangeValues = 0;
+
+  // Where the round's end leads, and after how many seconds of scaled time.
+  std::string gameOverSceneName = "GameOverScene";
+  float sceneChangeDelay = 0.85f;
+
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnFirstFrame() override;
+  void EveryPhysicsStep() override;
+
+  // Count-in, per-frame driver (call both every frame while waiting to start).
+  void TryToChangeTextWait();
+  void TryToStartGame();
+  // Count-in, stepwise drivers.
+  engine::Routine TryToChangeTheTextWait();
+  engine::Routine TryToStartTheGame();
+  engine::Routine WaitForAnim();
+  void GameStart();
+
+  void IncreaseScoreBy(int value);
+  void ChangeGameValues();
+  void GameOver();
+  void SaveScores();
+  void PauseOn();
+  void PauseOff();
+
+  // Continue offer: opening it, its real-time countdown and declining.
+  void AskTheUsertoContinue(bool value);
+  void UserDoesnotWantstoPay();
+  void TimerAdOff();
+  void StopTimerADIsOn();
+  int GameOverCount() const { return gameOverCount_; }
+
+ private:
+  engine::Routine OfferCountdown();
+  engine::RoutineId countdown_{};
+  int gameOverCount_ = 0;
+};
+
+// Runs the per-frame count-in of the round controller on its object until play starts: what the
+// game scene adds to start a round.
+class CountInDriver : public engine::Component {
+ public:
+  GameController* controller = nullptr;
+  void EveryFrame() override;
+};
+
+}  // namespace game

@@ -1,0 +1,25 @@
+// The round's view of the player's progress record: configuration entries, boosters and the
+// backend coin balance. Everything goes through the game data manager; an empty answer means the
+// manager refused the read (the cheat state) and the caller abandons what needed it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace game::round_data {
+
+enum class Booster { Clone, Destroy };
+
+std::optional<int> GetConfigInt(std::string_view key);  // an absent entry is created with 0
+void SetConfigInt(std::string_view key, int value);
+int BoosterAmount(Booster booster);  // an absent entry is created with 0
+bool UpdateBooster(Booster booster, int delta);
+// Asks the backend for the player's coin balance; `done` is called on the main thread, or never
+// when the request fails.
+void GetCoin(std::function<void(int)> done);
+// Calls `onLoaded` whenever the server-backed data was (re)loaded; 0 is no subscription.
+int SubscribeLoadedData(std::function<void()> onLoaded);
+void UnsubscribeLoadedData(int id);
+
+}  // namespace game::round_data

@@ -1,0 +1,84 @@
+#include "game/round/round_templates.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/scene/particle_system.h"
+#include "engine/render/scene/sprite_renderer.h"
+#include "game/round/pickups.h"
+#include "game/round/pooling_system.h"
+
+namespace game {
+
+namespace {
+
+void AddSprite(engine::SceneObject& root, const char* key, float size, int order) {
+  auto& sprite = root.AddComponent<engine::SpriteRenderer>();
+  sprite.sprite = key;
+  sprite.drawMode = engine::SpriteDrawMode::Sliced;
+  sprite.size = {size, size};
+  sprite.sortingOrder = order;
+}
+
+engine::Template Effect(const char* name, engine::Color color) {
+  return engine::Template(name, [color](engine::SceneObject& root) {
+    auto& particles = root.AddComponent<engine::ParticleSystem>();
+    particles.settings.sprite = "particle_spark";
+    particles.settings.burst = 12;
+    particles.settings.lifetime = 0.35f;
+    particles.settings.speedMin = 1.5f;
+    particles.settings.speedMax = 3.5f;
+    particles.settings.sizeStart = 0.22f;
+    particles.settings.colorStart = color;
+    particles.settings.colorEnd = {color.r, color.g, color.b, 0};
+    particles.settings.maxParticles = 16;
+    particles.settings.playOnAwake = true;
+    root.AddComponent<DestroyAfterTime>().time = 0.4f;
+  });
+}
+
+}  // namespace
+
+engine::Template CoinCollectEffect() {
+  return Effect("CoinCollect", {1, 0.85f, 0.3f, 1});
+}
+
+engine::Template TokenCollectEffect() {
+  return Effect("preOVKCollect", {1, 0.45f, 0.8f, 1});
+}
+
+void RegisterRoundTemplates(const RoundLooks& looks) {
+  auto enemy = [looks](const char* name, const char* sprite) {
+    return engine::Template(name, [looks, sprite](engine::SceneObject& root) {
+      root.SetTag("Enemy");
+      AddSprite(root, sprite, looks.enemySize, 5);
+      // Enemies stand still; a full-kinematic body lets them meet the character, the clones and
+      // the Destroy sweep without being pushed.
+      auto& body = root.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
+      body.SetUseFullKinematicContacts(true);
+      root.AddComponent<engine::CircleCollider2D>(looks.enemyRadius);
+      root.AddComponent<EnemyController>().distanceRemove = looks.distanceRemove;
+    });
+  };
+  PoolTemplates::Register(enemy("Enemy1", "enemy_spiky"));
+  PoolTemplates::Register(enemy("Enemy2", "enemy_horned"));
+
+  PoolTemplates::Register(engine::Template("Coin", [looks](engine::SceneObject& root) {
+    root.SetTag("Coin");
+    AddSprite(root, "coin", looks.coinSize, 4);
+    root.AddComponent<engine::CircleCollider2D>(looks.coinRadius);
+    auto& coin = root.AddComponent<CoinController>();
+    coin.distanceRemove = looks.distanceRemove;
+    coin.particleCollect = CoinCollectEffect();
+  }));
+  PoolTemplates::Register(engine::Template("preOVK", [looks](engine::SceneObject& root) {
+    root.SetTag("preOVK");
+    AddSprite(root, "token", looks.tokenSize, 4);
+    root.AddComponent<engine::CircleCollider2D>(looks.tokenRadius);
+    auto& token = root.AddComponent<preOVKController>();
+    token.distanceRemove = looks.distanceRemove;
+    token.particleCollect = TokenCollectEffect();
+  }));
+}
+
+}  // namespace game

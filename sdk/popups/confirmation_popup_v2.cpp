@@ -1,0 +1,131 @@
+#include "sdk/popups/confirmation_popup_v2.h"
+
+#include "sdk/manager/orvik_sdk_manager.h"
+
+namespace OrvikSDK {
+namespace {
+
+void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
+  if (image) image->Object().SetActive(shown);
+}
+
+void SetCaption(const engine::Ref<engine::Text>& caption, bool shown, const char* text) {
+  if (!caption) return;
+  caption->Object().SetActive(shown);
+  if (text) caption->text = text;
+}
+
+}  // namespace
+
+void ConfirmationPopupV2::OnCreate() {
+  // The animation's moments: the congratulation sound, and the end of the closing.
+  if (animator) {
+    animator->useUnscaledTime = true;  // popups show while the game is stopped
+    animator->onEvent = [this](std::string_view event) {
+      if (event == "PlayCongratsSound") PlayCongratsSound();
+      if (event == "HidePopup") HidePopup();
+    };
+  }
+}
+
+bool ConfirmationPopupV2::Init(const Confirmation& confirmation, std::function<void()> cancel,
+                               std::function<void()> confirm) {
+  UpdateStatus(TransactionStatus::Ready);
+  audioSource = Object().GetComponentInChildren<PopupAudioSource>(true);
+  PlayShowSound();
+  cancelAction = std::move(cancel);
+  confirmAction = std::move(confirm);
+  if (ApplicationTitle) ApplicationTitle->text = confirmation.ApplicationName;
+  if (DescriptionText) DescriptionText->text = confirmation.Description;
+  const OrvikSDKSettings& settings = OrvikSDKManager::orvikSDKSettings();
+  if (CurrencyImage) {
+    CurrencyImage->sprite.clear();
+    for (const Currency& currency : settings.Currencies) {
+      if (currency.currencyType == confirmation.Currency) {
+        CurrencyImage->sprite = currency.image;
+        break;
+      }
+    }
+    // No picture for a currency the settings do not know: the slot stays empty.
+    CurrencyImage->Object().SetActive(!CurrencyImage->sprite.empty());
+  }
+  if (GameImage) GameImage->sprite = settings.GameImage;
+  if (PriceText) PriceText->text = FormatAmount(confirmation.Amount);
+  return true;
+}
+
+void ConfirmationPopupV2::Confirm() {
+  if (closing_ || Status != TransactionStatus::Ready) return;
+  PlayPaySound();
+  UpdateStatus(TransactionStatus::Waiting);
+  if (confirmAction) confirmAction();
+}
+
+void ConfirmationPopupV2::Cancel() {
+  if (closing_ || Status == TransactionStatus::Waiting) return;
+  PlayShowSound();
+  if (cancelAction) cancelAction();
+  StartClosing();
+}
+
+void ConfirmationPopupV2::ChangeStatus1() {
+  UpdateStatus(TransactionStatus::Successful);
+}
+
+void ConfirmationPopupV2::UpdateStatus(TransactionStatus _status) {
+  Status = _status;
+  if (animator) animator->SetInteger("Status", static_cast<int>(_status));
+  switch (_status) {
+    case TransactionStatus::Ready:
+      SetShown(WaitingImage, false);
+      SetCaption(ConfirmButtonText, true, "Pay");
+      break;
+    case TransactionStatus::Waiting:
+      SetShown(WaitingImage, true);
+      SetCaption(ConfirmButtonText, false, nullptr);
+      break;
+    case TransactionStatus::Successful:
+      SetShown(WaitingImage, false);
+      SetCaption(ConfirmButtonText, true, "Success");
+      OrvikSDKManager::Instance()->UpdateData.Invoke();
+      StartClosing();
+      PlayShowSound();
+      break;
+    case TransactionStatus::Failure:
+      SetShown(WaitingImage, false);
+      SetCaption(ConfirmButtonText, true, "Pay");
+      Status = TransactionStatus::Ready;
+      if (animator) animator->SetInteger("Status", static_cast<int>(Status));
+      break;
+    case TransactionStatus::Destroy:
+      HidePopup();
+      break;
+  }
+}
+
+void ConfirmationPopupV2::StartClosing() {
+  if (closing_) return;
+  closing_ = true;
+  if (animator)
+    animator->SetTrigger("Close");
+  else
+    HidePopup();  // a popup without its animation still goes away
+}
+
+void ConfirmationPopupV2::PlayShowSound() {
+  PlayClip(ShowSound);
+}
+void ConfirmationPopupV2::PlayPaySound() {
+  PlayClip(PaySound);
+}
+void ConfirmationPopupV2::PlayCongratsSound() {
+  PlayClip(CongratsSound);
+}
+
+void ConfirmationPopupV2::PlayClip(const std::string& clip) {
+  if (!audioSource) return;
+  audioSource->clip = clip;
+  audioSource->Play();
+}
+
+}  // namespace OrvikSDK
