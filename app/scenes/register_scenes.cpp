@@ -6,11 +6,25 @@
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
 
+// Start-up, the menu and the screens still to come
+#include "app/scenes/loader_scene.h"
+#include "app/scenes/menu_scene.h"
+#include "app/scenes/placeholder_scenes.h"
+#include "game/shell/scene_names.h"
+
 void RegisterGameScenes(engine::World& world) {
-  // The first scene, also the one the multiplayer waiting room returns to by index.
-  world.Scenes().Register(app::kStartSceneName, app::BuildStartScene, 0);
+  // The first scene (opened by name at start-up).
+  world.Scenes().Register(app::kStartSceneName, app::BuildStartScene, 1);
+
+  // The menu is build index 0: the multiplayer waiting room's cancel returns there by index.
+  world.Scenes().Register(app::kMenuSceneName, app::BuildMenuScene, SceneNames::MenuSceneIndex);
+  world.Scenes().Register(app::kLoaderSceneName, app::BuildLoaderScene, 2);
 
   // The single-player round and its game-over screen.
   world.Scenes().Register(app::kGameSceneName, app::BuildGameScene);
   world.Scenes().Register(app::kGameOverSceneName, app::BuildGameOverScene);
+
+  // Last, so that only names no real screen has taken get a placeholder (index 7: the
+  // multiplayer round).
+  app::RegisterPlaceholderScenes(world);
 }

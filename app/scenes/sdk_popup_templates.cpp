@@ -1,6 +1,7 @@
 #include "app/scenes/sdk_popup_templates.h"
 
 #include "app/scenes/ui_kit.h"
+#include "engine/audio/scene/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/scene/animator.h"
 #include "sdk/manager/status_popup.h"
@@ -8,7 +9,6 @@
 #include "sdk/popups/confirmation_popup.h"
 #include "sdk/popups/confirmation_popup_v2.h"
 #include "sdk/popups/popup_animations.h"
-#include "sdk/popups/popup_audio.h"
 #include "sdk/popups/transaction_result_popup.h"
 
 namespace app {
@@ -81,7 +81,7 @@ engine::Template MakeConfirmationPopupTemplate() {
             popup.ShowSound = kPopupShowSound;
             popup.PaySound = kPopupPaySound;
             popup.CongratsSound = kPopupCongratsSound;
-            root.AddComponent<OrvikSDK::PopupAudioSource>();
+            root.AddComponent<engine::AudioSource>();
           }};
 }
 

@@ -16,8 +16,10 @@ using ui::PanelStyle;
 // Drawn over every screen of the game: popups must cover whatever the game shows.
 constexpr int kSdkCanvasOrder = 100;
 
+}  // namespace
+
 // The SDK manager and its canvas; both survive scene changes.
-void AddSdkManager(engine::World& world) {
+OrvikSDK::OrvikSDKManager& AddSdkManager(engine::World& world) {
   SceneObject& object = world.CreateObject("OrvikSDKManager");
   auto& manager = object.AddComponent<OrvikSDK::OrvikSDKManager>();
   engine::Canvas& canvas = ui::MakeCanvas(world, "OrvikCanvas", kSdkCanvasOrder);
@@ -28,7 +30,10 @@ void AddSdkManager(engine::World& world) {
   OrvikSDK::OrvikSDKSettings& settings = OrvikSDK::OrvikSDKManager::orvikSDKSettings();
   settings.ConfirmationPopup = MakeConfirmationPopupTemplate();
   settings.TransactionResultPopup = MakeTransactionResultPopupTemplate();
+  return manager;
 }
+
+namespace {
 
 // A full-screen panel with a title, a message and, when given, a button.
 SceneObject& MessagePanel(SceneObject& parent, const char* name, const char* icon, const char* title,

@@ -4,11 +4,15 @@
 #pragma once
 
 #include "engine/core/world.h"
+#include "sdk/manager/orvik_sdk_manager.h"
 
 namespace app {
 
 inline constexpr const char* kStartSceneName = "StartScene";
 
 void BuildStartScene(engine::World& world);
+
+// The SDK manager with its canvas and popup templates (part of the first scene).
+OrvikSDK::OrvikSDKManager& AddSdkManager(engine::World& world);
 
 }  // namespace app

@@ -53,6 +53,9 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   audio_ = std::make_unique<engine::AudioDevice>(audio);
   engine::Audio::Use(audio_.get());
   engine::Audio::LoadGeneratedSounds();
+  // Haptics: a log line, and a rumble where a haptic device or gamepad is connected.
+  haptics_ = std::make_unique<engine::SdlHaptics>();
+  engine::HapticsService::Use(haptics_.get());
   // The store flushes on its own every few seconds of real time, and at once when the app goes to
   // the background (a phone may kill a background app without warning).
   frameHook_ = world_.AddFrameStartHook([this] {
@@ -89,6 +92,7 @@ AppServices::~AppServices() {
   engine::Prefs::Use(nullptr);
   engine::DeviceServices::Use(nullptr);
   engine::Audio::Use(nullptr);
+  engine::HapticsService::Use(nullptr);
 }
 
 void AppServices::Flush() {

@@ -1,5 +1,5 @@
 // The platform services one run of the game owns (preferences store, device services, the HTTP
-// client's completions; graphics and audio join here), wired into the world's frame and pause
+// client's completions, audio and the presentation), wired into the world's frame and pause
 // events.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/world.h"
 #include "engine/device/desktop_device.h"
+#include "engine/device/sdl_haptics.h"
 #include "engine/input/input_script_player.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_store.h"
@@ -52,6 +53,7 @@ class AppServices {
   engine::PrefsStore prefs_;
   std::unique_ptr<engine::DesktopDevice> device_;
   std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<engine::SdlHaptics> haptics_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<engine::InputScriptPlayer> script_;
   engine::World::HookId frameHook_ = 0;

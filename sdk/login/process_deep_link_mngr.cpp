@@ -189,7 +189,10 @@ engine::Routine ProcessDeepLinkMngr::LoginRoutine(UserResponse answer) {
 
   auto last = std::make_shared<std::optional<UserResponse>>();
   ApiConnection::GetMe<UserResponse>(token, [last](UserResponse fresh) { *last = std::move(fresh); });
-  co_await engine::Until([last] { return last->has_value(); });
+  // The predicate captures a plain pointer: g++ 12 destroys non-trivial captures of a lambda made
+  // inside a co_await expression twice.
+  const std::optional<UserResponse>* arrived = last.get();
+  co_await engine::Until([arrived] { return arrived->has_value(); });
   const UserResponse& fresh = **last;
   if (!fresh.success) {
     ReportProfileFailure(fresh);

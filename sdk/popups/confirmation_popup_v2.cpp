@@ -31,7 +31,7 @@ void ConfirmationPopupV2::OnCreate() {
 bool ConfirmationPopupV2::Init(const Confirmation& confirmation, std::function<void()> cancel,
                                std::function<void()> confirm) {
   UpdateStatus(TransactionStatus::Ready);
-  audioSource = Object().GetComponentInChildren<PopupAudioSource>(true);
+  audioSource = Object().GetComponentInChildren<engine::AudioSource>(true);
   PlayShowSound();
   cancelAction = std::move(cancel);
   confirmAction = std::move(confirm);

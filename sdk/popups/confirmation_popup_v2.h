@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "engine/audio/scene/audio_source.h"
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/scene/animator.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/text.h"
 #include "sdk/manager/popup_base.h"
 #include "sdk/popups/pay_types.h"
-#include "sdk/popups/popup_audio.h"
 
 namespace OrvikSDK {
 
@@ -41,7 +41,7 @@ class ConfirmationPopupV2 : public PopupBase {
   std::string ShowSound;
   std::string PaySound;
   std::string CongratsSound;
-  engine::Ref<PopupAudioSource> audioSource;
+  engine::Ref<engine::AudioSource> audioSource;
 
   bool Init(const Confirmation& confirmation, std::function<void()> cancel, std::function<void()> confirm);
   void Confirm();

@@ -1,0 +1,146 @@
+#include "app/scenes/menu_scene.h"
+
+#include "app/scenes/shell_services.h"
+#include "app/scenes/ui_kit.h"
+#include "engine/ui/slider.h"
+#include "game/data/energy.h"
+#include "game/data/lives_manager.h"
+#include "game/data/time_manager.h"
+#include "game/shell/energy_marketplace.h"
+#include "game/shell/menu_balances.h"
+#include "game/shell/scenes_controller.h"
+#include "game/shell/sound_playing_interface.h"
+
+namespace app {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using ui::PanelStyle;
+
+// A display-only bar: a sliced track with a horizontally filled image over it.
+engine::Slider& MakeBar(SceneObject& parent, const char* name, Vec2 position, Vec2 size) {
+  SceneObject& object = ui::MakeElement(parent, name, position, size).Object();
+  auto& track = object.AddComponent<engine::Image>();
+  track.sprite = "slider_track";
+  track.type = engine::Image::Type::Sliced;
+  track.raycastTarget = false;
+  auto& fillRect = ui::MakeStretched(object, "Fill");
+  auto& fill = fillRect.Object().AddComponent<engine::Image>();
+  fill.sprite = "slider_fill";
+  fill.type = engine::Image::Type::Filled;
+  fill.fillMethod = engine::Image::FillMethod::Horizontal;
+  fill.raycastTarget = false;
+  auto& slider = object.AddComponent<engine::Slider>();
+  slider.fillRect = fillRect;
+  slider.dragEnabled = false;
+  slider.interactable = false;
+  return slider;
+}
+
+// A rounded pill with an icon and a value label; returns the label.
+engine::Text& MakeBalance(SceneObject& parent, const char* name, const char* icon, Vec2 position) {
+  SceneObject& pill = ui::MakeElement(parent, name, position, {220, 64}).Object();
+  auto& back = pill.AddComponent<engine::Image>();
+  back.sprite = "hud_pill";
+  back.type = engine::Image::Type::Sliced;
+  back.raycastTarget = false;
+  ui::MakeIcon(pill, "Icon", icon, {-78, 0}, {48, 48});
+  auto& value = ui::MakeLabel(pill, "Value", "...", {22, 0}, {150, 50}, ui::kCaptionSize, PanelStyle::Dark,
+                              engine::TextAnchor::MiddleLeft);
+  value.bold = true;
+  return value;
+}
+
+void AddBalances(engine::World& world, SceneObject& screen) {
+  auto& balances = world.CreateObject("MenuBalances").AddComponent<MenuBalances>();
+  balances.expText = MakeBalance(screen, "ExpBalance", "coin", {-125, -420});
+  balances.coinText = MakeBalance(screen, "CoinBalance", "token", {125, -420});
+}
+
+void AddEnergy(engine::World& world, SceneObject& screen) {
+  ui::MakePanel(screen, "EnergyCard", {460, 180}, PanelStyle::Dark, {0, -10});
+  SceneObject& card = *screen.FindChild("EnergyCard");
+  ui::MakeIcon(card, "Icon", "icon_energy", {-170, -20}, {72, 72});
+  ui::MakeLabel(card, "Caption", "Energy", {-40, -48}, {180, 36}, ui::kBodySize, PanelStyle::Dark,
+                engine::TextAnchor::MiddleLeft)
+      .color = ui::kTextMuted;
+  auto& count = ui::MakeLabel(card, "EnergyText", "5/5", {-40, -6}, {180, 56}, ui::kTitleSize,
+                              PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  count.bold = true;
+  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -20}, {150, 50}, ui::kCaptionSize,
+                              PanelStyle::Dark, engine::TextAnchor::MiddleRight);
+  auto& energy = world.CreateObject("Energy").AddComponent<Energy>();
+  energy.energyText = count;
+  energy.timerText = timer;
+  energy.LifeCountBackground = MakeBar(card, "EnergyBar", {0, 52}, {400, 28});
+}
+
+void AddLives(engine::World& world, SceneObject& screen) {
+  ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 170});
+  SceneObject& card = *screen.FindChild("LivesCard");
+  ui::MakeIcon(card, "Icon", "icon_heart", {-170, -10}, {60, 60});
+  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -18}, {180, 48}, ui::kCaptionSize,
+                              PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  count.bold = true;
+  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -18}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
+                              engine::TextAnchor::MiddleRight);
+  auto& lives = world.CreateObject("LivesManager").AddComponent<LivesManager>();
+  lives.CurrrentLivesText = count;
+  lives.TimerText = timer;
+  lives.LifeCountBackground = MakeBar(card, "LivesBar", {0, 34}, {400, 20});
+}
+
+void AddMarketplace(engine::World& world, SceneObject& screen) {
+  SceneObject& panel = ui::MakeStretched(screen, "MarketplacePanel").Object();
+  ui::MakeBackdrop(panel, "Backdrop");
+  ui::MakePanel(panel, "Card", {460, 470}, PanelStyle::Light, {0, 0});
+  SceneObject& card = *panel.FindChild("Card");
+  ui::MakeIcon(card, "Icon", "icon_energy", {0, -150}, {96, 96});
+  ui::MakeLabel(card, "Title", "Out of energy", {0, -70}, {400, 56}, ui::kTitleSize, PanelStyle::Light).bold =
+      true;
+  ui::MakeLabel(card, "Message", "A point comes back every 8 minutes.\nOr buy one now.", {0, 0}, {400, 80},
+                ui::kBodySize, PanelStyle::Light);
+  auto& shop = panel.AddComponent<EnergyMarketplace>();
+  auto& error =
+      ui::MakeLabel(card, "XpError", "Not enough Exp", {0, 50}, {360, 36}, ui::kBodySize, PanelStyle::Light);
+  error.color = {0.85f, 0.2f, 0.25f, 1};
+  shop.xpError = error.Object();
+  error.Object().SetActive(false);
+  engine::Ref<EnergyMarketplace> ref(shop);
+  ui::MakeButton(card, "ButtonBuy", "+1 energy  50 Exp", {0, 110}, {340, 84}).onClick.AddListener([ref] {
+    if (ref) ref->Buy();
+  });
+  ui::MakeButton(card, "ButtonClose", "Not now", {0, 195}, {240, 64}, ui::ButtonStyle::Secondary)
+      .onClick.AddListener([ref] {
+        if (ref) ref->Close();
+      });
+  if (Energy* energy = world.FindFirst<Energy>()) energy->MarketplacePanel = panel;
+  panel.SetActive(false);
+}
+
+}  // namespace
+
+void BuildMenuScene(engine::World& world) {
+  AddShellServices(world);
+  auto& controller = world.CreateObject("ScenesController").AddComponent<ScenesController>();
+  world.CreateObject("TimeManager").AddComponent<TimeManager>();
+
+  engine::Canvas& canvas = ui::MakeCanvas(world, "MenuCanvas");
+  SceneObject& screen = canvas.Object();
+  ui::MakeBackdrop(screen, "Background", ui::kScreenBack);
+  AddBalances(world, screen);
+  ui::MakeIcon(screen, "Logo", "logo", {0, -275}, {170, 170});
+  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -160}, {480, 70}, 56).bold = true;
+  AddEnergy(world, screen);
+  AddLives(world, screen);
+
+  engine::Ref<ScenesController> scenes(controller);
+  ui::MakeButton(screen, "ButtonStart", "Play", {0, 330}, {320, 96}).onClick.AddListener([scenes] {
+    if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
+    if (scenes) scenes->PlayGame();
+  });
+  AddMarketplace(world, screen);
+}
+
+}  // namespace app

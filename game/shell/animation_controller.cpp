@@ -1,0 +1,21 @@
+#include "game/shell/animation_controller.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+void AnimationController::OnFirstFrame() {
+  if (animateSceneOn && animationSceneOn.IsSet()) GetWorld().Instantiate(animationSceneOn);
+}
+
+void AnimationController::SceneWillBeClosedSoon() {
+  if (!animateSceneOff || !animationSceneOff.IsSet()) return;
+  engine::World& world = GetWorld();
+  engine::SceneObject* holder = isSetToAnimationHolder ? world.Find("AnimationHolder") : nullptr;
+  if (holder == nullptr) {
+    world.Instantiate(animationSceneOff);
+    return;
+  }
+  // The template's builder places the copy; under the holder it keeps that local position.
+  engine::SceneObject& copy = world.Instantiate(animationSceneOff, &holder->transform);
+  copy.transform.SetLocalScale({1.5f, 1.5f, 1});
+}

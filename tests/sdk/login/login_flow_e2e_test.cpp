@@ -1,0 +1,240 @@
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/device/deep_link_channel.h"
+#include "game/data/pref_keys.h"
+#include "login_world.h"
+#include "sdk/login/back_to_orvik_button.h"
+
+namespace login_test {
+namespace {
+
+using OrvikSDK::ProcessDeepLinkMngr;
+using OrvikSDK::StatusTypes;
+using Status = ProcessDeepLinkMngr::Status;
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+using LoginFlow = LoginWorld;
+
+TEST_F(LoginFlow, AFirstLoginJoinsStoresTheTokensAndOpensTheMainSceneThreeSecondsLater) {
+  engine::LogCapture log;
+  const std::string token = NewPlayerToken();
+  Start(LinkWith(token));
+  EXPECT_TRUE(PanelOn(login->InitPanel));
+  EXPECT_FALSE(PanelOn(login->ConnectWithOrvikPanel));
+
+  std::optional<double> storedAt;
+  Watch([&] {
+    if (!storedAt && !engine::Prefs::GetProtectedString(PrefKeys::AccessToken).empty())
+      storedAt = world.Time().time;
+  });
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); })) << log.Joined();
+  ASSERT_TRUE(storedAt.has_value());
+  EXPECT_NEAR(world.Time().time - *storedAt, 3.0, 0.05);
+
+  EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::FirstJoin, 0), 1);
+  const std::string access = engine::Prefs::GetProtectedString(PrefKeys::AccessToken);
+  const std::string refresh = engine::Prefs::GetProtectedString(PrefKeys::RefreshToken);
+  EXPECT_FALSE(refresh.empty());
+
+  // The stored token is the player's: the backend accepts it.
+  std::optional<UserResponse> me;
+  OrvikSDK::ApiConnection::GetMe<UserResponse>(access, [&](UserResponse r) { me = std::move(r); });
+  ASSERT_TRUE(RunUntil([&] { return me.has_value(); }));
+  ASSERT_TRUE(me->success);
+  EXPECT_EQ(me->user->id, userId_);
+  // The signed zero-coin join made the player a player of this game, without booking anything.
+  ASSERT_EQ(me->user->games.size(), 1u);
+  EXPECT_EQ(me->user->games[0].game_slug, kGame);
+  EXPECT_TRUE(backend_->Ledger(userId_, kGame).empty());
+
+  // Protected at rest and never written to the log.
+  ASSERT_TRUE(prefs_.Save());
+  for (const std::string& secret : {token, access, refresh}) {
+    EXPECT_EQ(FileText(folder_.Path() / "prefs.sqlite3").find(secret), std::string::npos);
+    EXPECT_FALSE(log.Contains(secret));
+  }
+  // The login survives the scene change; the first scene's panels are gone with it.
+  EXPECT_EQ(ProcessDeepLinkMngr::Instance(), login);
+  EXPECT_FALSE(login->InitPanel);
+}
+
+TEST_F(LoginFlow, ALaterLoginOpensTheMainSceneAfterTheStatusCheck) {
+  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  engine::LogCapture log;
+  Start(LinkWith(NewPlayerToken()));
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); })) << log.Joined();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Return true from Check Status!"));
+  EXPECT_FALSE(engine::Prefs::GetProtectedString(PrefKeys::AccessToken).empty());
+  EXPECT_EQ(ShownStatusPopup(), nullptr);
+}
+
+TEST_F(LoginFlow, MaintenanceWinsOverAVersionMismatchAndQuitsOnlyThroughItsButton) {
+  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  backend_->SetMaintenance(true);
+  backend_->SetGameVersion(kGame, "9.9.9");
+  engine::LogCapture log;
+  Start(LinkWith(NewPlayerToken()));
+  ASSERT_TRUE(RunUntil([&] { return ShownStatusPopup() != nullptr; }));
+  EXPECT_EQ(ShownStatusTitle(), TitleOf(StatusTypes::Maintenance));
+  EXPECT_TRUE(log.Contains("Check Status Type Maintenance!"));
+  EXPECT_FALSE(log.Contains("Check Status Type UpdateGameVersion!"));
+  EXPECT_EQ(world.Time().timeScale, 0);
+  RunFor(10);
+  EXPECT_FALSE(InMainScene());
+  EXPECT_FALSE(engine::Application::IsQuitRequested());
+
+  ShownStatusPopup()->ActionButton->Press();
+  EXPECT_TRUE(engine::Application::IsQuitRequested());
+  EXPECT_EQ(Opened(),
+            std::vector<std::string>{OrvikSDK::OrvikSDKManager::orvikSDKSettings().OrvikLauncherGameLink});
+}
+
+TEST_F(LoginFlow, AnotherExpectedVersionShowsTheUpdatePopupAfterTheBoundedWait) {
+  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  backend_->SetGameVersion(kGame, "9.9.9");
+  engine::LogCapture log;
+  Start(LinkWith(NewPlayerToken()));
+  const double started = world.Time().unscaledTime;
+  ASSERT_TRUE(RunUntil([&] { return ShownStatusPopup() != nullptr; }));
+  EXPECT_NEAR(world.Time().unscaledTime - started, login->VersionWaitSeconds, 0.2);
+  EXPECT_EQ(ShownStatusTitle(), TitleOf(StatusTypes::UpdateGameVersion));
+  EXPECT_TRUE(PanelOn(login->InitPanel));
+  RunFor(5);
+  EXPECT_FALSE(InMainScene());
+  ShownStatusPopup()->ActionButton->Press();
+  EXPECT_TRUE(engine::Application::IsQuitRequested());
+  EXPECT_EQ(Opened(), std::vector<std::string>{"market://details?id=com.orvik.orviklauncher"});
+}
+
+TEST_F(LoginFlow, TheVersionWaitEndsEarlyOnceTheBackendExpectsThisVersion) {
+  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  backend_->SetGameVersion(kGame, "9.9.9");
+  Start(LinkWith(NewPlayerToken()));
+  RunFor(1);
+  backend_->SetGameVersion(kGame, kAppVersion);  // the release went out while the player waited
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }, 8));
+  EXPECT_EQ(ShownStatusPopup(), nullptr);
+}
+
+TEST_F(LoginFlow, NoNetworkShowsNoConnectionUntilTheButtonFindsItBack) {
+  SetNetwork("none");
+  engine::LogCapture log;
+  Start(LinkWith(NewPlayerToken()));
+  EXPECT_TRUE(log.Contains("CheckInternetConnection => false"));
+  EXPECT_TRUE(PanelOn(login->InitPanel));
+  ASSERT_NE(ShownStatusPopup(), nullptr);
+  EXPECT_EQ(ShownStatusTitle(), TitleOf(StatusTypes::NoConnection));
+  EXPECT_EQ(world.Time().timeScale, 0);
+
+  ShownStatusPopup()->ActionButton->Press();  // still offline: a fresh popup replaces it
+  world.RunFrames(1);
+  ASSERT_NE(ShownStatusPopup(), nullptr);
+  EXPECT_EQ(Opened(), std::vector<std::string>{"settings:network"});
+
+  SetNetwork("carrier");
+  ShownStatusPopup()->ActionButton->Press();
+  world.RunFrames(1);
+  EXPECT_EQ(ShownStatusPopup(), nullptr);
+  EXPECT_EQ(world.Time().timeScale, 1);
+  EXPECT_EQ(Opened().size(), 2u);
+  RunFor(5);
+  EXPECT_FALSE(InMainScene()) << "the login waits for the next link, pause or resume";
+
+  world.SendAppPause(true);  // the app comes back: the login runs again with the launch link
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
+}
+
+struct PanelCase {
+  const char* name;
+  const char* link;  // "FORGED" stands for a well-formed token the backend did not sign
+  bool launcherInstalled;
+  Status expected;
+  const char* logged;  // a warning that must appear
+};
+
+class PanelChoice : public LoginWorld, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelChoice, EndsOnTheRightPanel) {
+  const PanelCase& c = GetParam();
+  const std::string forged = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOjF9.bm90LXNpZ25lZA";
+  std::string link = c.link;
+  if (link == "FORGED") link = LinkWith(forged);
+  engine::LogCapture log;
+  Start(link, c.launcherInstalled);
+  RunFor(2);
+  EXPECT_EQ(login->status, c.expected);
+  EXPECT_EQ(PanelOn(login->DownloadPanel), c.expected == Status::NoApp);
+  EXPECT_EQ(PanelOn(login->ConnectWithOrvikPanel), c.expected == Status::NotLoggedInWithLauncher);
+  EXPECT_FALSE(PanelOn(login->InitPanel));
+  if (*c.logged) {
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.logged)) << log.Joined();
+  }
+  EXPECT_FALSE(log.Contains(forged));
+  EXPECT_FALSE(InMainScene());
+  EXPECT_EQ(engine::Prefs::GetProtectedString(PrefKeys::AccessToken), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoginFlow, PanelChoice,
+    ::testing::Values(PanelCase{"NoLinkLauncherInstalled", "", true, Status::NotLoggedInWithLauncher, ""},
+                      PanelCase{"NoLinkNoLauncher", "", false, Status::NoApp, ""},
+                      PanelCase{"ForgedTokenLauncherInstalled", "FORGED", true,
+                                Status::NotLoggedInWithLauncher, "Api Connection a.Failed"},
+                      PanelCase{"ForgedTokenNoLauncher", "FORGED", false, Status::NoApp, "Error Message:  "},
+                      PanelCase{"PairWithoutValue", "switchback://mylink?access_token", true,
+                                Status::NotLoggedInWithLauncher, "no access token"},
+                      PanelCase{"NoQuery", "switchback://mylink", false, Status::NoApp, "no access token"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LoginFlow, ALinkHandedOverWhileRunningLogsIn) {
+  const std::filesystem::path socket = folder_.Path() / "links.sock";
+  Start("", true, socket);
+  EXPECT_EQ(login->status, Status::NotLoggedInWithLauncher);
+  ASSERT_TRUE(engine::DeepLinkChannel::HandOver(socket, LinkWith(NewPlayerToken())));
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
+}
+
+TEST_F(LoginFlow, BackToTheLauncherOpensTheGameLinkUnlessTheQueryFails) {
+  Start("", false);
+  engine::SceneObject& object = world.CreateObject("Back");
+  auto& back = object.AddComponent<OrvikSDK::BackToOrvikButton>();
+  back.Do();  // not installed: the game link all the same
+  EXPECT_EQ(Opened(),
+            std::vector<std::string>{OrvikSDK::OrvikSDKManager::orvikSDKSettings().OrvikLauncherGameLink});
+  back.Hide();
+  EXPECT_FALSE(object.ActiveSelf());
+  back.Show();
+  EXPECT_TRUE(object.ActiveSelf());
+
+  engine::DesktopDeviceOptions failing;  // no launcher scheme: the query itself fails
+  failing.recordOpenedUrlsTo = folder_.Path() / "opened";
+  engine::DesktopDevice device(failing);
+  engine::DeviceServices::Use(&device);
+  engine::LogCapture log;
+  back.Do();
+  EXPECT_EQ(Opened().back(), "market://details?id=com.orvik.orviklauncher");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "launcher query failed"));
+  EXPECT_FALSE(login->IsAppInstalled("com.orvik.orviklauncher"));
+  EXPECT_TRUE(log.Contains("exception"));
+  engine::DeviceServices::Use(device_.get());
+}
+
+TEST_F(LoginFlow, ASecondLoginComponentRemovesItself) {
+  Start("");
+  engine::SceneObject& copy = world.CreateObject("Copy");
+  copy.AddComponent<ProcessDeepLinkMngr>();
+  world.RunFrames(1);
+  EXPECT_EQ(ProcessDeepLinkMngr::Instance(), login);
+  EXPECT_EQ(world.Find("Copy"), nullptr);
+}
+
+}  // namespace
+}  // namespace login_test
