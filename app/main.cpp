@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/cli/options.h"
+#include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
 #include "app/loop/main_loop.h"
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
     }
     services.PlayScript(std::move(script));
   }
+  // Rewarded ads come from the local test network on this platform.
+  engine::ads::LocalTestAdNetwork ads(
+      world, deployment.settings ? app::TestAdOptionsFrom(*deployment.settings) : engine::ads::LocalTestAdOptions{});
+  engine::ads::AdNetwork::Use(&ads);
   std::optional<app::AutoplayBot> autoplay;
   if (options.autoplay) autoplay.emplace(world);
 
