@@ -17,7 +17,6 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/ui/ui_runtime.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/url_policy.h"
 
@@ -112,6 +111,7 @@ int main(int argc, char** argv) {
   engine::ads::LocalTestAdNetwork ads(
       world, deployment.settings ? app::TestAdOptionsFrom(*deployment.settings) : engine::ads::LocalTestAdOptions{});
   engine::ads::AdNetwork::Use(&ads);
+  // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
   if (options.autoplay) autoplay.emplace(world);
 

@@ -29,6 +29,7 @@ AutoplayBot::AutoplayBot(engine::World& world, std::FILE* out)
     : world_(world), out_(out), locator_(engine::UiClickLocator(world)) {
   hook_ = world_.AddFrameStartHook([this] { Tick(); });
   enemies_.reserve(64);
+  presses_.reserve(1024);
   coins_.reserve(16);
 }
 
@@ -40,14 +41,19 @@ AutoplayBot::~AutoplayBot() {
 bool AutoplayBot::Click(const char* name) {
   engine::ClickTarget target = locator_(name);
   if (target.status != engine::ClickTarget::Status::Ready) return false;
-  engine::Input::InjectTap(target.point.x, target.point.y);
+  Press(target.point.x, target.point.y);
   return true;
+}
+
+void AutoplayBot::Press(float x, float y) {
+  presses_.push_back({world_.Time().unscaledTime, {x, y}});
+  engine::Input::InjectTap(x, y);
 }
 
 void AutoplayBot::Tap() {
   // Middle of the screen: the tap-to-turn area, clear of the HUD's buttons.
-  engine::Input::InjectTap(static_cast<float>(engine::Screen::Width()) * 0.5f,
-                           static_cast<float>(engine::Screen::Height()) * 0.45f);
+  Press(static_cast<float>(engine::Screen::Width()) * 0.5f,
+        static_cast<float>(engine::Screen::Height()) * 0.45f);
 }
 
 void AutoplayBot::Tick() {
@@ -55,6 +61,7 @@ void AutoplayBot::Tick() {
   const std::string& scene = world_.ActiveScene().Name();
   if (scene != scene_) {
     if (inRound_ && scene_ == "GameScene") FinishRound(End::Quit);
+    roundOver_ = false;
     scene_ = scene;
     sceneSince_ = now;
     lastAction_ = now;
@@ -89,7 +96,7 @@ void AutoplayBot::PlayGameOver(double now) {
 void AutoplayBot::PlayRound(double now) {
   game::GameController* controller = game::GameController::Instance;
   game::PlayerController* player = game::PlayerController::Instance;
-  if (!controller) return;
+  if (!controller || roundOver_) return;
   if (!inRound_) {
     inRound_ = true;
     startAttempts_ = 0;
@@ -121,8 +128,10 @@ void AutoplayBot::PlayRound(double now) {
   const float turn = Clearance(at, !player->isMovingLeft, speed, edge, coinTurn);
   const bool tooSoon = now - lastTap_ < 0.12;
   bool tap = false;
-  if (keep < 0.2f && turn > keep) tap = true;
-  else if (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep) tap = true;
+  if (keep < 0.2f && turn > keep)
+    tap = true;
+  else if (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep)
+    tap = true;
   if (tap && !tooSoon) {
     Tap();
     lastTap_ = now;
@@ -147,8 +156,10 @@ float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float 
   for (float t = kStep; t <= kHorizon; t += kStep) {
     p.x += (right ? speed : -speed) * kStep;
     p.y -= speed * kStep;
-    if (right && p.x > edge) right = false;
-    else if (!right && p.x < -edge) right = true;
+    if (right && p.x > edge)
+      right = false;
+    else if (!right && p.x < -edge)
+      right = true;
     for (engine::SceneObject* enemy : enemies) {
       const engine::Vec2 d = enemy->transform.Position().xy() - p;
       // Nearer dangers count more than far ones: the far ones can still be steered round.
@@ -167,7 +178,8 @@ void AutoplayBot::Record() {
     score_ = controller->score;
     ads_ = controller->watchedAD;
     paid_ = 0;
-    for (int price = controller->paypreOVKtoContiune; price > 1; price /= 2) ++paid_;
+    for (int price = controller->paypreOVKtoContiune; price > 1; price /= 2)
+      ++paid_;
   }
   if (game::PlayerController* player = game::PlayerController::Instance) {
     coinsTaken_ = player->lastGameCoin;
@@ -183,9 +195,11 @@ void AutoplayBot::Record() {
 
 void AutoplayBot::FinishRound(End end) {
   inRound_ = false;
+  roundOver_ = true;  // until the round's scene has gone
   ++rounds_;
   static constexpr const char* kWhy[] = {"enemy", "timeout", "decline", "quit"};
-  std::fprintf(out_, "round: score=%d coins=%d tokens=%d seconds=%.1f continues_paid=%d continues_ad=%d end=%s\n",
+  std::fprintf(out_,
+               "round: score=%d coins=%d tokens=%d seconds=%.1f continues_paid=%d continues_ad=%d end=%s\n",
                score_, coinsTaken_, tokens_, playSeconds_, paid_, ads_, kWhy[static_cast<int>(end)]);
   std::fflush(out_);
 }

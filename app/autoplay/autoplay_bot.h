@@ -28,6 +28,12 @@ class AutoplayBot {
   AutoplayBot& operator=(const AutoplayBot&) = delete;
 
   int RoundsFinished() const { return rounds_; }
+  // Every press so far: real seconds since the start and the screen point (for replays).
+  struct Press {
+    double time;
+    engine::Vec2 point;
+  };
+  const std::vector<Press>& Presses() const { return presses_; }
   bool GaveUp() const { return gaveUp_; }
 
  private:
@@ -57,6 +63,7 @@ class AutoplayBot {
 
   // The round being played.
   bool inRound_ = false;
+  bool roundOver_ = false;
   bool offerSeen_ = false;
   bool declined_ = false;
   double playSeconds_ = 0;
@@ -64,6 +71,8 @@ class AutoplayBot {
   void Record();
   double lastTap_ = 0;
   std::vector<engine::SceneObject*> enemies_, coins_;
+  std::vector<Press> presses_;
+  void Press(float x, float y);
 };
 
 }  // namespace app

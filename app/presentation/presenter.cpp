@@ -79,14 +79,18 @@ void Presenter::OnFrameStart() {
 }
 
 void Presenter::Draw(bool present) {
+  // Nobody looks at a headless frame: draw one only when a screenshot is due, so a --fast run
+  // spends its time on the game, not on painting pixels.
+  const bool shotDue = options_.screenshotEvery > 0 && !options_.screenshot.empty() &&
+                       world_.Time().unscaledTime + 1e-9 >= nextShotAt_;
+  if (options_.headless && present && !shotDue) return;
   const auto& worldDraws = sceneRenderer_.Collect(world_);
   const DrawList& uiDraws = ui_->Collect();
   device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
   painter_->PaintWorld(worldDraws);
   painter_->PaintUi(uiDraws);
   if (present) {
-    if (options_.screenshotEvery > 0 && !options_.screenshot.empty() &&
-        world_.Time().unscaledTime + 1e-9 >= nextShotAt_) {
+    if (shotDue) {
       nextShotAt_ += options_.screenshotEvery;
       if (device_->SavePng(NumberedShot(++shotIndex_))) ++shots_;
     }

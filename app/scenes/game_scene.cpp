@@ -1,8 +1,10 @@
 #include "app/scenes/game_scene.h"
 
 #include "app/scenes/continue_offer_panel.h"
+#include "app/scenes/round_feedback_adapter.h"
 #include "app/scenes/round_labels.h"
 #include "app/scenes/round_ui.h"
+#include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -16,6 +18,9 @@
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
 #include "game/round/round_builder.h"
+#include "game/shell/music_play_interface.h"
+#include "game/shell/scenes_controller.h"
+#include "game/shell/sound_playing_interface.h"
 
 namespace app {
 
@@ -56,8 +61,20 @@ BuffButton MakeBuffButton(engine::SceneObject& hud, const std::string& name, con
 
 void BuildGameScene(engine::World& world) {
   engine::Time::SetTimeScale(1);
+  AddShellServices(world);
+  auto& scenes = world.CreateObject("ScenesController").AddComponent<ScenesController>();
+  engine::SceneObject& feedbackObject = world.CreateObject("RoundFeedback");
+  auto& feedback = feedbackObject.AddComponent<RoundFeedbackAdapter>();
+  feedback.sounds = world.FindFirst<SoundPlayingInterface>();
+  feedback.music = &feedbackObject.AddComponent<MusicPlayInterface>();
+
   game::RoundSettings settings;
+  settings.feedback = &feedback;
   game::RoundObjects round = game::BuildRound(world, settings);
+  engine::Ref<ScenesController> flow(scenes);
+  round.controller->changeSceneWithDelay = [flow](const std::string& name) {
+    if (ScenesController* f = flow.Get()) f->ChangeSceneWithDelay(name);
+  };
   game::GameController& controller = *round.controller;
   game::PlayerController& player = *round.playerController;
 
@@ -76,16 +93,18 @@ void BuildGameScene(engine::World& world) {
 
   auto& scorePill = round_ui::Image(hud, "ScorePill", {{0.5f, 0}, {0.5f, 0}, {0, 58}, {190, 70}}, "hud_pill",
                                     engine::Color::White(), true);
-  auto& scoreText = round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
+  auto& scoreText =
+      round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
   auto& coinPill = round_ui::Image(hud, "CoinPill", {{0, 0}, {0, 0}, {88, 58}, {140, 52}}, "hud_pill",
                                    engine::Color::White(), true);
   round_ui::Image(coinPill.Object(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}}, "coin");
-  auto& coinText = round_ui::Label(coinPill.Object(), "CoinText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26, kGold);
+  auto& coinText =
+      round_ui::Label(coinPill.Object(), "CoinText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26, kGold);
   auto& tokenPill = round_ui::Image(hud, "TokenPill", {{0, 0}, {0, 0}, {88, 118}, {140, 52}}, "hud_pill",
                                     engine::Color::White(), true);
   round_ui::Image(tokenPill.Object(), "TokenIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}}, "token");
-  auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26,
-                                    {1, 0.6f, 0.85f, 1});
+  auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0",
+                                    26, {1, 0.6f, 0.85f, 1});
   auto& labels = hud.AddComponent<RoundLabels>();
   labels.controller = &controller;
   labels.player = &player;
@@ -96,21 +115,24 @@ void BuildGameScene(engine::World& world) {
   auto& pause = controller.Object().AddComponent<game::PauseController>();
   pause.gameController = &controller;
   pause.playerController = &player;
-  engine::Button& pauseButton = round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}}, "",
-                                                 "button_round", [&pause] { pause.PauseBegin(); });
+  engine::Button& pauseButton = round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}},
+                                                 "", "button_round", [&pause] { pause.PauseBegin(); });
   round_ui::Image(pauseButton.Object(), "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}, {36, 36}}, "icon_pause",
                   {0.22f, 0.12f, 0.08f, 1});
 
   // The count-in: a big digit with the "tap to turn" hint under it.
-  auto& countIn = round_ui::Label(hud, "TextStepWait", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {300, 200}}, "", 150,
-                                  engine::Color::White());
+  auto& countIn = round_ui::Label(hud, "TextStepWait", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {300, 200}}, "",
+                                  150, engine::Color::White());
   round_ui::Image(countIn.Object(), "TapHint", {{0.5f, 1}, {0.5f, 1}, {0, 90}, {96, 96}}, "icon_tap");
-  round_ui::Label(countIn.Object(), "TapHintText", {{0.5f, 1}, {0.5f, 1}, {0, 160}, {400, 40}}, "Tap to turn", 28);
+  round_ui::Label(countIn.Object(), "TapHintText", {{0.5f, 1}, {0.5f, 1}, {0, 160}, {400, 40}}, "Tap to turn",
+                  28);
   controller.textStepWait = &countIn;
 
   game::BuffsController& buffs = *round.buffs;
-  BuffButton clone = MakeBuffButton(hud, "ButtonBuffClone", "icon_clone", 0.2f, [&buffs] { buffs.BuffClone(); });
-  BuffButton destroy = MakeBuffButton(hud, "ButtonBuffDestroy", "icon_destroy", 0.8f, [&buffs] { buffs.BuffDestroy(); });
+  BuffButton clone =
+      MakeBuffButton(hud, "ButtonBuffClone", "icon_clone", 0.2f, [&buffs] { buffs.BuffClone(); });
+  BuffButton destroy =
+      MakeBuffButton(hud, "ButtonBuffDestroy", "icon_destroy", 0.8f, [&buffs] { buffs.BuffDestroy(); });
   buffs.buffCloneGO = clone.button;
   buffs.BuffCloneBack = clone.back;
   buffs.BuffCloneIcon = clone.icon;
@@ -127,7 +149,8 @@ void BuildGameScene(engine::World& world) {
   AddHudBalances(hud, controller);
   AdsManager::Instance();  // the ad network starts with the first round
   player.payorMenuPanel = &offer;
-  for (game::CloneBuff* c : round.clones) c->payorMenuPanel = &offer;
+  for (game::CloneBuff* c : round.clones)
+    c->payorMenuPanel = &offer;
 
   // ---- pause screen ----
   engine::Canvas& pauseCanvas = ui::MakeCanvas(world, "CanvasPause", 10);
@@ -139,9 +162,9 @@ void BuildGameScene(engine::World& world) {
   ui::MakeButton(pausePanel.Object(), "ButtonResume", "Resume", {0, 50}, {280, 80})
       .onClick.AddListener([&pause] { pause.PauseEnd(); });
   ui::MakeButton(pausePanel.Object(), "ButtonMenu", "Menu", {0, 145}, {280, 80}, ui::ButtonStyle::Secondary)
-      .onClick.AddListener([&pause, &world] {
+      .onClick.AddListener([&pause, flow] {
         pause.SetTimeScaleDefault();
-        world.LoadScene(world.Scenes().Find("MenuScene") ? "MenuScene" : kGameSceneName);
+        if (ScenesController* f = flow.Get()) f->ChangeScene("MenuScene");
       });
   pauseCanvas.Object().SetActive(false);
   pause.canvasPause = &pauseCanvas.Object();

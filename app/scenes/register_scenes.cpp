@@ -2,15 +2,15 @@
 
 #include "app/scenes/start_scene.h"
 
-// The single-player round
-#include "app/scenes/game_over_scene.h"
-#include "app/scenes/game_scene.h"
-
 // Start-up, the menu and the screens still to come
 #include "app/scenes/loader_scene.h"
 #include "app/scenes/menu_scene.h"
 #include "app/scenes/placeholder_scenes.h"
 #include "game/shell/scene_names.h"
+
+// The single-player round
+#include "app/scenes/game_over_scene.h"
+#include "app/scenes/game_scene.h"
 
 void RegisterGameScenes(engine::World& world) {
   // The first scene (opened by name at start-up).

@@ -30,8 +30,8 @@ engine::SceneObject& Element(engine::SceneObject& parent, const std::string& nam
   return object;
 }
 
-engine::Image& Image(engine::SceneObject& parent, const std::string& name, const Box& box, const std::string& sprite,
-                     engine::Color color, bool sliced) {
+engine::Image& Image(engine::SceneObject& parent, const std::string& name, const Box& box,
+                     const std::string& sprite, engine::Color color, bool sliced) {
   auto& image = Element(parent, name, box).AddComponent<engine::Image>();
   image.sprite = sprite;
   image.color = color;
@@ -40,8 +40,8 @@ engine::Image& Image(engine::SceneObject& parent, const std::string& name, const
   return image;
 }
 
-engine::Text& Label(engine::SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
-                    int fontSize, engine::Color color, bool bold) {
+engine::Text& Label(engine::SceneObject& parent, const std::string& name, const Box& box,
+                    const std::string& text, int fontSize, engine::Color color, bool bold) {
   auto& label = Element(parent, name, box).AddComponent<engine::Text>();
   label.text = text;
   label.fontSize = fontSize;
@@ -53,8 +53,8 @@ engine::Text& Label(engine::SceneObject& parent, const std::string& name, const 
   return label;
 }
 
-engine::Button& Button(engine::SceneObject& parent, const std::string& name, const Box& box, const std::string& caption,
-                       const std::string& sprite, std::function<void()> onClick) {
+engine::Button& Button(engine::SceneObject& parent, const std::string& name, const Box& box,
+                       const std::string& caption, const std::string& sprite, std::function<void()> onClick) {
   engine::SceneObject& object = Element(parent, name, box);
   auto& back = object.AddComponent<engine::Image>();
   back.sprite = sprite;

@@ -38,7 +38,7 @@ engine::Template MakeStatusPopupTemplate() {
   return {"StatusPopup", [](SceneObject& root) {
             SceneObject& card = Card(root, {440, 560});
             auto& popup = root.AddComponent<OrvikSDK::StatusPopup>();
-            popup.Image = ui::MakeIcon(card, "Image", "", {0, -170}, {140, 140});
+            popup.Image = ui::MakeIcon(card, "Image", "", {0, -150}, {130, 130});
             popup.TitleText =
                 ui::MakeLabel(card, "Title", "", {0, -60}, {380, 56}, ui::kTitleSize, PanelStyle::Light);
             popup.TitleText->bold = true;
@@ -61,19 +61,20 @@ engine::Template MakeConfirmationPopupTemplate() {
                 ui::MakeLabel(card, "Description", "", {0, -40}, {390, 90}, ui::kBodySize, PanelStyle::Light);
             popup.DescriptionText->color = ui::kTextMuted;
             popup.CurrencyImage = ui::MakeIcon(card, "CurrencyImage", "", {-60, 50}, {64, 64});
-            popup.PriceText = ui::MakeLabel(card, "Price", "", {40, 50}, {160, 64}, 44, PanelStyle::Light,
-                                            engine::TextAnchor::MiddleLeft);
-            popup.PriceText->bold = true;
+            engine::Text& price = ui::MakeLabel(card, "Price", "", {40, 50}, {160, 64}, 44, PanelStyle::Light,
+                                                engine::TextAnchor::MiddleLeft);
+            price.bold = true;
+            popup.PriceText = price;
             auto& pay = ui::MakeButton(card, "PayButton", "Pay", {0, 150}, {320, 84});
             popup.ConfirmButtonText = ui::ButtonCaption(pay);
             popup.WaitingImage = Spinner(pay.Object(), {0, 0});
             auto& cancel = ui::MakeButton(card, "CancelButton", "Cancel", {0, 250}, {240, 70},
                                           ui::ButtonStyle::Secondary);
             pay.onClick.AddListener([p = engine::Ref<OrvikSDK::ConfirmationPopupV2>(popup)] {
-              if (p) p->Confirm();
+              if (auto* shown = p.Get()) shown->Confirm();
             });
             cancel.onClick.AddListener([p = engine::Ref<OrvikSDK::ConfirmationPopupV2>(popup)] {
-              if (p) p->Cancel();
+              if (auto* shown = p.Get()) shown->Cancel();
             });
             auto& animator = card.AddComponent<engine::Animator>();
             animator.controller = OrvikSDK::PopupAnimatorController();
@@ -89,15 +90,16 @@ engine::Template MakeClassicConfirmationPopupTemplate() {
   return {"ClassicConfirmationPopup", [](SceneObject& root) {
             SceneObject& card = Card(root, {460, 680});
             auto& popup = root.AddComponent<OrvikSDK::ConfirmationPopup>();
-            auto line = [&](const char* name, float y, int size) {
-              return engine::Ref<engine::Text>(
-                  ui::MakeLabel(card, name, "", {0, y}, {400, 44}, size, PanelStyle::Light));
+            auto line = [&](const char* name, float y, int size) -> engine::Text& {
+              return ui::MakeLabel(card, name, "", {0, y}, {400, 44}, size, PanelStyle::Light);
             };
-            popup.PopupTitleText = line("PopupTitle", -280, ui::kTitleSize);
-            popup.PopupTitleText->text = "Confirm payment";
-            popup.PopupTitleText->bold = true;
-            popup.PopupDescriptionText = line("PopupDescription", -230, ui::kBodySize);
-            popup.PopupDescriptionText->text = "Check the details before you pay.";
+            engine::Text& title = line("PopupTitle", -280, ui::kTitleSize);
+            title.text = "Confirm payment";
+            title.bold = true;
+            popup.PopupTitleText = title;
+            engine::Text& description = line("PopupDescription", -230, ui::kBodySize);
+            description.text = "Check the details before you pay.";
+            popup.PopupDescriptionText = description;
             popup.ApplicationTitle = line("ApplicationTitle", -160, ui::kBodySize);
             popup.ToText = line("To", -115, ui::kBodySize);
             popup.TypeText = line("Type", -70, ui::kBodySize);
@@ -110,10 +112,10 @@ engine::Template MakeClassicConfirmationPopupTemplate() {
             auto& cancel = ui::MakeButton(card, "CancelButton", "Cancel", {0, 270}, {240, 70},
                                           ui::ButtonStyle::Secondary);
             confirm.onClick.AddListener([p = engine::Ref<OrvikSDK::ConfirmationPopup>(popup)] {
-              if (p) p->Confirm();
+              if (auto* shown = p.Get()) shown->Confirm();
             });
             cancel.onClick.AddListener([p = engine::Ref<OrvikSDK::ConfirmationPopup>(popup)] {
-              if (p) p->Cancel();
+              if (auto* shown = p.Get()) shown->Cancel();
             });
           }};
 }

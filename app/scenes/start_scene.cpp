@@ -39,7 +39,7 @@ namespace {
 SceneObject& MessagePanel(SceneObject& parent, const char* name, const char* icon, const char* title,
                           const char* message) {
   SceneObject& panel = ui::MakeStretched(parent, name).Object();
-  ui::MakePanel(panel, "Card", {460, 520}, PanelStyle::Dark, {0, 120});
+  ui::MakePanel(panel, "Card", {460, 520}, PanelStyle::Dark, {0, 150});
   SceneObject& card = *panel.FindChild("Card");
   ui::MakeIcon(card, "Icon", icon, {0, -160}, {120, 120});
   ui::MakeLabel(card, "Title", title, {0, -60}, {400, 60}, ui::kTitleSize).bold = true;
@@ -64,7 +64,7 @@ void AddLoginScreen(engine::World& world) {
   SceneObject& download = MessagePanel(
       screen, "DownloadPanel", "token", "Get the launcher",
       "Switchback opens from the launcher, where your coins and progress are kept. Install it to play.");
-  SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Open from the launcher",
+  SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
                                       "Start Switchback from the launcher so it can sign you in.");
 
   SceneObject& loginObject = world.CreateObject("ProcessDeepLinkMngr");
@@ -74,13 +74,13 @@ void AddLoginScreen(engine::World& world) {
   login.ConnectWithOrvikPanel = connect;
 
   auto ref = engine::Ref<OrvikSDK::ProcessDeepLinkMngr>(login);
-  ui::MakeButton(*download.FindChild("Card"), "DownloadButton", "Install the launcher", {0, 190}, {340, 84})
+  ui::MakeButton(*download.FindChild("Card"), "DownloadButton", "Install the launcher", {0, 190}, {400, 84})
       .onClick.AddListener([ref] {
-        if (ref) ref->DownloadButton();
+        if (auto* flow = ref.Get()) flow->DownloadButton();
       });
-  ui::MakeButton(*connect.FindChild("Card"), "ConnectButton", "Open the launcher", {0, 190}, {340, 84})
+  ui::MakeButton(*connect.FindChild("Card"), "ConnectButton", "Open the launcher", {0, 190}, {400, 84})
       .onClick.AddListener([ref] {
-        if (ref) ref->ConnectWithOrvikButton();
+        if (auto* flow = ref.Get()) flow->ConnectWithOrvikButton();
       });
   // Nothing shows until the login decides (it runs when the scene is live).
   download.SetActive(false);

@@ -161,6 +161,9 @@ void LivesManager::UpdateLivesTimer() {
   if (currentLives >= maxLives) {
     if (auto* label = TimerText.Get()) label->text = "Full";
     if (auto* icon = LifeIcon.Get()) icon->SetBool("IsRestoring", false);
+    // A full bar (the count as it is): the bar is set only while a life is due otherwise.
+    if (auto* slider = LifeCountBackground.Get(); slider != nullptr && !makeIt)
+      slider->SetValue(static_cast<float>(currentLives));
     return;
   }
   if (auto* icon = LifeIcon.Get()) icon->SetBool("IsRestoring", true);

@@ -1,7 +1,7 @@
 #include "game/round/buffs_controller.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -225,7 +225,8 @@ engine::Routine BuffsController::DestroyTimeline() {
       if (cd >= n - 11 && cd <= n - 10) {
         if (auto* trigger = BuffDestroyTrigger.Get()) trigger->SetEnabled(false);
         if (auto* animator = BuffDestroyAnimator.Get()) {
-          if (auto* sprite = animator->Object().GetComponent<engine::SpriteRenderer>()) sprite->color = kNormal;
+          if (auto* sprite = animator->Object().GetComponent<engine::SpriteRenderer>())
+            sprite->color = kNormal;
           animator->SetBool("LastTime", false);
           animator->SetBool("DestroyIs", false);
         }

@@ -43,7 +43,8 @@ void CameraController::EveryFrame() {
   if (auto* holder = animationHolder.Get()) holder->transform.SetPosition(state.rawPosition);
 }
 
-void VirtualCameraLocking::PostPipelineStageCallback(CameraStage stage, CameraState& state, float /*deltaTime*/) {
+void VirtualCameraLocking::PostPipelineStageCallback(CameraStage stage, CameraState& state,
+                                                     float /*deltaTime*/) {
   if (stage == CameraStage::Body) state.rawPosition.x = m_XPosition;
 }
 
@@ -194,7 +195,8 @@ void PauseController::PauseCanvasHide() {
 
 void PauseController::OnAppPause(bool paused) {
   // Only a round that is running is paused: a stopped round (count-in, the offer) stays as it is.
-  if (paused && gameController && gameController->isPlay && !(canvasPause && canvasPause->ActiveSelf())) PauseBegin();
+  if (paused && gameController && gameController->isPlay && !(canvasPause && canvasPause->ActiveSelf()))
+    PauseBegin();
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/round/game_controller.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
@@ -112,8 +112,12 @@ void GameController::GameOver() {
   ++gameOverCount_;
   isPlay = false;
   SaveScores();
-  std::string scene = gameOverSceneName;
-  Invoke("ChangeScene", sceneChangeDelay, [this, scene] { GetWorld().LoadScene(scene); });
+  if (changeSceneWithDelay) {
+    changeSceneWithDelay(gameOverSceneName);
+  } else {
+    std::string scene = gameOverSceneName;
+    Invoke("ChangeScene", sceneChangeDelay, [this, scene] { GetWorld().LoadScene(scene); });
+  }
   if (soundPlayingInterface) soundPlayingInterface->PlayMenuMusic();
 }
 

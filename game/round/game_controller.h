@@ -2,6 +2,7 @@
 // after a fatal contact with its continue offer countdown, and the round's end.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -54,9 +55,11 @@ class GameController : public engine::Component {
   float timeToChangeScore = 0;
   float timeToChangeValues = 0;
 
-  // Where the round's end leads, and after how many seconds of scaled time.
+  // Where the round's end leads. The scene gives the scene flow's delayed change; without one the
+  // controller loads the scene itself after `sceneChangeDelay` seconds of scaled time.
   std::string gameOverSceneName = "GameOverScene";
   float sceneChangeDelay = 0.85f;
+  std::function<void(const std::string&)> changeSceneWithDelay;
 
   void OnCreate() override;
   void OnDestroy() override;

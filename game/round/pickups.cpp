@@ -65,7 +65,8 @@ void PickupController::DestroyAfterYes() {
 
 void PickupController::CreateParticleCollect() {
   if (!particleCollect.IsSet()) return;
-  engine::SceneObject& effect = GetWorld().Instantiate(particleCollect, transform().Position(), engine::Quat::Identity());
+  engine::SceneObject& effect =
+      GetWorld().Instantiate(particleCollect, transform().Position(), engine::Quat::Identity());
   effect.transform.SetLocalScale({1, 1, 1});
 }
 

@@ -121,8 +121,8 @@ bool PoolingSystem::CreateCopy(std::string_view ID) {
   return true;
 }
 
-engine::SceneObject* PoolingSystem::Instantiate(std::string_view ID, engine::Vec3 position, engine::Quat rotation,
-                                                engine::Transform* parent) {
+engine::SceneObject* PoolingSystem::Instantiate(std::string_view ID, engine::Vec3 position,
+                                                engine::Quat rotation, engine::Transform* parent) {
   if (!isLoaded) Load();
   Queue& queue = QueueFor(ID);
   if (queue.count == 0 && !CreateCopy(ID)) return nullptr;

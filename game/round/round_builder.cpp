@@ -22,7 +22,8 @@ namespace game {
 
 namespace {
 
-engine::SpriteRenderer& AddSprite(engine::SceneObject& object, const char* key, engine::Vec2 size, int order) {
+engine::SpriteRenderer& AddSprite(engine::SceneObject& object, const char* key, engine::Vec2 size,
+                                  int order) {
   auto& sprite = object.AddComponent<engine::SpriteRenderer>();
   sprite.sprite = key;
   sprite.drawMode = engine::SpriteDrawMode::Sliced;
@@ -50,9 +51,15 @@ engine::ParticleSystem& AddExplosion(engine::SceneObject& parent, engine::Color 
 std::shared_ptr<engine::AnimatorController> CloneLooks() {
   auto controller = std::make_shared<engine::AnimatorController>();
   engine::AnimationClip normal{"Normal", 1, true, {{0, {0.7f, 0.95f, 1, 0.85f}}}, {}, {}, {}, {}};
-  engine::AnimationClip last{"Last", 0.3f, true,
-                             {{0, {0.7f, 0.95f, 1, 0.85f}}, {0.15f, {0.7f, 0.95f, 1, 0.2f}}, {0.3f, {0.7f, 0.95f, 1, 0.85f}}},
-                             {}, {}, {}, {}};
+  engine::AnimationClip last{
+      "Last",
+      0.3f,
+      true,
+      {{0, {0.7f, 0.95f, 1, 0.85f}}, {0.15f, {0.7f, 0.95f, 1, 0.2f}}, {0.3f, {0.7f, 0.95f, 1, 0.85f}}},
+      {},
+      {},
+      {},
+      {}};
   controller->states = {{"Normal", normal, 1}, {"Last", last, 1}};
   controller->transitions = {{"Normal", "Last", {{"LastTime", engine::Condition::If, 0}}, false},
                              {"Last", "Normal", {{"LastTime", engine::Condition::IfNot, 0}}, false}};
@@ -63,10 +70,12 @@ std::shared_ptr<engine::AnimatorController> CloneLooks() {
 std::shared_ptr<engine::AnimatorController> SweepLooks() {
   auto controller = std::make_shared<engine::AnimatorController>();
   engine::AnimationClip off{"Off", 1, true, {{0, {1, 1, 1, 0}}}, {}, {}, {}, {}};
-  engine::AnimationClip on{"On", 0.6f, true, {{0, {1, 1, 1, 0.9f}}, {0.3f, {1, 1, 1, 0.6f}}, {0.6f, {1, 1, 1, 0.9f}}},
-                           {}, {}, {}, {}};
-  engine::AnimationClip last{"Last", 0.25f, true, {{0, {1, 1, 1, 0.9f}}, {0.12f, {1, 1, 1, 0.1f}}, {0.25f, {1, 1, 1, 0.9f}}},
-                             {}, {}, {}, {}};
+  engine::AnimationClip on{
+      "On", 0.6f, true, {{0, {1, 1, 1, 0.9f}}, {0.3f, {1, 1, 1, 0.6f}}, {0.6f, {1, 1, 1, 0.9f}}},
+      {},   {},   {},   {}};
+  engine::AnimationClip last{
+      "Last", 0.25f, true, {{0, {1, 1, 1, 0.9f}}, {0.12f, {1, 1, 1, 0.1f}}, {0.25f, {1, 1, 1, 0.9f}}},
+      {},     {},    {},   {}};
   controller->states = {{"Off", off, 1}, {"On", on, 1}, {"Last", last, 1}};
   controller->transitions = {{"Off", "On", {{"DestroyIs", engine::Condition::If, 0}}, false},
                              {"On", "Last", {{"LastTime", engine::Condition::If, 0}}, false},
@@ -117,7 +126,8 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   auto& body = player.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
   body.SetUseFullKinematicContacts(true);
   player.AddComponent<engine::CircleCollider2D>(settings.characterRadius);
-  auto& playerSprite = AddSprite(player, "character_s0_f0", {settings.characterSize, settings.characterSize}, 10);
+  auto& playerSprite =
+      AddSprite(player, "character_s0_f0", {settings.characterSize, settings.characterSize}, 10);
   auto& pc = player.AddComponent<PlayerController>();
   pc.gameController = round.controller;
   pc.gameValues = round.values;
@@ -161,7 +171,8 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     auto& cloneBody = clone.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
     cloneBody.SetUseFullKinematicContacts(true);
     clone.AddComponent<engine::CircleCollider2D>(settings.characterRadius);
-    auto& cloneSprite = AddSprite(clone, "character_s0_f0", {settings.characterSize, settings.characterSize}, 9);
+    auto& cloneSprite =
+        AddSprite(clone, "character_s0_f0", {settings.characterSize, settings.characterSize}, 9);
     cloneSprite.color = {0.7f, 0.95f, 1, 0.85f};
     clone.AddComponent<engine::Animator>().controller = clonesLooks;
     engine::SceneObject& trail = world.CreateObject(BuffsController::kCloneTrailName, &clone.transform);

@@ -35,13 +35,13 @@ void StatusPopup::ShowPopup(const Variables& variables) {
     engine::log::Error("status popup: the first value is not a status description");
     return;
   }
-  if (Image) Image->sprite = data->statusSprite;
-  if (TitleText) TitleText->text = data->statusTitle;
-  if (DescriptionText) DescriptionText->text = data->statusDescription;
-  if (ActionButton) {
-    if (auto* caption = ActionButton->Object().GetComponentInChildren<engine::Text>(true))
+  if (engine::Image* image = Image.Get()) image->sprite = data->statusSprite;
+  if (engine::Text* title = TitleText.Get()) title->text = data->statusTitle;
+  if (engine::Text* description = DescriptionText.Get()) description->text = data->statusDescription;
+  if (engine::Button* button = ActionButton.Get()) {
+    if (auto* caption = button->Object().GetComponentInChildren<engine::Text>(true))
       caption->text = data->statusButtonTitle;
-    ActionButton->onClick.AddListener([action = data->statusButtonAction] {
+    button->onClick.AddListener([action = data->statusButtonAction] {
       if (action) action();
     });
   }

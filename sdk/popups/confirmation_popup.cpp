@@ -6,18 +6,19 @@
 namespace OrvikSDK {
 namespace {
 
-void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
-  if (image) image->Object().SetActive(shown);
+void SetShown(const engine::Ref<engine::Image>& ref, bool shown) {
+  if (engine::Image* image = ref.Get()) image->Object().SetActive(shown);
 }
 
-void SetCaption(const engine::Ref<engine::Text>& caption, bool shown, const char* text) {
+void SetCaption(const engine::Ref<engine::Text>& ref, bool shown, const char* text) {
+  engine::Text* caption = ref.Get();
   if (!caption) return;
   caption->Object().SetActive(shown);
   if (text) caption->text = text;
 }
 
-void SetText(const engine::Ref<engine::Text>& label, std::string text) {
-  if (label) label->text = std::move(text);
+void SetText(const engine::Ref<engine::Text>& ref, std::string text) {
+  if (engine::Text* label = ref.Get()) label->text = std::move(text);
 }
 
 }  // namespace

@@ -5,23 +5,32 @@
 namespace OrvikSDK {
 namespace {
 
-void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
-  if (image) image->Object().SetActive(shown);
+void SetShown(const engine::Ref<engine::Image>& ref, bool shown) {
+  if (engine::Image* image = ref.Get()) image->Object().SetActive(shown);
 }
 
-void SetCaption(const engine::Ref<engine::Text>& caption, bool shown, const char* text) {
+void SetCaption(const engine::Ref<engine::Text>& ref, bool shown, const char* text) {
+  engine::Text* caption = ref.Get();
   if (!caption) return;
   caption->Object().SetActive(shown);
   if (text) caption->text = text;
+}
+
+void SetText(const engine::Ref<engine::Text>& ref, const std::string& text) {
+  if (engine::Text* label = ref.Get()) label->text = text;
+}
+
+void SetStatusParameter(const engine::Ref<engine::Animator>& ref, TransactionStatus status) {
+  if (engine::Animator* animator = ref.Get()) animator->SetInteger("Status", static_cast<int>(status));
 }
 
 }  // namespace
 
 void ConfirmationPopupV2::OnCreate() {
   // The animation's moments: the congratulation sound, and the end of the closing.
-  if (animator) {
-    animator->useUnscaledTime = true;  // popups show while the game is stopped
-    animator->onEvent = [this](std::string_view event) {
+  if (engine::Animator* clips = animator.Get()) {
+    clips->useUnscaledTime = true;  // popups show while the game is stopped
+    clips->onEvent = [this](std::string_view event) {
       if (event == "PlayCongratsSound") PlayCongratsSound();
       if (event == "HidePopup") HidePopup();
     };
@@ -35,22 +44,22 @@ bool ConfirmationPopupV2::Init(const Confirmation& confirmation, std::function<v
   PlayShowSound();
   cancelAction = std::move(cancel);
   confirmAction = std::move(confirm);
-  if (ApplicationTitle) ApplicationTitle->text = confirmation.ApplicationName;
-  if (DescriptionText) DescriptionText->text = confirmation.Description;
+  SetText(ApplicationTitle, confirmation.ApplicationName);
+  SetText(DescriptionText, confirmation.Description);
   const OrvikSDKSettings& settings = OrvikSDKManager::orvikSDKSettings();
-  if (CurrencyImage) {
-    CurrencyImage->sprite.clear();
+  if (engine::Image* currencyImage = CurrencyImage.Get()) {
+    currencyImage->sprite.clear();
     for (const Currency& currency : settings.Currencies) {
       if (currency.currencyType == confirmation.Currency) {
-        CurrencyImage->sprite = currency.image;
+        currencyImage->sprite = currency.image;
         break;
       }
     }
     // No picture for a currency the settings do not know: the slot stays empty.
-    CurrencyImage->Object().SetActive(!CurrencyImage->sprite.empty());
+    currencyImage->Object().SetActive(!currencyImage->sprite.empty());
   }
-  if (GameImage) GameImage->sprite = settings.GameImage;
-  if (PriceText) PriceText->text = FormatAmount(confirmation.Amount);
+  if (engine::Image* gameImage = GameImage.Get()) gameImage->sprite = settings.GameImage;
+  SetText(PriceText, FormatAmount(confirmation.Amount));
   return true;
 }
 
@@ -74,7 +83,7 @@ void ConfirmationPopupV2::ChangeStatus1() {
 
 void ConfirmationPopupV2::UpdateStatus(TransactionStatus _status) {
   Status = _status;
-  if (animator) animator->SetInteger("Status", static_cast<int>(_status));
+  SetStatusParameter(animator, _status);
   switch (_status) {
     case TransactionStatus::Ready:
       SetShown(WaitingImage, false);
@@ -95,7 +104,7 @@ void ConfirmationPopupV2::UpdateStatus(TransactionStatus _status) {
       SetShown(WaitingImage, false);
       SetCaption(ConfirmButtonText, true, "Pay");
       Status = TransactionStatus::Ready;
-      if (animator) animator->SetInteger("Status", static_cast<int>(Status));
+      SetStatusParameter(animator, Status);
       break;
     case TransactionStatus::Destroy:
       HidePopup();
@@ -106,8 +115,8 @@ void ConfirmationPopupV2::UpdateStatus(TransactionStatus _status) {
 void ConfirmationPopupV2::StartClosing() {
   if (closing_) return;
   closing_ = true;
-  if (animator)
-    animator->SetTrigger("Close");
+  if (engine::Animator* clips = animator.Get())
+    clips->SetTrigger("Close");
   else
     HidePopup();  // a popup without its animation still goes away
 }
@@ -123,9 +132,10 @@ void ConfirmationPopupV2::PlayCongratsSound() {
 }
 
 void ConfirmationPopupV2::PlayClip(const std::string& clip) {
-  if (!audioSource) return;
-  audioSource->clip = clip;
-  audioSource->Play();
+  engine::AudioSource* source = audioSource.Get();
+  if (!source) return;
+  source->clip = clip;
+  source->Play();
 }
 
 }  // namespace OrvikSDK

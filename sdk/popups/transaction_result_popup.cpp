@@ -3,10 +3,10 @@
 namespace OrvikSDK {
 
 void TransactionResultPopup::Init(const TransactionResult& _transactionResult) {
-  if (SuccessScutcheon) SuccessScutcheon->SetActive(_transactionResult.IsSuccess);
-  if (FailScutcheon) FailScutcheon->SetActive(!_transactionResult.IsSuccess);
+  if (engine::SceneObject* success = SuccessScutcheon.Get()) success->SetActive(_transactionResult.IsSuccess);
+  if (engine::SceneObject* fail = FailScutcheon.Get()) fail->SetActive(!_transactionResult.IsSuccess);
   StartRoutine(CloseSoon());
-  if (MessageText) MessageText->text = _transactionResult.Message;
+  if (engine::Text* message = MessageText.Get()) message->text = _transactionResult.Message;
 }
 
 engine::Routine TransactionResultPopup::CloseSoon() {

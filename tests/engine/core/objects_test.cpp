@@ -159,7 +159,7 @@ class ScenesTest : public ObjectsTest {
     world.Scenes().Register("MenuScene", [this](World& w) {
       w.CreateObject("MenuObject").AddComponent<Recorder>(journal, "menu");
     });
-    world.Scenes().Register("GameScene", [](World& w) { w.CreateObject("GameObject"); });
+    world.Scenes().Register("GameScene", [](World& w) { w.CreateObject("RoundObject"); });
   }
 };
 
@@ -191,7 +191,7 @@ TEST_F(ScenesTest, SceneChangeKeepsSurvivorsAndEndsTheOldScenesRoutinesAndCalls)
   EXPECT_EQ(world.ActiveScene().Name(), "GameScene");
   EXPECT_EQ(world.Find("MenuObject"), nullptr);
   EXPECT_NE(world.Find("Keeper"), nullptr);
-  EXPECT_NE(world.Find("GameObject"), nullptr);
+  EXPECT_NE(world.Find("RoundObject"), nullptr);
   EXPECT_EQ(world.GetScheduler().RunningCount(), 1u);
   EXPECT_NE(std::find(journal.begin(), journal.end(), "menu:destroy"), journal.end());
   int before = keeperCalls;

@@ -82,10 +82,13 @@ TEST(BuffsTest, CloneTimelineWithASingleBooster) {
   EXPECT_FALSE(b.cloneButton->interactable);
   EXPECT_FALSE(b.Buffs().buffClonePlayer);
   EXPECT_EQ(b.Buffs().currentCooldownClone, "0059");
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(b.CloneOut(i));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(b.CloneOut(i));
   EXPECT_EQ(game::round_data::BoosterAmount(Booster::Clone), 0);
 
-  auto lastTime = [&] { return b.w.round.clones[0]->Object().GetComponent<engine::Animator>()->GetBool("LastTime"); };
+  auto lastTime = [&] {
+    return b.w.round.clones[0]->Object().GetComponent<engine::Animator>()->GetBool("LastTime");
+  };
   b.At(6.5);
   EXPECT_FALSE(lastTime());
   b.At(7.5);
@@ -124,7 +127,8 @@ TEST(BuffsTest, DestroyRemovesAtMostThreeAndSweepsForTenSeconds) {
     SCOPED_TRACE(c.out);
     BuffWorld b(0, 2);
     for (int i = 0; i < c.out; ++i)
-      b.w.round.pool->Instantiate(i % 2 ? "Enemy1" : "Enemy2", {0, -500.0f - 3 * i, 0}, engine::Quat::Identity());
+      b.w.round.pool->Instantiate(i % 2 ? "Enemy1" : "Enemy2", {0, -500.0f - 3 * i, 0},
+                                  engine::Quat::Identity());
     ASSERT_EQ(b.EnemiesOut(), c.out);
     b.pressedAt = b.w.world.Time().time;
     b.Buffs().BuffDestroy();

@@ -99,7 +99,8 @@ TEST(GameControllerTest, ARoundStoppedAndResumedScoresAtOnceThenByThePeriod) {
   EXPECT_EQ(c.score, before);
   c.isPlay = true;
   const double resumed = w.world.Time().fixedTime;
-  while (w.world.Time().fixedTime == resumed) w.Frames(1);  // the first physics step of play
+  while (w.world.Time().fixedTime == resumed)
+    w.Frames(1);  // the first physics step of play
   EXPECT_EQ(c.score, before + 1);
   w.Seconds(0.4);
   EXPECT_EQ(c.score, before + 1);

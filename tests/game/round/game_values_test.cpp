@@ -49,7 +49,8 @@ TEST(GameValueTest, EdgeCases) {
     SCOPED_TRACE(c.name);
     GameValue v{c.value, c.max, c.percent, false, true};
     v.InitComponent();
-    for (int i = 0; i < c.steps; ++i) v.ChangeValue();
+    for (int i = 0; i < c.steps; ++i)
+      v.ChangeValue();
     EXPECT_FLOAT_EQ(v.value, c.after);
     EXPECT_EQ(v.isActive, c.active);
   }

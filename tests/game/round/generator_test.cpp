@@ -28,7 +28,9 @@ struct SpawnerWorld {
     w.Frames(1);  // first frames; still counting in, so nothing spawned
     w.round.controller->isPlay = true;
   }
-  void Collectable(int amount) { game::round_data::SetConfigInt(GameConfigKeys::CollectableCoinAmount, amount); }
+  void Collectable(int amount) {
+    game::round_data::SetConfigInt(GameConfigKeys::CollectableCoinAmount, amount);
+  }
   // One spawn step; E enemy, e enemy with both countdowns reloaded, C coin, T token.
   char Step() {
     game::Generator& g = *w.round.generator;
@@ -43,7 +45,8 @@ struct SpawnerWorld {
   }
   std::string Steps(int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += Step();
+    for (int i = 0; i < n; ++i)
+      out += Step();
     return out;
   }
   RoundWorld w;

@@ -60,7 +60,8 @@ TEST(PlayerControllerTest, TurnsExactlyWhenItsCentrePassesTheScreenEdge) {
   EXPECT_TRUE(pc.isMovingLeft);
   EXPECT_EQ(w.feedback.switches, switches);
 
-  w.round.player->transform.SetPosition({std::nextafter(pc.positionXBorderRight + pc.width / 2, 10.0f), 0, 0});
+  w.round.player->transform.SetPosition(
+      {std::nextafter(pc.positionXBorderRight + pc.width / 2, 10.0f), 0, 0});
   pc.Move();
   EXPECT_FALSE(pc.isMovingLeft);
   EXPECT_EQ(w.feedback.switches, switches + 1);
@@ -120,7 +121,7 @@ TEST(PlayerControllerTest, CollectingCountsIntoTheRoundsEntries) {
   EXPECT_EQ(Config(GameConfigKeys::CollectedEXP), 0);
   EXPECT_EQ(Config(GameConfigKeys::CollectedCoin), 1);
   const std::pair<const char*, std::string_view> kinds[] = {{"Coin", GameConfigKeys::CollectedEXP},
-                                                           {"preOVK", GameConfigKeys::CollectedCoin}};
+                                                            {"preOVK", GameConfigKeys::CollectedCoin}};
   for (const auto& [key, entry] : kinds) {
     SCOPED_TRACE(key);
     for (int n = 1; n <= 2; ++n) {

@@ -23,7 +23,8 @@ class PoolTest : public ::testing::Test {
     game::PoolContainer container;
     container.PoolObjectList = {{"Enemy1", 3, "Enemy1"}, {"Enemy2", 0, "Enemy2"}, {"Coin", 1, "Coin"}};
     engine::Resources::Register(PoolingSystem::kResourcePath, container);
-    world_.Scenes().Register("Pool", [this](engine::World& w) { pool_ = &w.CreateObject("Pool").AddComponent<PoolingSystem>(); });
+    world_.Scenes().Register(
+        "Pool", [this](engine::World& w) { pool_ = &w.CreateObject("Pool").AddComponent<PoolingSystem>(); });
     world_.LoadSceneNow("Pool");
     world_.RunFrames(1);
   }
@@ -31,7 +32,9 @@ class PoolTest : public ::testing::Test {
     engine::Resources::ClearCache();
     game::PoolTemplates::Clear();
   }
-  engine::SceneObject* Take(const char* key) { return pool_->Instantiate(key, {1, 2, 0}, engine::Quat::Identity()); }
+  engine::SceneObject* Take(const char* key) {
+    return pool_->Instantiate(key, {1, 2, 0}, engine::Quat::Identity());
+  }
 
   engine::VirtualClock clock_;
   engine::World world_{clock_};
@@ -88,7 +91,8 @@ TEST_F(PoolTest, HandedOutObjectsGoToTheTopLevelOrTheGivenParent) {
   engine::SceneObject* loose = Take("Coin");
   EXPECT_EQ(loose->Parent(), nullptr);
   engine::SceneObject& holder = world_.CreateObject("Holder");
-  engine::SceneObject* held = pool_->Instantiate("Enemy1", {0, 0, 0}, engine::Quat::Identity(), &holder.transform);
+  engine::SceneObject* held =
+      pool_->Instantiate("Enemy1", {0, 0, 0}, engine::Quat::Identity(), &holder.transform);
   EXPECT_EQ(held->Parent(), &holder);
 }
 

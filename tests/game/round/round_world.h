@@ -39,7 +39,8 @@ struct CountingFeedback : game::RoundFeedback {
 class RoundWorld {
  public:
   // `prepare` runs inside the scene build, before the round is assembled (to seed the record).
-  explicit RoundWorld(game::RoundSettings settings = {}, std::function<void(game::RoundSettings&)> adjust = {}) {
+  explicit RoundWorld(game::RoundSettings settings = {},
+                      std::function<void(game::RoundSettings&)> adjust = {}) {
     engine::Random::InitState(7);
     engine::Resources::ClearCache();
     engine::Prefs::DeleteAll();
@@ -49,7 +50,8 @@ class RoundWorld {
     OrvikSDK::ApiConnection::SetHttpClient(&http);
     if (adjust) adjust(settings);
     settings.feedback = &feedback;
-    world.Scenes().Register("GameScene", [this, settings](engine::World& w) { round = game::BuildRound(w, settings); });
+    world.Scenes().Register("GameScene",
+                            [this, settings](engine::World& w) { round = game::BuildRound(w, settings); });
     world.Scenes().Register("GameOverScene", [](engine::World&) {});
   }
   ~RoundWorld() {

@@ -1,0 +1,118 @@
+// The game binary against the real local backend: a link given to a second start reaches the game
+// already running, which logs the player in.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "game/data/pref_keys.h"
+#include "support/backend_process.h"
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path GameBinary() {
+  const char* bin = std::getenv("SWITCHBACK_TEST_BIN_DIR");
+  return std::filesystem::path(bin ? bin : ".") / "switchback";
+}
+
+// Starts the game with `args` and the environment plus `env`; its output goes to `output`.
+pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                const std::filesystem::path& output) {
+  std::vector<std::string> argvText{GameBinary().string()};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envText(env);
+  for (char** e = environ; *e; ++e)
+    envText.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envText)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Text(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Real-time wait for a line in a file written by another process.
+bool WaitFor(const std::filesystem::path& file, const std::string& fragment, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Text(file).find(fragment) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(SwitchbackLogin, ALinkGivenToASecondStartLogsInTheRunningGame) {
+  test_support::BackendProcess backend;
+  backend.SetGameVersion("switchback", SWITCHBACK_VERSION);
+  const std::string token = backend.Token(backend.AddUser());
+  test_support::TempFolder data;
+  const std::vector<std::string> env{"SWITCHBACK_BASE_URL=" + backend.BaseUrl(),
+                                     "SWITCHBACK_SIGNING_KEY=" + backend.SigningKey(),
+                                     "SWITCHBACK_LAUNCHER_INSTALLED=1"};
+  const auto firstOut = data.Path() / "first.out";
+  pid_t first =
+      StartGame({"--headless", "--seconds", "8", "--data-dir", (data.Path() / "d").string()}, env, firstOut);
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitFor(firstOut, "scene loaded: StartScene", std::chrono::seconds(10))) << Text(firstOut);
+
+  const auto secondOut = data.Path() / "second.out";
+  pid_t second =
+      StartGame({"--data-dir", (data.Path() / "d").string(), "switchback://mylink?access_token=" + token},
+                env, secondOut);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitExit(second), 0) << Text(secondOut);
+  EXPECT_NE(Text(secondOut).find("handed to the running game"), std::string::npos);
+
+  EXPECT_TRUE(WaitFor(firstOut, "a link arrived from a second start", std::chrono::seconds(5)));
+  EXPECT_TRUE(WaitFor(firstOut, "Return true from Check Status!", std::chrono::seconds(5))) << Text(firstOut);
+  EXPECT_EQ(WaitExit(first), 0) << Text(firstOut);
+  EXPECT_EQ(Text(firstOut).find(token), std::string::npos) << "the token never reaches the log";
+
+  // What the first game stored, read with its own key.
+  engine::PrefsStore prefs;
+  ASSERT_TRUE(prefs.Open(data.Path() / "d" / "prefs.sqlite3"));
+  EXPECT_EQ(prefs.GetInt(PrefKeys::FirstJoin), 1);
+  EXPECT_FALSE(prefs.GetProtectedString(PrefKeys::AccessToken).empty());
+  EXPECT_FALSE(prefs.GetProtectedString(PrefKeys::RefreshToken).empty());
+}
+
+}  // namespace
