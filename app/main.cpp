@@ -4,13 +4,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/autoplay/autoplay_bot.h"
 #include "app/cli/options.h"
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
-#include "app/autoplay/autoplay_bot.h"
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
@@ -108,12 +108,17 @@ int main(int argc, char** argv) {
     services.PlayScript(std::move(script));
   }
   // Rewarded ads come from the local test network on this platform.
-  engine::ads::LocalTestAdNetwork ads(
-      world, deployment.settings ? app::TestAdOptionsFrom(*deployment.settings) : engine::ads::LocalTestAdOptions{});
+  engine::ads::LocalTestAdNetwork ads(world, deployment.settings
+                                                 ? app::TestAdOptionsFrom(*deployment.settings)
+                                                 : engine::ads::LocalTestAdOptions{});
   engine::ads::AdNetwork::Use(&ads);
   // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
-  if (options.autoplay) autoplay.emplace(world);
+  if (options.autoplay) {
+    autoplay.emplace(world);
+    autoplay->SetOfferChoice(
+        app::ParseOfferChoice(options.autoplayOffer).value_or(app::OfferChoice::Decline));
+  }
 
   if (options.demo) {
     app::RegisterDemoScene(world);

@@ -32,8 +32,8 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
   auto& timer = ui::MakeLabel(p, "TimerText", "", {0, -142}, {130, 100}, 64, ui::PanelStyle::Dark);
   timer.bold = true;
 
-  auto& question = ui::MakeLabel(p, "QuestionText", "", {20, -40}, {300, 44}, 30, ui::PanelStyle::Light);
-  ui::MakeIcon(p, "QuestionToken", "token", {-120, -40}, {40, 40});
+  auto& question = ui::MakeLabel(p, "QuestionText", "", {25, -40}, {160, 44}, 30, ui::PanelStyle::Light);
+  ui::MakeIcon(p, "QuestionToken", "token", {-75, -40}, {40, 40});
 
   // Pay: the price on the button with the token it costs.
   engine::Button& pay = ui::MakeButton(p, "ButtonPay", "", {0, 45}, {320, 84});
@@ -46,8 +46,8 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
 
   engine::Button& ad = ui::MakeButton(p, "ButtonWatchAd", "", {0, 140}, {320, 84});
   ad.onClick.AddListener([&controller] { controller.WatchAdFunc(); });
-  ui::MakeIcon(ad.Object(), "Icon", "icon_play", {-100, -4}, {44, 44});
-  ui::MakeLabel(ad.Object(), "Caption", "Watch an ad", {25, -4}, {220, 60}, 30, ui::PanelStyle::Light).bold =
+  ui::MakeIcon(ad.Object(), "Icon", "icon_play", {-118, -4}, {40, 40});
+  ui::MakeLabel(ad.Object(), "Caption", "Watch an ad", {22, -4}, {220, 60}, 30, ui::PanelStyle::Light).bold =
       true;
 
   auto& broke = ui::MakeLabel(p, "YouAreBrokeText", "", {0, 200}, {400, 30}, 20, ui::PanelStyle::Light);

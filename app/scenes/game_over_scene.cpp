@@ -42,10 +42,10 @@ engine::Text& IconValue(SceneObject& parent, const char* name, const char* icon,
 // A small shop button: caption above, price below.
 engine::Button& ShopButton(SceneObject& parent, const char* name, const char* icon, const char* caption,
                            const char* price, engine::Vec2 position) {
-  engine::Button& button = ui::MakeButton(parent, name, "", position, {100, 100}, ui::ButtonStyle::Secondary);
-  ui::MakeIcon(button.Object(), "Icon", icon, {0, -22}, {40, 40});
-  ui::MakeLabel(button.Object(), "Caption", caption, {0, 12}, {96, 24}, 18, PanelStyle::Light).bold = true;
-  ui::MakeLabel(button.Object(), "Price", price, {0, 34}, {96, 22}, 16, PanelStyle::Light);
+  engine::Button& button = ui::MakeButton(parent, name, "", position, {116, 108}, ui::ButtonStyle::Secondary);
+  ui::MakeIcon(button.Object(), "Icon", icon, {0, -26}, {40, 40});
+  ui::MakeLabel(button.Object(), "Caption", caption, {0, 10}, {112, 26}, 20, PanelStyle::Light).bold = true;
+  ui::MakeLabel(button.Object(), "Price", price, {0, 34}, {112, 22}, 17, PanelStyle::Light);
   return button;
 }
 
@@ -65,6 +65,7 @@ void BuildGameOverScene(engine::World& world) {
   // Balances across the top: Exp and the backend coins.
   indicators.textCoin = &IconValue(screen, "ExpBalance", "icon_star", {-120, -420}, kGold);
   indicators.textpreOVK = &IconValue(screen, "CoinBalance", "token", {120, -420}, kPink);
+  indicators.textpreOVK->text = "-";  // until the backend answers
   auto& xpError = ui::MakeIcon(screen, "XPIndicatorError", "icon_cross", {-215, -420}, {36, 36});
   xpError.color = {0.95f, 0.25f, 0.3f, 1};
   xpError.SetEnabled(false);
@@ -96,8 +97,8 @@ void BuildGameOverScene(engine::World& world) {
   });
   engine::Button& watch =
       ui::MakeButton(p, "ButtonWatchAd", "", {0, 245}, {320, 76}, ui::ButtonStyle::Secondary);
-  ui::MakeIcon(watch.Object(), "Icon", "icon_play", {-95, -3}, {40, 40});
-  ui::MakeLabel(watch.Object(), "Caption", "Watch an ad", {25, -3}, {220, 56}, 28, PanelStyle::Light).bold =
+  ui::MakeIcon(watch.Object(), "Icon", "icon_play", {-118, -3}, {36, 36});
+  ui::MakeLabel(watch.Object(), "Caption", "Watch an ad", {20, -3}, {220, 56}, 28, PanelStyle::Light).bold =
       true;
   watch.onClick.AddListener([rewardsRef] {
     if (game::RewardsGo* r = rewardsRef.Get(); r && !r->Booking()) r->WatchAdd();
@@ -107,19 +108,18 @@ void BuildGameOverScene(engine::World& world) {
 
   // The shop: Exp for backend coins, energy and boosters for Exp.
   engine::Ref<game::IndicatorController> shop(indicators);
-  ShopButton(screen, "ButtonExchange", "icon_star", "+100 XP", "10 coins", {-165, 395})
+  ShopButton(screen, "ButtonExchange", "icon_star", "+100 XP", "10 coins", {-189, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->ExchangeToExp();
       });
-  ShopButton(screen, "ButtonBuyEnergy", "icon_energy", "+1 energy", "10 XP", {-55, 395})
+  ShopButton(screen, "ButtonBuyEnergy", "icon_energy", "Energy", "10 XP", {-63, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->BuyLives(1);
       });
-  ShopButton(screen, "ButtonBuyClone", "icon_clone", "+1 clone", "50 XP", {55, 395})
-      .onClick.AddListener([shop] {
-        if (shop) shop->BuyBuffClone(1);
-      });
-  ShopButton(screen, "ButtonBuyDestroy", "icon_destroy", "+1 destroy", "75 XP", {165, 395})
+  ShopButton(screen, "ButtonBuyClone", "icon_clone", "Clone", "50 XP", {63, 395}).onClick.AddListener([shop] {
+    if (shop) shop->BuyBuffClone(1);
+  });
+  ShopButton(screen, "ButtonBuyDestroy", "icon_destroy", "Destroy", "75 XP", {189, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->BuyBuffDestroy(1);
       });

@@ -68,6 +68,22 @@ TestAdOverlay& TestAdOverlay::Create(World& world, double seconds) {
     if (TestAdOverlay* o = self.Get(); o && o->onClicked) o->onClicked();
   });
 
+  // What the ad shows: a title and a line, like a house advertisement.
+  SceneObject& card = world.CreateObject("AdCard", &root.transform);
+  Place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {440, 260});
+  card.AddComponent<Image>().color = {0, 0, 0, 0.35f};
+  SceneObject& logo = world.CreateObject("AdLogo", &card.transform);
+  Place(logo, {0.5f, 0}, {0.5f, 0}, {0, 70}, {110, 110});
+  auto& logoImage = logo.AddComponent<Image>();
+  logoImage.sprite = "logo";
+  logoImage.raycastTarget = false;
+  SceneObject& title = world.CreateObject("AdTitle", &card.transform);
+  Place(title, {0.5f, 1}, {0.5f, 1}, {0, -95}, {420, 50});
+  MakeText(world, title, "Text", "Test advertisement", 34);
+  SceneObject& line = world.CreateObject("AdLine", &card.transform);
+  Place(line, {0.5f, 1}, {0.5f, 1}, {0, -45}, {420, 40});
+  MakeText(world, line, "Text", "Watch to the end for your reward", 22).bold = false;
+
   SceneObject& badge = world.CreateObject("AdBadge", &root.transform);
   Place(badge, {0, 0}, {0, 0}, {70, 40}, {100, 44});
   badge.AddComponent<Image>().color = {0, 0, 0, 0.55f};
