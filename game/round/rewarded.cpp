@@ -19,7 +19,11 @@ void Rewarded::OnDestroy() {
 void Rewarded::InitializeRewardedAds() {
   if (adUnitId.empty()) adUnitId = engine::ads::AdSettings::Current().rewardedAdUnit;
   network_ = AdNetwork::Current();
-  if (!network_) return;  // AdsManager has said so
+  // Without a network or a key AdsManager has already said that ads are off.
+  if (!network_ || engine::ads::AdSettings::Current().sdkKey.empty()) {
+    network_ = nullptr;
+    return;
+  }
   if (adUnitId.empty()) {
     engine::log::Error(
         "ads: the deployment settings have no rewarded ad unit (\"RewardedAdUnit\"); rewarded ads are off");
