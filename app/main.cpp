@@ -1,5 +1,6 @@
 // switchback: the game's entry point. Parses the command line, prepares the folders and the log,
 // builds the world and runs the loop.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/http/http_client.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/url_policy.h"
 
@@ -69,8 +71,11 @@ int main(int argc, char** argv) {
   if (!configFile && std::filesystem::exists(paths.config / "config.json"))
     configFile = paths.config / "config.json";
   app::DeploymentSettingsOrError deployment = app::LoadDeploymentSettings(configFile);
+  // A backend on this machine is reachable without a network (local play).
+  bool backendOnThisMachine = false;
   if (deployment.settings) {
     app::ApplyDeploymentSettings(*deployment.settings);
+    backendOnThisMachine = engine::IsLoopbackHost(HostOf(deployment.settings->BaseURL));
   } else if (!options.demo) {
     std::fprintf(stderr, "switchback: %s\n", deployment.error.c_str());
     return 2;
@@ -78,10 +83,6 @@ int main(int argc, char** argv) {
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
-
-  // A backend on a loopback address is reachable without a network (local play).
-  const bool backendOnThisMachine =
-      deployment.settings && engine::IsLoopbackHost(HostOf(deployment.settings->BaseURL));
 
   std::unique_ptr<engine::Clock> clock;
   if (options.fast)
@@ -128,7 +129,20 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(app::kStartSceneName);
   }
 
-  long frames = app::RunMainLoop(world, {options.seconds, !options.fast});
+  app::LoopOptions loop{options.seconds, !options.fast, {}};
+  if (options.fast) {
+    // Virtual time must not run ahead of the backend: before each frame, wait (in real time, up
+    // to a bound) for the requests in flight, so an answer costs no game time.
+    loop.beforeVirtualFrame = [] {
+      engine::HttpClient& http = engine::HttpClient::Shared();
+      auto start = std::chrono::steady_clock::now();
+      while (http.InFlight() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        http.WaitForActivity(std::chrono::milliseconds(20));
+        http.Poll();
+      }
+    };
+  }
+  long frames = app::RunMainLoop(world, loop);
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
                     world.Time().unscaledTime);
   services.Finish();

@@ -31,6 +31,7 @@ AutoplayBot::AutoplayBot(engine::World& world, std::FILE* out)
   enemies_.reserve(64);
   presses_.reserve(1024);
   coins_.reserve(16);
+  scratch_.reserve(64);
 }
 
 AutoplayBot::~AutoplayBot() {
@@ -121,6 +122,19 @@ void AutoplayBot::PlayRound(double now) {
   const engine::Vec2 at = player->transform().Position().xy();
   const float speed = controller->gameValues->speedPlayer.value;
   const float edge = player->positionXBorderRight + player->width / 2;
+  // What lies ahead within the look-ahead (a second of travel, a little more for safety).
+  auto nearby = [&](const char* tag, std::vector<engine::SceneObject*>& out, bool append) {
+    if (!append) out.clear();
+    scratch_.clear();
+    world_.FindAllWithTag(tag, scratch_);
+    for (engine::SceneObject* o : scratch_) {
+      const float dy = o->transform.Position().y - at.y;
+      if (dy < 1 && dy > -(speed * kHorizon + 1.5f)) out.push_back(o);
+    }
+  };
+  nearby("Enemy", enemies_, false);
+  nearby("Coin", coins_, false);
+  nearby("preOVK", coins_, true);
   bool coinKeep = false, coinTurn = false;
   const float keep = Clearance(at, player->isMovingLeft, speed, edge, coinKeep);
   const float turn = Clearance(at, !player->isMovingLeft, speed, edge, coinTurn);
@@ -142,13 +156,6 @@ void AutoplayBot::PlayRound(double now) {
 }
 
 float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float edge, bool& coin) const {
-  auto& enemies = const_cast<std::vector<engine::SceneObject*>&>(enemies_);
-  auto& coins = const_cast<std::vector<engine::SceneObject*>&>(coins_);
-  enemies.clear();
-  coins.clear();
-  world_.FindAllWithTag("Enemy", enemies);
-  world_.FindAllWithTag("Coin", coins);
-  world_.FindAllWithTag("preOVK", coins);
   float best = std::numeric_limits<float>::max();
   engine::Vec2 p = start;
   for (float t = kStep; t <= kHorizon; t += kStep) {
@@ -158,12 +165,12 @@ float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float 
       right = false;
     else if (!right && p.x < -edge)
       right = true;
-    for (engine::SceneObject* enemy : enemies) {
+    for (engine::SceneObject* enemy : enemies_) {
       const engine::Vec2 d = enemy->transform.Position().xy() - p;
       // Nearer dangers count more than far ones: the far ones can still be steered round.
       best = std::min(best, d.Length() - kHitDistance + t * 0.15f);
     }
-    for (engine::SceneObject* c : coins) {
+    for (engine::SceneObject* c : coins_) {
       if ((c->transform.Position().xy() - p).Length() < 0.5f) coin = true;
     }
   }

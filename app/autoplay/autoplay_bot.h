@@ -82,7 +82,7 @@ class AutoplayBot {
   int score_ = 0, coinsTaken_ = 0, tokens_ = 0, paid_ = 0, ads_ = 0;
   void Record();
   double lastTap_ = 0;
-  std::vector<engine::SceneObject*> enemies_, coins_;
+  std::vector<engine::SceneObject*> enemies_, coins_, scratch_;
   std::vector<Press> presses_;
   void Press(float x, float y);
 

@@ -15,7 +15,10 @@ long RunMainLoop(engine::World& world, const LoopOptions& options) {
   while (!engine::Application::IsQuitRequested()) {
     const double frameSeconds = 1.0 / std::max(1, engine::Application::TargetFrameRate());
     const double frameStart = clock.Now();
-    if (clock.IsVirtual()) clock.Advance(frameSeconds);
+    if (clock.IsVirtual()) {
+      if (options.beforeVirtualFrame) options.beforeVirtualFrame();
+      clock.Advance(frameSeconds);
+    }
     world.Frame();
     ++frames;
     if (options.seconds && clock.Now() - start >= *options.seconds - 1e-9) break;

@@ -1,6 +1,7 @@
 // Drives the world's frames until the app quits or the time limit passes.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "engine/core/world.h"
@@ -13,6 +14,9 @@ struct LoopOptions {
   std::optional<double> seconds;
   // Pace to the target frame rate by sleeping (a real clock); off for virtual clocks.
   bool pace = true;
+  // With a virtual clock, runs before each frame (the app waits there for network answers, so
+  // they take no virtual time).
+  std::function<void()> beforeVirtualFrame;
 };
 
 // Returns the number of frames run.

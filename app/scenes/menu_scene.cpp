@@ -1,5 +1,7 @@
 #include "app/scenes/menu_scene.h"
 
+#include <tuple>
+
 #include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
@@ -8,6 +10,7 @@
 #include "game/data/time_manager.h"
 #include "game/shell/energy_marketplace.h"
 #include "game/shell/menu_balances.h"
+#include "game/shell/scene_music.h"
 #include "game/shell/scenes_controller.h"
 #include "game/shell/sound_playing_interface.h"
 
@@ -99,8 +102,12 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   ui::MakeIcon(card, "Icon", "icon_energy", {0, -150}, {96, 96});
   ui::MakeLabel(card, "Title", "Out of energy", {0, -70}, {400, 56}, ui::kTitleSize, PanelStyle::Light).bold =
       true;
-  ui::MakeLabel(card, "Message", "A point comes back every 8 minutes.\nOr buy one now.", {0, 0}, {400, 80},
-                ui::kBodySize, PanelStyle::Light);
+  // Two single-line labels: each stays centred.
+  for (auto [name, line, y] : {std::tuple{"Message", "A point comes back every 8 minutes,", -14.0f},
+                               std::tuple{"Message2", "or buy one now.", 16.0f}}) {
+    auto& label = ui::MakeLabel(card, name, line, {0, y}, {420, 32}, 22, PanelStyle::Light);
+    label.wrap = false;
+  }
   auto& shop = panel.AddComponent<EnergyMarketplace>();
   auto& error =
       ui::MakeLabel(card, "XpError", "Not enough Exp", {0, 50}, {360, 36}, ui::kBodySize, PanelStyle::Light);
@@ -109,11 +116,11 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   error.Object().SetActive(false);
   engine::Ref<EnergyMarketplace> ref(shop);
   ui::MakeButton(card, "ButtonBuy", "+1 energy  50 Exp", {0, 110}, {340, 84}).onClick.AddListener([ref] {
-    if (ref) ref->Buy();
+    if (auto* target = ref.Get()) target->Buy();
   });
   ui::MakeButton(card, "ButtonClose", "Not now", {0, 195}, {240, 64}, ui::ButtonStyle::Secondary)
       .onClick.AddListener([ref] {
-        if (ref) ref->Close();
+        if (auto* target = ref.Get()) target->Close();
       });
   if (Energy* energy = world.FindFirst<Energy>()) energy->MarketplacePanel = panel;
   panel.SetActive(false);
@@ -125,6 +132,7 @@ void BuildMenuScene(engine::World& world) {
   AddShellServices(world);
   auto& controller = world.CreateObject("ScenesController").AddComponent<ScenesController>();
   world.CreateObject("TimeManager").AddComponent<TimeManager>();
+  world.CreateObject("SceneMusic").AddComponent<SceneMusic>();
 
   engine::Canvas& canvas = ui::MakeCanvas(world, "MenuCanvas");
   SceneObject& screen = canvas.Object();
@@ -138,7 +146,7 @@ void BuildMenuScene(engine::World& world) {
   engine::Ref<ScenesController> scenes(controller);
   ui::MakeButton(screen, "ButtonStart", "Play", {0, 330}, {320, 96}).onClick.AddListener([scenes] {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
-    if (scenes) scenes->PlayGame();
+    if (auto* target = scenes.Get()) target->PlayGame();
   });
   AddMarketplace(world, screen);
 }

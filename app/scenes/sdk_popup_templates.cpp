@@ -40,12 +40,12 @@ engine::Template MakeStatusPopupTemplate() {
             auto& popup = root.AddComponent<OrvikSDK::StatusPopup>();
             popup.Image = ui::MakeIcon(card, "Image", "", {0, -150}, {130, 130});
             popup.TitleText =
-                ui::MakeLabel(card, "Title", "", {0, -60}, {380, 56}, ui::kTitleSize, PanelStyle::Light);
+                ui::MakeLabel(card, "Title", "", {0, -60}, {400, 56}, ui::kTitleSize, PanelStyle::Light);
             popup.TitleText->bold = true;
             popup.DescriptionText =
                 ui::MakeLabel(card, "Description", "", {0, 50}, {370, 150}, ui::kBodySize, PanelStyle::Light);
             popup.DescriptionText->color = ui::kTextMuted;
-            popup.ActionButton = ui::MakeButton(card, "ActionButton", "", {0, 200}, {320, 84});
+            popup.ActionButton = ui::MakeButton(card, "ActionButton", "", {0, 200}, {380, 84});
           }};
 }
 
@@ -53,15 +53,15 @@ engine::Template MakeConfirmationPopupTemplate() {
   return {"ConfirmationPopup", [](SceneObject& root) {
             SceneObject& card = Card(root, {460, 640});
             auto& popup = root.AddComponent<OrvikSDK::ConfirmationPopupV2>();
-            popup.GameImage = ui::MakeIcon(card, "GameImage", "logo", {0, -220}, {130, 130});
+            popup.GameImage = ui::MakeIcon(card, "GameImage", "logo", {0, -205}, {120, 120});
             popup.ApplicationTitle = ui::MakeLabel(card, "ApplicationTitle", "", {0, -120}, {400, 52},
                                                    ui::kTitleSize, PanelStyle::Light);
             popup.ApplicationTitle->bold = true;
             popup.DescriptionText =
                 ui::MakeLabel(card, "Description", "", {0, -40}, {390, 90}, ui::kBodySize, PanelStyle::Light);
             popup.DescriptionText->color = ui::kTextMuted;
-            popup.CurrencyImage = ui::MakeIcon(card, "CurrencyImage", "", {-60, 50}, {64, 64});
-            engine::Text& price = ui::MakeLabel(card, "Price", "", {40, 50}, {160, 64}, 44, PanelStyle::Light,
+            popup.CurrencyImage = ui::MakeIcon(card, "CurrencyImage", "", {-80, 50}, {64, 64});
+            engine::Text& price = ui::MakeLabel(card, "Price", "", {50, 50}, {160, 64}, 44, PanelStyle::Light,
                                                 engine::TextAnchor::MiddleLeft);
             price.bold = true;
             popup.PriceText = price;
@@ -125,10 +125,10 @@ engine::Template MakeTransactionResultPopupTemplate() {
       "TransactionResultPopup", [](SceneObject& root) {
         SceneObject& card = Card(root, {400, 300});
         auto& popup = root.AddComponent<OrvikSDK::TransactionResultPopup>();
-        popup.SuccessScutcheon = ui::MakeIcon(card, "Success", "icon_tick", {0, -60}, {110, 110}).Object();
-        popup.FailScutcheon = ui::MakeIcon(card, "Fail", "icon_cross", {0, -60}, {110, 110}).Object();
+        popup.SuccessScutcheon = ui::MakeIcon(card, "Success", "icon_tick", {0, -30}, {100, 100}).Object();
+        popup.FailScutcheon = ui::MakeIcon(card, "Fail", "icon_cross", {0, -30}, {100, 100}).Object();
         popup.MessageText =
-            ui::MakeLabel(card, "Message", "", {0, 70}, {360, 90}, ui::kCaptionSize, PanelStyle::Light);
+            ui::MakeLabel(card, "Message", "", {0, 85}, {360, 80}, ui::kCaptionSize, PanelStyle::Light);
       }};
 }
 

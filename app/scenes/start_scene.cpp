@@ -3,6 +3,7 @@
 #include "app/scenes/sdk_popup_templates.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/application.h"
+#include "engine/device/device_services.h"
 #include "sdk/login/process_deep_link_mngr.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/manager/transform_rotater.h"
@@ -67,8 +68,11 @@ void AddLoginScreen(engine::World& world) {
   SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
                                       "Start Switchback from the launcher so it can sign you in.");
 
-  SceneObject& loginObject = world.CreateObject("ProcessDeepLinkMngr");
-  auto& login = loginObject.AddComponent<OrvikSDK::ProcessDeepLinkMngr>();
+  // Coming back to the first scene: the login that survived takes the new panels and runs again.
+  OrvikSDK::ProcessDeepLinkMngr* running = OrvikSDK::ProcessDeepLinkMngr::Instance();
+  OrvikSDK::ProcessDeepLinkMngr& login =
+      running ? *running
+              : world.CreateObject("ProcessDeepLinkMngr").AddComponent<OrvikSDK::ProcessDeepLinkMngr>();
   login.InitPanel = init;
   login.DownloadPanel = download;
   login.ConnectWithOrvikPanel = connect;
@@ -85,12 +89,14 @@ void AddLoginScreen(engine::World& world) {
   // Nothing shows until the login decides (it runs when the scene is live).
   download.SetActive(false);
   connect.SetActive(false);
+  if (running) running->onDeepLinkActivated(engine::DeviceServices::Current().LaunchUrl());
 }
 
 }  // namespace
 
 void BuildStartScene(engine::World& world) {
-  AddSdkManager(world);
+  // The manager and its canvas survive scene changes: made once.
+  if (!world.FindFirst<OrvikSDK::OrvikSDKManager>()) AddSdkManager(world);
   AddLoginScreen(world);
 }
 

@@ -82,8 +82,24 @@ struct Session {
   engine::UiRuntime ui{world};
 };
 
+// The round without its sound and haptics requests: those services belong to the shell, and with
+// no audio device here they would log every request.
+void Mute() {
+  if (auto* c = game::GameController::Instance) {
+    c->soundPlayingInterface = nullptr;
+    if (c->playerController) c->playerController->soundPlayingInterface = nullptr;
+  }
+  if (auto* b = game::BuffsController::Instance) {
+    b->soundPlayingInterface = nullptr;
+    for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
+      if (clone)
+        if (auto* cb = clone->GetComponent<game::CloneBuff>()) cb->soundPlayingInterface = nullptr;
+  }
+}
+
 // Plays into a full field with everything out.
 void WarmUp(Session& s) {
+  Mute();
   for (int i = 0; i < 60; ++i)
     s.Frame(1.0 / 60);  // the count-in
   s.PressBuffs();
@@ -181,27 +197,33 @@ void BM_RoundAllocationsPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundAllocationsPerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Whole rounds played by the autoplay player: simulated seconds per wall-clock second.
-void BM_AutoplaySession(benchmark::State& state) {
+// Whole rounds played by the autoplay player, from the scene's load to the game-over screen:
+// simulated seconds per wall-clock second.
+void BM_AutoplayRounds(benchmark::State& state) {
   double simulated = 0, wall = 0;
   int rounds = 0;
+  std::FILE* sink = std::fopen("/dev/null", "w");
   for (auto _ : state) {
     Session s;
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    {
-      app::AutoplayBot bot(s.world, sink);
+    app::AutoplayBot bot(s.world, sink);
+    for (int round = 0; round < 5; ++round) {
+      s.world.LoadSceneNow(app::kGameSceneName);
+      Mute();
+      const double begin = s.world.Time().unscaledTime;
       const auto start = std::chrono::steady_clock::now();
-      s.world.RunFor(300);
+      while (s.world.ActiveScene().Name() == app::kGameSceneName && s.world.Time().unscaledTime - begin < 600)
+        s.Frame(1.0 / 60);
       wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      simulated += 300;
-      rounds += bot.RoundsFinished();
+      simulated += s.world.Time().unscaledTime - begin;
     }
-    std::fclose(sink);
+    rounds += 5;
   }
+  std::fclose(sink);
   state.counters["sim_s_per_wall_s"] = simulated / wall;
   state.counters["rounds"] = rounds;
+  state.counters["sim_s_per_round"] = simulated / rounds;
 }
-BENCHMARK(BM_AutoplaySession)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplayRounds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -144,8 +145,10 @@ struct UntilAwaiter {
     RoutinePromise* root = self.promise().root;
     WaitState state;
     state.kind = WaitKind::Until;
-    state.predicate = [](void* context) { return static_cast<bool>((*static_cast<Predicate*>(context))()); };
-    state.predicateContext = &predicate;
+    // A named predicate is held by reference (it lives in the routine's frame), a temporary by value.
+    using Held = std::remove_reference_t<Predicate>;
+    state.predicate = [](void* context) { return static_cast<bool>((*static_cast<Held*>(context))()); };
+    state.predicateContext = const_cast<void*>(static_cast<const void*>(&predicate));
     root->wait = state;
     root->leaf = self;
   }
@@ -170,9 +173,15 @@ inline detail::WaitAwaiter EndOfFrame() {
   return {{WaitKind::EndOfFrame}};
 }
 // Resumes in the first routines pass in which `predicate()` is true (checked once per frame).
+// g++ 12 destroys a temporary that has a destructor twice when it is made inside a co_await
+// expression, so a predicate capturing such a value (a shared_ptr, a string) must be a named
+// variable: `auto ready = [p] { ... }; co_await Until(ready);`. Lambdas capturing only references
+// and plain values may be written in place.
 template <class Predicate>
-detail::UntilAwaiter<Predicate> Until(Predicate predicate) {
-  return {std::move(predicate)};
+detail::UntilAwaiter<Predicate> Until(Predicate&& predicate) {
+  static_assert(std::is_lvalue_reference_v<Predicate> || std::is_trivially_destructible_v<std::decay_t<Predicate>>,
+                "name this predicate before co_await Until(...): see the note above");
+  return {std::forward<Predicate>(predicate)};
 }
 
 // Identifies a started routine so it can be stopped. Zero means none.

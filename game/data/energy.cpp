@@ -22,6 +22,8 @@ std::string ConfigText(std::string_view key) {
 }  // namespace
 
 void Energy::OnActivate() {
+  // The record manager listens first, so this reads the freshly loaded record.
+  GameDataManager::Instance();
   loadedListener_ = DataManager::Instance()->OnLoadedData.AddListener([this] { Load(); });
   Load();
   InvokeRepeating("Load", kLoadPeriod, kLoadPeriod, [this] { Load(); });

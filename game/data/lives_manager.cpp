@@ -28,6 +28,8 @@ std::string LivesManager::DateFromHealthAnswer(const std::string& body) {
 }
 
 void LivesManager::OnActivate() {
+  // The record manager listens first, so this reads the freshly loaded record.
+  GameDataManager::Instance();
   loadedListener_ = DataManager::Instance()->OnLoadedData.AddListener([this] { Load(); });
 }
 

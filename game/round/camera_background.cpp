@@ -195,8 +195,10 @@ void PauseController::PauseCanvasHide() {
 
 void PauseController::OnAppPause(bool paused) {
   // Only a round that is running is paused: a stopped round (count-in, the offer) stays as it is.
-  if (paused && gameController && gameController->isPlay && !(canvasPause && canvasPause->ActiveSelf()))
-    PauseBegin();
+  if (!paused || !gameController || !gameController->isPlay) return;
+  const engine::SceneObject* canvas = canvasPause.Get();
+  if (canvas != nullptr && canvas->ActiveSelf()) return;  // already showing
+  PauseBegin();
 }
 
 }  // namespace game

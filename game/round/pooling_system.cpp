@@ -127,6 +127,7 @@ engine::SceneObject* PoolingSystem::Instantiate(std::string_view ID, engine::Vec
   Queue& queue = QueueFor(ID);
   if (queue.count == 0 && !CreateCopy(ID)) return nullptr;
   engine::SceneObject* object = queue.Pop();
+  if (object == nullptr) return nullptr;
   for (size_t i = 0; i < object->ComponentCount(); ++i) {
     if (auto* poolable = dynamic_cast<IPoolable*>(&object->ComponentAt(i))) {
       poolable->OnGetFromPool();

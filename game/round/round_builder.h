@@ -29,7 +29,7 @@ struct RoundSettings {
   // Tuning (see GameValues); the defaults are the game's own.
   GameValue speedPlayer{1.8f, 3.6f, 8, false, true};
   int setCoinAfterEnemys = 3;
-  int setpreOVKAfterEnemys = 7;
+  int setpreOVKAfterEnemys = 6;  // with 3: a token about every tenth spawn, while tokens are collectable
   float generationStartPosition = -3;
   FromToFloat generationShift{1.1f, 1.8f};
   float generationDistance = 9;

@@ -21,6 +21,8 @@ std::string MenuBalances::CompactText(std::int64_t value) {
 
 void MenuBalances::OnActivate() {
   updateListener_ = OrvikSDK::OrvikSDKManager::Instance()->UpdateData.AddListener([this] { Refresh(); });
+  // The record manager listens first, so this reads the freshly loaded record.
+  GameDataManager::Instance();
   loadedListener_ = DataManager::Instance()->OnLoadedData.AddListener([this] { Refresh(); });
 }
 

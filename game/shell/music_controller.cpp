@@ -22,11 +22,13 @@ void MusicController::OnCreate() {
   if (Object().transform.Parent() == nullptr) GetWorld().KeepAcrossScenes(Object());
   instance = this;
   if (!myAudioSource) {
-    auto* source = Object().GetComponent<engine::AudioSource>();
-    myAudioSource = source != nullptr ? source : &Object().AddComponent<engine::AudioSource>();
+    auto* own = Object().GetComponent<engine::AudioSource>();
+    myAudioSource = own != nullptr ? own : &Object().AddComponent<engine::AudioSource>();
   }
-  myAudioSource->loop = true;
-  if (myAudioSource->clip.empty()) myAudioSource->clip = musicMenu;
+  if (engine::AudioSource* source = myAudioSource.Get()) {
+    source->loop = true;
+    if (source->clip.empty()) source->clip = musicMenu;
+  }
   SaveBools();
   Play();
 }

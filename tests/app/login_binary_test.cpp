@@ -90,7 +90,7 @@ TEST(SwitchbackLogin, ALinkGivenToASecondStartLogsInTheRunningGame) {
                                      "SWITCHBACK_LAUNCHER_INSTALLED=1"};
   const auto firstOut = data.Path() / "first.out";
   pid_t first =
-      StartGame({"--headless", "--seconds", "8", "--data-dir", (data.Path() / "d").string()}, env, firstOut);
+      StartGame({"--headless", "--seconds", "12", "--data-dir", (data.Path() / "d").string()}, env, firstOut);
   ASSERT_GT(first, 0);
   ASSERT_TRUE(WaitFor(firstOut, "scene loaded: StartScene", std::chrono::seconds(10))) << Text(firstOut);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "recorder.h"
 
 namespace engine {
@@ -211,6 +213,23 @@ TEST_F(RoutineTest, DelayedAndRepeatingCallsRunOnScaledTime) {
   EXPECT_FALSE(host.IsInvoking("Tick"));
   world.RunFor(2);
   EXPECT_EQ(repeated, 4);
+}
+
+TEST_F(RoutineTest, UntilWithANamedPredicateHoldingAnOwner) {
+  auto flag = std::make_shared<bool>(false);
+  bool done = false;
+  auto routine = [](std::shared_ptr<bool> f, bool& d) -> Routine {
+    auto ready = [f] { return *f; };  // owns a shared_ptr: named, held by reference
+    co_await Until(ready);
+    d = true;
+  };
+  host.StartRoutine(routine(flag, done));
+  world.RunFrames(3);
+  EXPECT_FALSE(done);
+  *flag = true;
+  world.RunFrames(1);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(flag.use_count(), 1);  // the routine's copies are gone, once each
 }
 
 TEST_F(RoutineTest, RestartingRoutinesReusesFrames) {

@@ -11,6 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/shell/music_controller.h"
 #include "game/shell/music_play_interface.h"
+#include "game/shell/scene_music.h"
 #include "game/shell/sound_player.h"
 #include "game/shell/sound_playing_interface.h"
 #include "game/shell/sounds_controller.h"
@@ -149,6 +150,22 @@ TEST_F(AudioTest, EveryHapticTypeReachesItsFeedback) {
   for (size_t i = 0; i < std::size(table); ++i)
     EXPECT_EQ(haptics.played[i], table[i].second) << i;
   EXPECT_EQ(static_cast<int>(HapticTypes::Default), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioTest, AScreensMusicSwitchesTheLoopOnlyWhenItDiffers) {
+  MusicController& music = AddMusic();
+  auto& game = world_.CreateObject("GameMusic").AddComponent<SceneMusic>();
+  game.gameMusic = true;
+  world_.RunFrames(1);
+  EXPECT_EQ(music.myAudioSource->clip, "GameMusic");
+  EXPECT_TRUE(music.myAudioSource->IsPlaying());
+  world_.CreateObject("MenuMusic").AddComponent<SceneMusic>();
+  world_.RunFrames(1);
+  EXPECT_EQ(music.myAudioSource->clip, "MenuMusic");
 }
 
 }  // namespace

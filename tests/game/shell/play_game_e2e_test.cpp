@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/data/data_manager.h"
 #include "game/data/date_text.h"
 #include "game/data/energy.h"
 #include "game/data/game_data_manager.h"
+#include "game/shell/menu_balances.h"
 #include "game/shell/scenes_controller.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/records/records.h"
@@ -32,13 +34,6 @@ void RegisterScenes(engine::World& world) {
     w.CreateObject("ButtonStart").AddComponent<engine::Button>();
   });
   world.Scenes().Register("GameScene", [](engine::World&) {});
-}
-
-DateTime BackendNow(BackendWorld& game) {
-  std::optional<TimeResponse> answer;
-  OrvikSDK::ApiConnection::GetCurrentTime<TimeResponse>([&answer](TimeResponse a) { answer = a; });
-  game.Settle();
-  return ParseDateText(answer.value_or(TimeResponse{}).date).value_or(MinDateTime());
 }
 
 // The stored value of one configuration entry, as JSON text ("" when absent).
@@ -64,7 +59,8 @@ TEST(PlayGameE2e, APointIsSpentOnTheBackendAndComesBackOnItsClock) {
   ASSERT_EQ(Energy::Instance()->timerText->text, "Full");
 
   engine::LogCapture log;
-  const DateTime before = BackendNow(game);
+  const DateTime clock = Energy::Instance()->currentTime;  // the last backend time it fetched
+  ASSERT_NE(clock, MinDateTime());
   ScenesController::instance->PlayGame();
   game.Run(1.0);
   EXPECT_TRUE(log.Contains("start game"));
@@ -73,10 +69,10 @@ TEST(PlayGameE2e, APointIsSpentOnTheBackendAndComesBackOnItsClock) {
 
   const std::string spent = game.ReadEntry().config;
   EXPECT_EQ(StoredConfig(spent, "currentEnergy"), "4");
-  const auto next = ParseDateText(JsonValue::parse(StoredConfig(spent, "nextEnergyClaimTime")).get<std::string>());
+  const auto next =
+      ParseDateText(JsonValue::parse(StoredConfig(spent, "nextEnergyClaimTime")).get<std::string>());
   ASSERT_TRUE(next.has_value());
-  EXPECT_GE(*next, before + std::chrono::seconds(480));
-  EXPECT_LE(*next, before + std::chrono::seconds(482));
+  EXPECT_EQ(*next, clock + std::chrono::seconds(480));
 
   game.ShiftClock(481);
   game.World().LoadScene("MenuScene");
@@ -86,6 +82,49 @@ TEST(PlayGameE2e, APointIsSpentOnTheBackendAndComesBackOnItsClock) {
   EXPECT_EQ(StoredConfig(restored, "currentEnergy"), "5");
   EXPECT_EQ(StoredConfig(restored, "nextEnergyClaimTime"), R"("")");
   EXPECT_EQ(StoredConfig(restored, "lastEnergyClaimTime"), R"("")");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBalancesE2e, BalancesRefreshOnUpdateDataAndOnEveryLoad) {
+  BackendProcess backend;
+  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+  BackendWorld game(backend);
+  backend.AddCoins(game.PlayerId(), "12.75");
+  bool loaded = false;
+  DataManager::Instance()->LoadData([&loaded] { loaded = true; });
+  ASSERT_TRUE(game.RunUntil([&] { return loaded; }, 1));
+
+  auto& balances = game.World().CreateObject("MenuBalances").AddComponent<MenuBalances>();
+  balances.expText = game.World().CreateObject("Exp").AddComponent<engine::Text>();
+  balances.coinText = game.World().CreateObject("Coins").AddComponent<engine::Text>();
+  game.Run(1.0);
+  EXPECT_EQ(balances.expText->text, "0");
+  EXPECT_EQ(balances.coinText->text, "12");  // 12.75 cut toward zero
+
+  // A booking through the game raises UpdateData once answered.
+  GameDataManager::Instance()->UpdateCoin(25);
+  game.Run(0.1);
+  EXPECT_EQ(balances.coinText->text, "37");
+
+  // Another device stores more Exp; the next background load brings it to the label.
+  JoinGame join;
+  join.config = JsonValue::parse(R"({"Collection":{"PlayerData":{"SkinIDs":[0],"Exp":12500}}})");
+  OrvikSDK::ApiConnection::JoinGame<Response<JoinGame>>(join, game_test::kGameSlug,
+                                                        engine::Prefs::GetProtectedString("access_token"),
+                                                        [](const Response<JoinGame>&) {});
+  game.Settle();
+  game.Run(5.0);
+  EXPECT_EQ(balances.expText->text, "12.5K");
+}
+
+TEST(MenuBalances, CompactTexts) {
+  const std::pair<std::int64_t, const char*> table[] = {
+      {0, "0"}, {9999, "9999"}, {12500, "12.5K"}, {-20000, "-20.0K"}, {3100000, "3.1M"}};
+  for (const auto& [value, shown] : table)
+    EXPECT_EQ(MenuBalances::CompactText(value), shown);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/data/cheat_controller.h"
 #include "game/data/energy.h"
 #include "game/data/game_data_manager.h"
+#include "game/shell/animation_controller.h"
 #include "game/shell/loader.h"
 #include "game/shell/scenes_controller.h"
 #include "sdk/api/api_connection.h"
@@ -169,6 +170,34 @@ TEST_F(SceneFlowTest, TheLoaderOpensItsSceneOnceAfterTheLoad) {
   world_.RunFrames(3);
   EXPECT_EQ(Active(), "Other");
   EXPECT_EQ(loads, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, TransitionsAreCopiesOfTheirTemplates) {
+  int built = 0;
+  auto& holder = world_.CreateObject("AnimationHolder");
+  auto& animations = world_.CreateObject("Animations").AddComponent<AnimationController>();
+  animations.animationSceneOn = engine::Template("Open", [&built](engine::SceneObject& root) {
+    root.transform.SetLocalPosition({0, 2, 0});
+    ++built;
+  });
+  animations.animationSceneOff = engine::Template("Close", [&built](engine::SceneObject&) { ++built; });
+  world_.RunFrames(1);
+  ASSERT_NE(world_.Find("Open (copy)"), nullptr);
+  EXPECT_FLOAT_EQ(world_.Find("Open (copy)")->transform.LocalPosition().y, 2);
+
+  animations.isSetToAnimationHolder = true;
+  animations.SceneWillBeClosedSoon();
+  engine::SceneObject* closing = world_.Find("Close (copy)");
+  ASSERT_NE(closing, nullptr);
+  EXPECT_EQ(closing->transform.Parent(), &holder.transform);
+  EXPECT_FLOAT_EQ(closing->transform.LocalScale().x, 1.5f);
+  animations.animateSceneOff = false;
+  animations.SceneWillBeClosedSoon();
+  EXPECT_EQ(built, 2);
 }
 
 }  // namespace

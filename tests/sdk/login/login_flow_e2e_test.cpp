@@ -66,6 +66,22 @@ TEST_F(LoginFlow, AFirstLoginJoinsStoresTheTokensAndOpensTheMainSceneThreeSecond
   EXPECT_FALSE(login->InitPanel);
 }
 
+TEST_F(LoginFlow, ReturningToTheFirstSceneRunsTheSameLoginAgain) {
+  Start(LinkWith(NewPlayerToken()));
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
+  world.LoadScene(app::kStartSceneName);
+  world.RunFrames(1);
+  ASSERT_EQ(world.ActiveScene().Name(), app::kStartSceneName);
+  EXPECT_TRUE(PanelOn(login->InitPanel)) << "the surviving login shows the new scene's panels";
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
+  std::vector<OrvikSDK::OrvikSDKManager*> managers;
+  world.FindAll(managers);
+  EXPECT_EQ(managers.size(), 1u);
+  std::vector<ProcessDeepLinkMngr*> logins;
+  world.FindAll(logins);
+  EXPECT_EQ(logins.size(), 1u);
+}
+
 TEST_F(LoginFlow, ALaterLoginOpensTheMainSceneAfterTheStatusCheck) {
   engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
   engine::LogCapture log;

@@ -1,0 +1,50 @@
+// The scenes as the app registers them: the build order, and the loader opening a finished menu
+// against the real backend.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/scenes/register_scenes.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/data/energy.h"
+#include "support/backend_world.h"
+
+namespace {
+
+TEST(SceneOrder, MenuFirstAndTheMultiplayerRoundAtSeven) {
+  engine::VirtualClock clock;
+  engine::World world(clock);
+  RegisterGameScenes(world);
+  ASSERT_NE(world.Scenes().Find(0), nullptr);
+  EXPECT_EQ(world.Scenes().Find(0)->name, "MenuScene");
+  EXPECT_NE(world.Scenes().Find(7), nullptr);
+  for (const char* name : {"StartScene", "LoaderScene", "GameScene", "GameOverScene", "TutorialScene"})
+    EXPECT_NE(world.Scenes().Find(name), nullptr) << name;
+}
+
+TEST(MenuFlowE2e, TheLoaderOpensTheMenuWithLiveBalances) {
+  test_support::BackendProcess backend;
+  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+  game_test::BackendWorld game(backend);
+  backend.AddCoins(game.PlayerId(), "340");
+  RegisterGameScenes(game.World());
+  game.World().LoadScene("LoaderScene");
+  ASSERT_TRUE(game.RunUntil([&] { return game.World().ActiveScene().Name() == "MenuScene"; }, 2));
+  game.Run(1.0);
+
+  auto text = [&](const char* parent) {
+    return game.World().Find(parent)->FindChild("Value")->GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(text("ExpBalance"), "0");
+  EXPECT_EQ(text("CoinBalance"), "340");
+  EXPECT_EQ(Energy::Instance()->energyText->text, "5/5");
+  EXPECT_EQ(Energy::Instance()->timerText->text, "Full");
+  ASSERT_NE(game.World().Find("ButtonStart"), nullptr);
+  EXPECT_TRUE(game.World().Find("ButtonStart")->GetComponent<engine::Button>()->interactable);
+  ASSERT_TRUE(Energy::Instance()->MarketplacePanel);
+  EXPECT_FALSE(Energy::Instance()->MarketplacePanel->ActiveSelf());
+}
+
+}  // namespace
