@@ -213,3 +213,27 @@ TEST(ContinueOfferE2e, ARefusedRewardBookingKeepsTheLocalChangesButGivesNoExp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContinueOfferE2e, APendingRewardInTheStoredDataIsBookedWhenTheResultScreenOpens) {
+  test_support::BackendProcess backend;
+  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+  OfferWorld w(backend);
+  game::round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 2);
+  game::round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 3);
+  const int exp = GameDataManager::Instance()->GetEXP();
+  for (int pending : {0, 1}) {
+    game::round_data::SetConfigInt(GameConfigKeys::RewardsTakenOnGO, pending);
+    w.game.World().LoadSceneNow("GameOverScene");
+    w.game.Run(0.5);
+  }
+  // Booked once: for the screen that found the reward pending.
+  EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::Coin, 0), 2);
+  EXPECT_EQ(GameDataManager::Instance()->GetEXP(), exp + 2);
+  EXPECT_EQ(w.Balance(), 3);
+  EXPECT_EQ(game::round_data::GetConfigInt(GameConfigKeys::RewardsTakenOnGO), 0);
+  EXPECT_EQ(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug), std::vector<std::string>{"3"});
+}
+
+}  // namespace
