@@ -57,17 +57,23 @@ Presenter::~Presenter() {
 void Presenter::OnFrameStart() {
   const WindowEvents& events = device_->PollEvents();
   if (events.quit) Application::Quit();
-  if (events.focus_lost || events.minimised) {
-    if (Application::IsFocused()) {
-      Application::SetFocused(false);
-      world_.SendAppPause(true);
-    }
+  // Minimising is the desktop's "going to the background" (the app-pause event, on which the login
+  // runs again); losing the focus only tells the screens (a round pauses), as the window stays up.
+  if (events.minimised && !minimised_) {
+    minimised_ = true;
+    world_.SendAppPause(true);
   }
-  if (events.focus_gained || events.restored) {
-    if (!Application::IsFocused()) {
-      Application::SetFocused(true);
-      world_.SendAppPause(false);
-    }
+  if (events.restored && minimised_) {
+    minimised_ = false;
+    world_.SendAppPause(false);
+  }
+  if (events.focus_lost && Application::IsFocused()) {
+    Application::SetFocused(false);
+    world_.SendAppFocus(false);
+  }
+  if (events.focus_gained && !Application::IsFocused()) {
+    Application::SetFocused(true);
+    world_.SendAppFocus(true);
   }
   for (const SDL_Event& e : device_->RawEvents()) {
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {

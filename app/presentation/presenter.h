@@ -63,6 +63,7 @@ class Presenter {
   int shotIndex_ = 0;
   int shots_ = 0;
   bool wantF12_ = false;
+  bool minimised_ = false;
 };
 
 }  // namespace app

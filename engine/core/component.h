@@ -9,6 +9,7 @@
 //   EveryFrame        each frame
 //   AfterEveryFrame   each frame, after every EveryFrame and the routines pass
 //   OnAppPause(bool)  the app went to the background (true) or came back (false)
+//   OnAppFocus(bool)  the app's window lost (false) or regained (true) the input focus
 //   OnDeactivate      when it stops being active and enabled (also before OnDestroy)
 //   OnDestroy         once, at the end of the frame its object or itself was destroyed
 #pragma once
@@ -68,6 +69,7 @@ class Component {
   virtual void OnContact(const Contact& /*contact*/) {}
   virtual void OnTriggerEnter(const Contact& /*contact*/) {}
   virtual void OnAppPause(bool /*paused*/) {}
+  virtual void OnAppFocus(bool /*focused*/) {}
   virtual void OnDestroy() {}
 
  private:

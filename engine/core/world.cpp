@@ -483,6 +483,15 @@ void World::SendAppPause(bool paused) {
     pauseHooks_[i].hook(paused);
 }
 
+void World::SendAppFocus(bool focused) {
+  const auto& list = ComponentsInOrder();
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->created_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
+    c->OnAppFocus(focused);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Static time access
 

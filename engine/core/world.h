@@ -100,6 +100,9 @@ class World {
   void SetDrawHook(std::function<void()> draw) { drawHook_ = std::move(draw); }
   // The app went to the background (true) or came back (false): OnAppPause of every active component.
   void SendAppPause(bool paused);
+  // The app's window lost (false) or regained (true) the focus: OnAppFocus of every active component.
+  // On a desktop this is not "going to the background": the window stays on screen.
+  void SendAppFocus(bool focused);
 
   // Bumped whenever objects or components are added, removed or re-parented.
   uint64_t StructureVersion() const { return structureVersion_; }

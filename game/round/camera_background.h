@@ -116,6 +116,8 @@ class PauseController : public engine::Component {
   void PauseCanvasHide();
   // The app going to the background pauses a running round.
   void OnAppPause(bool paused) override;
+  // A desktop window losing the focus pauses a running round too.
+  void OnAppFocus(bool focused) override { OnAppPause(!focused); }
 };
 
 }  // namespace game

@@ -131,7 +131,9 @@ TEST_F(MomentsTest, AppPauseReachesActiveComponentsAndHooks) {
   journal.clear();
   world.SendAppPause(true);
   world.SendAppPause(false);
-  EXPECT_THAT(journal, ElementsAre("a:pause", "a:resume"));
+  world.SendAppFocus(false);
+  world.SendAppFocus(true);
+  EXPECT_THAT(journal, ElementsAre("a:pause", "a:resume", "a:blur", "a:focus"));
   EXPECT_FALSE(hooked);
 }
 

@@ -27,6 +27,7 @@ class Recorder : public Component {
   void OnContact(const Contact& c) override { Note("contact:" + c.other->Tag()); }
   void OnTriggerEnter(const Contact& c) override { Note("trigger:" + c.other->Tag()); }
   void OnAppPause(bool paused) override { Note(paused ? "pause" : "resume"); }
+  void OnAppFocus(bool focused) override { Note(focused ? "focus" : "blur"); }
   void OnDestroy() override { Note("destroy"); }
 
   void Note(const std::string& what) { journal_.push_back(label_ + ":" + what); }

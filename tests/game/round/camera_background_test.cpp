@@ -148,6 +148,14 @@ TEST(PauseTest, PauseStopsARunningRoundAndTheAppGoingAwayPausesIt) {
   EXPECT_FALSE(canvas.ActiveSelf());
   w.Seconds(1);
   EXPECT_GT(w.round.controller->score, score);
+
+  // A desktop window losing the focus pauses the round in the same way; regaining it does not
+  // resume by itself (the player presses resume).
+  w.world.SendAppFocus(false);
+  EXPECT_TRUE(canvas.ActiveSelf());
+  EXPECT_FALSE(w.round.controller->isPlay);
+  w.world.SendAppFocus(true);
+  EXPECT_FALSE(w.round.controller->isPlay);
 }
 
 }  // namespace
