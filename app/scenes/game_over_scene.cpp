@@ -64,8 +64,9 @@ void BuildGameOverScene(engine::World& world) {
 
   // Balances across the top: Exp and the backend coins.
   indicators.textCoin = &IconValue(screen, "ExpBalance", "icon_star", {-120, -420}, kGold);
-  indicators.textpreOVK = &IconValue(screen, "CoinBalance", "token", {120, -420}, kPink);
-  indicators.textpreOVK->text = "-";  // until the backend answers
+  engine::Text& balance = IconValue(screen, "CoinBalance", "token", {120, -420}, kPink);
+  balance.text = "-";  // until the backend answers
+  indicators.textpreOVK = &balance;
   auto& xpError = ui::MakeIcon(screen, "XPIndicatorError", "icon_cross", {-215, -420}, {36, 36});
   xpError.color = {0.95f, 0.25f, 0.3f, 1};
   xpError.SetEnabled(false);
