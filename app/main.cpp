@@ -18,8 +18,8 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/http/http_client.h"
 #include "engine/device/deep_link_channel.h"
+#include "engine/http/http_client.h"
 #include "engine/http/url_policy.h"
 
 namespace {
