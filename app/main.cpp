@@ -7,6 +7,7 @@
 
 #include "app/autoplay/autoplay_bot.h"
 #include "app/cli/options.h"
+#include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
 #include "app/loop/main_loop.h"
@@ -17,8 +18,8 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/http/http_client.h"
 #include "engine/device/deep_link_channel.h"
+#include "engine/http/http_client.h"
 #include "engine/http/url_policy.h"
 
 namespace {
@@ -107,9 +108,18 @@ int main(int argc, char** argv) {
     }
     services.PlayScript(std::move(script));
   }
+  // Rewarded ads come from the local test network on this platform.
+  engine::ads::LocalTestAdNetwork ads(world, deployment.settings
+                                                 ? app::TestAdOptionsFrom(*deployment.settings)
+                                                 : engine::ads::LocalTestAdOptions{});
+  engine::ads::AdNetwork::Use(&ads);
   // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
-  if (options.autoplay) autoplay.emplace(world);
+  if (options.autoplay) {
+    autoplay.emplace(world);
+    autoplay->SetOfferChoice(
+        app::ParseOfferChoice(options.autoplayOffer).value_or(app::OfferChoice::Decline));
+  }
 
   if (options.demo) {
     app::RegisterDemoScene(world);

@@ -90,8 +90,7 @@ void AutoplayBot::PlayMenu(double now) {
 
 void AutoplayBot::PlayGameOver(double now) {
   if (now - lastAction_ < kThinkSeconds) return;
-  lastAction_ = now;
-  Click("ButtonMenu");
+  PlayRewards(now);
 }
 
 void AutoplayBot::PlayRound(double now) {
@@ -102,6 +101,8 @@ void AutoplayBot::PlayRound(double now) {
     inRound_ = true;
     startAttempts_ = 0;
     offerSeen_ = declined_ = false;
+    rewardAsked_ = false;
+    rewardTries_ = 0;
     playSeconds_ = 0;
     score_ = coinsTaken_ = tokens_ = paid_ = ads_ = 0;
   }
@@ -110,12 +111,9 @@ void AutoplayBot::PlayRound(double now) {
     FinishRound(declined_ ? End::Decline : (offerSeen_ ? End::Timeout : End::Enemy));
     return;
   }
+  if (PlayPopups(now, controller->timerAD)) return;
   if (controller->timerAD) {
-    if (!offerSeen_) {
-      offerSeen_ = true;
-      lastAction_ = now;
-    }
-    if (now - lastAction_ >= kThinkSeconds && Click("ButtonNoThanks")) declined_ = true;
+    PlayOffer(now, *controller);
     return;
   }
   if (!controller->isPlay || !player || !controller->gameValues) return;

@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/offer_choice.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script_player.h"
 
 namespace engine {
 class SceneObject;
+}
+
+namespace game {
+class GameController;
 }
 
 namespace app {
@@ -35,6 +40,8 @@ class AutoplayBot {
   };
   const std::vector<Press>& Presses() const { return presses_; }
   bool GaveUp() const { return gaveUp_; }
+  // What it answers a continue offer with (autoplay_offer.cpp).
+  void SetOfferChoice(OfferChoice choice) { offerChoice_ = choice; }
 
  private:
   enum class End { Enemy, Timeout, Decline, Quit };
@@ -43,6 +50,11 @@ class AutoplayBot {
   void PlayMenu(double now);
   void PlayRound(double now);
   void PlayGameOver(double now);
+  // The continue offer, the SDK popups and the ad overlay (autoplay_offer.cpp). PlayPopups is true
+  // while something covers the round.
+  void PlayOffer(double now, game::GameController& controller);
+  bool PlayPopups(double now, bool offerOpen);
+  void PlayRewards(double now);
   bool Click(const char* name);
   void Tap();
   void FinishRound(End end);
@@ -73,6 +85,14 @@ class AutoplayBot {
   std::vector<engine::SceneObject*> enemies_, coins_, scratch_;
   std::vector<Press> presses_;
   void Press(float x, float y);
+
+  // The continue offer being answered and the rewards being booked.
+  OfferChoice offerChoice_ = OfferChoice::Decline;
+  OfferStage offerStage_ = OfferStage::Open;
+  double offerStageSince_ = 0;
+  int rewardTries_ = 0;
+  bool rewardAsked_ = false;
+  double resultSeenAt_ = -1;
 };
 
 }  // namespace app

@@ -17,6 +17,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   cli.add_flag("--demo", options.demo, "Open the engine demo scene instead of the game");
   cli.add_flag("--autoplay", options.autoplay,
                "A built-in player plays rounds (menu, round, game over) and prints a line per round");
+  cli.add_option("--autoplay-offer", options.autoplayOffer,
+                 "With --autoplay: what the player answers a continue offer with (pay falls back to decline "
+                 "when the backend refuses)")
+      ->check(CLI::IsMember({"decline", "pay", "ad"}));
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
   auto* dataOption =

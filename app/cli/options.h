@@ -10,10 +10,11 @@ namespace app {
 
 struct AppOptions {
   bool headless = false;
-  bool fast = false;              // with headless: virtual clock, frames as fast as the CPU allows
-  bool demo = false;              // the engine demo instead of the game
-  bool autoplay = false;          // a built-in player plays rounds unattended
-  std::optional<double> seconds;  // quit after this much game time
+  bool fast = false;                      // with headless: virtual clock, frames as fast as the CPU allows
+  bool demo = false;                      // the engine demo instead of the game
+  bool autoplay = false;                  // a built-in player plays rounds unattended
+  std::string autoplayOffer = "decline";  // what it answers a continue offer with: decline, pay or ad
+  std::optional<double> seconds;          // quit after this much game time
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> configFile;
   std::optional<std::filesystem::path> script;      // input script played against the run

@@ -1,3 +1,4 @@
+#include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
 
 #include "sdk/api/api_connection.h"
@@ -7,6 +8,7 @@ namespace app {
 void ApplyDeploymentSettings(const DeploymentSettings& settings) {
   OrvikSDK::ApiConnection::BaseURL = settings.BaseURL;
   OrvikSDK::ApiConnection::SetSecret(settings.SigningKey);
+  ApplyAdSettings(settings);
 }
 
 }  // namespace app

@@ -7,36 +7,123 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/data/game_config_keys.h"
-#include "game/round/round_data.h"
-#include "game/shell/scenes_controller.h"
+#include "game/round/ads_manager.h"
+#include "game/round/indicator_controller.h"
+#include "game/round/round_rewards.h"
 
 namespace app {
 
+namespace {
+
+using engine::SceneObject;
+using ui::PanelStyle;
+
+constexpr engine::Color kGold{1, 0.86f, 0.35f, 1};
+constexpr engine::Color kPink{1, 0.6f, 0.85f, 1};
+
+// An icon with a number beside it; returns the number's label.
+engine::Text& IconValue(SceneObject& parent, const char* name, const char* icon, engine::Vec2 position,
+                        engine::Color color) {
+  SceneObject& holder = ui::MakeElement(parent, name, position, {170, 56}).Object();
+  auto& back = holder.AddComponent<engine::Image>();
+  back.sprite = "hud_pill";
+  back.type = engine::Image::Type::Sliced;
+  back.raycastTarget = false;
+  ui::MakeIcon(holder, "Icon", icon, {-55, 0}, {40, 40});
+  auto& value = ui::MakeLabel(holder, "Value", "0", {20, 0}, {110, 48}, ui::kCaptionSize, PanelStyle::Dark,
+                              engine::TextAnchor::MiddleLeft);
+  value.bold = true;
+  value.color = color;
+  return value;
+}
+
+// A small shop button: caption above, price below.
+engine::Button& ShopButton(SceneObject& parent, const char* name, const char* icon, const char* caption,
+                           const char* price, engine::Vec2 position) {
+  engine::Button& button = ui::MakeButton(parent, name, "", position, {116, 108}, ui::ButtonStyle::Secondary);
+  ui::MakeIcon(button.Object(), "Icon", icon, {0, -26}, {40, 40});
+  ui::MakeLabel(button.Object(), "Caption", caption, {0, 10}, {112, 26}, 20, PanelStyle::Light).bold = true;
+  ui::MakeLabel(button.Object(), "Price", price, {0, 34}, {112, 22}, 17, PanelStyle::Light);
+  return button;
+}
+
+}  // namespace
+
 void BuildGameOverScene(engine::World& world) {
   AddShellServices(world);
-  auto& scenes = world.CreateObject("ScenesController").AddComponent<ScenesController>();
-  engine::Ref<ScenesController> flow(scenes);
-  engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+  SceneObject& cameraObject = world.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
   cameraObject.AddComponent<engine::Camera>().backgroundColor = ui::kScreenBack;
-
-  const int last = game::round_data::GetConfigInt(GameConfigKeys::CurrentScore).value_or(0);
-  const int best = game::round_data::GetConfigInt(GameConfigKeys::HighScore).value_or(0);
+  AdsManager::Instance();
 
   engine::Canvas& canvas = ui::MakeCanvas(world, "GameOverCanvas");
-  engine::Image& panel = ui::MakePanel(canvas.Object(), "Panel", {440, 560});
-  ui::MakeLabel(panel.Object(), "Title", "Game over", {0, -210}, {400, 70}, 48);
-  ui::MakeLabel(panel.Object(), "ScoreCaption", "Score", {0, -120}, {300, 36}, ui::kBodySize);
-  ui::MakeLabel(panel.Object(), "CurrentScoreText", std::to_string(last), {0, -60}, {300, 90}, 80);
-  ui::MakeIcon(panel.Object(), "Trophy", "icon_trophy", {-70, 40}, {48, 48});
-  ui::MakeLabel(panel.Object(), "HighScoreText", std::to_string(best), {30, 40}, {160, 50}, 40);
-  if (last >= best && last > 0)
-    ui::MakeLabel(panel.Object(), "NewBest", "New best!", {0, 95}, {300, 36}, 28, ui::PanelStyle::Dark);
-  ui::MakeButton(panel.Object(), "ButtonMenu", "Menu", {0, 200}, {280, 80}).onClick.AddListener([flow] {
-    if (ScenesController* f = flow.Get()) f->ChangeSceneWithDelay("MenuScene");
+  SceneObject& screen = canvas.Object();
+  auto& indicators = screen.AddComponent<game::IndicatorController>();
+
+  // Balances across the top: Exp and the backend coins.
+  indicators.textCoin = &IconValue(screen, "ExpBalance", "icon_star", {-120, -420}, kGold);
+  engine::Text& balance = IconValue(screen, "CoinBalance", "token", {120, -420}, kPink);
+  balance.text = "-";  // until the backend answers
+  indicators.textpreOVK = &balance;
+  auto& xpError = ui::MakeIcon(screen, "XPIndicatorError", "icon_cross", {-215, -420}, {36, 36});
+  xpError.color = {0.95f, 0.25f, 0.3f, 1};
+  xpError.SetEnabled(false);
+
+  engine::Image& panel = ui::MakePanel(screen, "Panel", {470, 600}, PanelStyle::Dark, {0, 10});
+  SceneObject& p = panel.Object();
+  ui::MakeLabel(p, "Title", "Game over", {0, -250}, {400, 64}, 48).bold = true;
+  auto& score = ui::MakeLabel(p, "TextValue", "", {0, -170}, {400, 100}, 84);
+  score.bold = true;
+  indicators.textValue = &score;
+  indicators.textScoreResult = &ui::MakeLabel(p, "TextScoreResult", "", {0, -100}, {400, 34}, ui::kBodySize);
+  ui::MakeIcon(p, "Trophy", "icon_trophy", {-120, -55}, {38, 38});
+  auto& best = ui::MakeLabel(p, "TextScoreResultBest", "", {20, -55}, {260, 36}, ui::kBodySize);
+  best.color = kGold;
+  indicators.textScoreResultBest = &best;
+
+  ui::MakeLabel(p, "RoundCaption", "This round", {0, 5}, {300, 30}, 22).color = ui::kTextMuted;
+  indicators.textCoinLastRound = &IconValue(p, "CoinsLastRound", "coin", {-95, 55}, kGold);
+  indicators.textpreOVKLastRound = &IconValue(p, "TokensLastRound", "token", {95, 55}, kPink);
+
+  auto& rewards = screen.AddComponent<game::RewardsGo>();
+  rewards.indicatorController = &indicators;
+  screen.AddComponent<game::RewardsTaken>().indicatorController = &indicators;
+
+  engine::Ref<game::RewardsGo> rewardsRef(rewards);
+  engine::Button& collect = ui::MakeButton(p, "ButtonCollect", "Collect", {0, 150}, {320, 84});
+  collect.onClick.AddListener([rewardsRef] {
+    if (game::RewardsGo* r = rewardsRef.Get(); r && !r->Booking()) r->Reward();
   });
+  engine::Button& watch =
+      ui::MakeButton(p, "ButtonWatchAd", "", {0, 245}, {320, 76}, ui::ButtonStyle::Secondary);
+  ui::MakeIcon(watch.Object(), "Icon", "icon_play", {-118, -3}, {36, 36});
+  ui::MakeLabel(watch.Object(), "Caption", "Watch an ad", {20, -3}, {220, 56}, 28, PanelStyle::Light).bold =
+      true;
+  watch.onClick.AddListener([rewardsRef] {
+    if (game::RewardsGo* r = rewardsRef.Get(); r && !r->Booking()) r->WatchAdd();
+  });
+  indicators.loseButton = &collect.Object();
+  indicators.watchAD = &watch.Object();
+
+  // The shop: Exp for backend coins, energy and boosters for Exp.
+  engine::Ref<game::IndicatorController> shop(indicators);
+  ShopButton(screen, "ButtonExchange", "icon_star", "+100 XP", "10 coins", {-189, 395})
+      .onClick.AddListener([shop] {
+        if (shop) shop->ExchangeToExp();
+      });
+  ShopButton(screen, "ButtonBuyEnergy", "icon_energy", "Energy", "10 XP", {-63, 395})
+      .onClick.AddListener([shop] {
+        if (shop) shop->BuyLives(1);
+      });
+  ShopButton(screen, "ButtonBuyClone", "icon_clone", "Clone", "50 XP", {63, 395}).onClick.AddListener([shop] {
+    if (shop) shop->BuyBuffClone(1);
+  });
+  ShopButton(screen, "ButtonBuyDestroy", "icon_destroy", "Destroy", "75 XP", {189, 395})
+      .onClick.AddListener([shop] {
+        if (shop) shop->BuyBuffDestroy(1);
+      });
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/scenes/game_scene.h"
 
+#include "app/scenes/continue_offer_panel.h"
 #include "app/scenes/round_feedback_adapter.h"
 #include "app/scenes/round_labels.h"
 #include "app/scenes/round_ui.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/round/ads_manager.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
@@ -142,27 +144,10 @@ void BuildGameScene(engine::World& world) {
   buffs.BuffDestroySkillCounter = destroy.badge;
   buffs.BuffDestroySkillCounterText = destroy.count;
 
-  // ---- the continue offer (its countdown; paying and ads join it later) ----
-  engine::Canvas& offerCanvas = ui::MakeCanvas(world, "OfferCanvas", 5);
-  engine::SceneObject& offer = ui::MakeStretched(offerCanvas.Object(), "PayOrMenuPanel").Object();
-  ui::MakeBackdrop(offer, "Backdrop");
-  engine::Image& offerPanel = ui::MakePanel(offer, "Panel", {440, 400}, ui::PanelStyle::Light);
-  ui::MakeLabel(offerPanel.Object(), "Title", "Continue?", {0, -130}, {400, 60}, ui::kTitleSize,
-                ui::PanelStyle::Light);
-  auto& question = ui::MakeLabel(offerPanel.Object(), "QuestionText", "", {0, -60}, {400, 40}, ui::kBodySize,
-                                 ui::PanelStyle::Light);
-  auto& timer =
-      ui::MakeLabel(offerPanel.Object(), "TimerText", "", {0, 20}, {200, 90}, 72, ui::PanelStyle::Light);
-  auto& broke = ui::MakeLabel(offerPanel.Object(), "YouAreBrokeText", "", {0, 80}, {400, 30}, 20,
-                              ui::PanelStyle::Light);
-  ui::MakeButton(offerPanel.Object(), "ButtonNoThanks", "No thanks", {0, 140}, {260, 72},
-                 ui::ButtonStyle::Secondary)
-      .onClick.AddListener([&controller] { controller.UserDoesnotWantstoPay(); });
-  offer.SetActive(false);
-  controller.payorMenuPanel = &offer;
-  controller.questionOVKText = &question;
-  controller.timerForADText = &timer;
-  controller.youAreBrokeText = &broke;
+  // ---- the continue offer ----
+  engine::SceneObject& offer = BuildContinueOfferPanel(world, controller);
+  AddHudBalances(hud, controller);
+  AdsManager::Instance();  // the ad network starts with the first round
   player.payorMenuPanel = &offer;
   for (game::CloneBuff* c : round.clones)
     c->payorMenuPanel = &offer;

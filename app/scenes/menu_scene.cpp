@@ -8,6 +8,7 @@
 #include "game/data/energy.h"
 #include "game/data/lives_manager.h"
 #include "game/data/time_manager.h"
+#include "game/round/indicator_controller.h"
 #include "game/shell/energy_marketplace.h"
 #include "game/shell/menu_balances.h"
 #include "game/shell/scene_music.h"
@@ -56,9 +57,10 @@ engine::Text& MakeBalance(SceneObject& parent, const char* name, const char* ico
 }
 
 void AddBalances(engine::World& world, SceneObject& screen) {
-  auto& balances = world.CreateObject("MenuBalances").AddComponent<MenuBalances>();
-  balances.expText = MakeBalance(screen, "ExpBalance", "coin", {-125, -420});
-  balances.coinText = MakeBalance(screen, "CoinBalance", "token", {125, -420});
+  // The same indicators as the round's screens: Exp and the backend coin balance.
+  auto& balances = world.CreateObject("IndicatorController").AddComponent<game::IndicatorController>();
+  balances.textCoin = &MakeBalance(screen, "ExpBalance", "coin", {-125, -420});
+  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", "token", {125, -420});
 }
 
 void AddEnergy(engine::World& world, SceneObject& screen) {

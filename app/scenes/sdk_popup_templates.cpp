@@ -124,6 +124,12 @@ engine::Template MakeTransactionResultPopupTemplate() {
   return {
       "TransactionResultPopup", [](SceneObject& root) {
         SceneObject& card = Card(root, {400, 300});
+        // A note, not a question: it may stay up while the game is frozen (it closes on game
+        // time), so the controls under it keep working.
+        for (SceneObject* layer : {root.FindChild("Dim"), &card}) {
+          if (auto* image = layer ? layer->GetComponent<engine::Image>() : nullptr)
+            image->raycastTarget = false;
+        }
         auto& popup = root.AddComponent<OrvikSDK::TransactionResultPopup>();
         popup.SuccessScutcheon = ui::MakeIcon(card, "Success", "icon_tick", {0, -30}, {100, 100}).Object();
         popup.FailScutcheon = ui::MakeIcon(card, "Fail", "icon_cross", {0, -30}, {100, 100}).Object();

@@ -159,10 +159,9 @@ engine::Routine GameController::OfferCountdown() {
     milliseconds = std::fmod(timerADCount, 1.0f) * 100;
     if (auto* t = timerForADText.Get()) t->text = fmt::format("{:02}", static_cast<int>(seconds));
     co_await engine::RealSeconds(1);
+    if (!timerAD) co_return;  // TimerAdOff: ends without timing out
     if (timerADCount <= 1) {
-      timerAD = false;
-      engine::Time::SetTimeScale(1);
-      if (playerController) playerController->Kill();
+      OfferTimedOut();
       co_return;
     }
   }
@@ -176,7 +175,7 @@ void GameController::StopTimerADIsOn() {
 }
 
 void GameController::TimerAdOff() {
-  StopTimerADIsOn();
+  timerAD = false;
 }
 
 void GameController::UserDoesnotWantstoPay() {

@@ -31,6 +31,7 @@ class GameController : public engine::Component {
   engine::Ref<engine::Text> textStepWait;
   engine::Ref<engine::SceneObject> payorMenuPanel;
   engine::Ref<engine::Text> payValueText, questionOVKText, youAreBrokeText, timerForADText;
+  engine::Ref<engine::SceneObject> ADButton;  // the offer's ad control
 
   // Continue offer.
   float timerADCount = 15, timerADCountStabil = 15;
@@ -86,10 +87,21 @@ class GameController : public engine::Component {
   void UserDoesnotWantstoPay();
   void TimerAdOff();
   void StopTimerADIsOn();
+  // Paying for a continue and continuing after an ad (continue_offer.cpp).
+  void UserWantstoPay();
+  void WatchAdFunc();
+  void UserWantsToWatchAD();
+  // Returns up to `enemyLimit` enemies and every coin on the field to the pool; tokens stay.
+  void ClearFieldForContinue(int enemyLimit);
+  // Real seconds from an ad's reward to play.
+  float resumeAfterAdDelay = 0.6f;
   int GameOverCount() const { return gameOverCount_; }
 
  private:
   engine::Routine OfferCountdown();
+  void OfferTimedOut();
+  void OnContinuePaid(bool success);
+  engine::Routine ResumeAfterAd();
   engine::RoutineId countdown_{};
   int gameOverCount_ = 0;
 };

@@ -152,8 +152,9 @@ TEST(RoundSceneE2E, AScriptedRoundTapsCollectsDiesAndShowsTheSavedScores) {
   ASSERT_TRUE(s.RunUntil([&] { return s.SceneName() == app::kGameOverSceneName; }, 5));
 
   auto label = [&](const char* name) { return s.world.Find(name)->GetComponent<engine::Text>()->text; };
-  EXPECT_EQ(label("CurrentScoreText"), std::to_string(score));
-  EXPECT_EQ(label("HighScoreText"), std::to_string(score));
+  s.RunUntil([] { return false; }, 0.1);  // the labels are filled on the screen's first frame
+  EXPECT_EQ(label("TextValue"), std::to_string(score));
+  EXPECT_EQ(label("TextScoreResultBest"), "Best score: " + std::to_string(score));
   // The data manager's next save tick takes them to the backend.
   s.RunUntil([] { return false; }, 2.5);
   const std::string config = s.StoredConfig();
@@ -178,15 +179,22 @@ TEST(RoundSceneE2E, TheAutoplayPlayerPlaysRoundAfterRound) {
   int rounds = 0, best = 0;
   const std::regex format(
       R"(round: score=(\d+) coins=\d+ tokens=\d+ seconds=[0-9.]+ continues_paid=0 continues_ad=0 end=(decline|enemy|timeout|quit)\n)");
+  const std::regex reward(R"(reward: coins=\d+ tokens=\d+ booked=1\n)");
+  int rewards = 0;
   while (std::fgets(line, sizeof line, out)) {
     std::fputs(line, stdout);
     std::cmatch m;
+    if (std::regex_match(line, reward)) {
+      ++rewards;
+      continue;
+    }
     ASSERT_TRUE(std::regex_match(line, m, format)) << line;
     best = std::max(best, std::stoi(m[1]));
     ++rounds;
   }
   std::fclose(out);
   EXPECT_GE(rounds, 3);
+  EXPECT_GE(rewards, rounds - 1);  // each finished round's rewards were booked (the last may be pending)
   EXPECT_GT(best, 0);
 }
 
