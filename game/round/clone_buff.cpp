@@ -14,6 +14,7 @@
 #include "game/round/pooling_system.h"
 #include "game/round/round_data.h"
 #include "game/round/round_feedback.h"
+#include "game/round/zigzag.h"
 
 namespace game {
 
@@ -43,13 +44,10 @@ void CloneBuff::EveryPhysicsStep() {
     rigidbody2D->SetVelocity({0, 0});
     return;
   }
-  const float x = transform().Position().x;
-  if (isMovingLeft && x > positionXBorderRight + width / 2)
+  if (PastTurningEdge(transform().Position().x, isMovingLeft, positionXBorderLeft, positionXBorderRight,
+                      width))
     Flip();
-  else if (!isMovingLeft && x < positionXBorderLeft - width / 2)
-    Flip();
-  const float s = gameValues->speedPlayer.value;
-  rigidbody2D->SetVelocity(isMovingLeft ? engine::Vec2{s, -s} : engine::Vec2{-s, -s});
+  rigidbody2D->SetVelocity(DiagonalVelocity(isMovingLeft, gameValues->speedPlayer.value));
 }
 
 void CloneBuff::Movement() {

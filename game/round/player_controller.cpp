@@ -14,6 +14,7 @@
 #include "game/round/pooling_system.h"
 #include "game/round/round_data.h"
 #include "game/round/round_feedback.h"
+#include "game/round/zigzag.h"
 
 namespace game {
 
@@ -50,14 +51,11 @@ void PlayerController::Move() {
     rigidbody2D->SetVelocity({0, 0});
     return;
   }
-  const float x = transform().Position().x;
-  if (isMovingLeft && x > positionXBorderRight + width / 2)
-    ChangeDirection();
-  else if (!isMovingLeft && x < positionXBorderLeft - width / 2)
+  if (PastTurningEdge(transform().Position().x, isMovingLeft, positionXBorderLeft, positionXBorderRight,
+                      width))
     ChangeDirection();
 
-  const float s = gameValues->speedPlayer.value;
-  const engine::Vec2 target = isMovingLeft ? engine::Vec2{s, -s} : engine::Vec2{-s, -s};
+  const engine::Vec2 target = DiagonalVelocity(isMovingLeft, gameValues->speedPlayer.value);
   const engine::Vec2 d = rigidbody2D->Velocity() - target;
   if (d.x * d.x + d.y * d.y > 1e-10f) rigidbody2D->SetVelocity(target);
 }
