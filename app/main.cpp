@@ -136,8 +136,10 @@ int main(int argc, char** argv) {
     loop.beforeVirtualFrame = [] {
       engine::HttpClient& http = engine::HttpClient::Shared();
       auto start = std::chrono::steady_clock::now();
+      // Poll first: a request sent during the last frame has no socket to wait on until it starts.
+      http.Poll();
       while (http.InFlight() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-        http.WaitForActivity(std::chrono::milliseconds(20));
+        http.WaitForActivity(std::chrono::milliseconds(5));
         http.Poll();
       }
     };

@@ -52,6 +52,9 @@ void LogRequest(const httplib::Request& request, const httplib::Response& respon
 
 BackendServer::BackendServer(ServiceState& state) {
   server_.set_payload_max_length(kMaxRequestBody);
+  // Answers go out at once: without this, Nagle's algorithm and the client's delayed ACK hold a
+  // small answer written in two pieces for about 40 ms.
+  server_.set_tcp_nodelay(true);
   server_.set_read_timeout(5, 0);
   server_.set_write_timeout(5, 0);
   server_.set_keep_alive_timeout(5);
