@@ -12,7 +12,7 @@ void BuildLoaderScene(engine::World& world) {
   AddShellServices(world);
   engine::Canvas& canvas = ui::MakeCanvas(world, "LoaderCanvas");
   engine::SceneObject& screen = canvas.Object();
-  ui::MakeBackdrop(screen, "Background", ui::kScreenBack);
+  ui::MakeScreenBackground(screen);
   ui::MakeIcon(screen, "Logo", "logo", {0, -220}, {200, 200});
   ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -80}, {480, 70}, 56).bold = true;
   auto& spinner = ui::MakeIcon(screen, "Spinner", "spinner", {0, 120}, {88, 88});

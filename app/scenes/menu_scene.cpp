@@ -138,7 +138,7 @@ void BuildMenuScene(engine::World& world) {
 
   engine::Canvas& canvas = ui::MakeCanvas(world, "MenuCanvas");
   SceneObject& screen = canvas.Object();
-  ui::MakeBackdrop(screen, "Background", ui::kScreenBack);
+  ui::MakeScreenBackground(screen);
   AddBalances(world, screen);
   ui::MakeIcon(screen, "Logo", "logo", {0, -275}, {170, 170});
   ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -160}, {480, 70}, 56).bold = true;

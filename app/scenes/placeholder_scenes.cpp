@@ -16,7 +16,7 @@ engine::SceneBuilder Placeholder(std::string title, std::string message) {
     auto& controller = world.CreateObject("ScenesController").AddComponent<ScenesController>();
     engine::Canvas& canvas = ui::MakeCanvas(world, "Canvas");
     engine::SceneObject& screen = canvas.Object();
-    ui::MakeBackdrop(screen, "Background", ui::kScreenBack);
+    ui::MakeScreenBackground(screen);
     ui::MakePanel(screen, "Card", {460, 420}, ui::PanelStyle::Dark, {0, -20});
     engine::SceneObject& card = *screen.FindChild("Card");
     ui::MakeLabel(card, "Title", title, {0, -120}, {400, 60}, ui::kTitleSize).bold = true;

@@ -37,6 +37,16 @@ engine::Image& MakeBackdrop(engine::SceneObject& parent, std::string name, engin
   return image;
 }
 
+engine::Image& MakeScreenBackground(engine::SceneObject& parent) {
+  engine::Image& far = MakeBackdrop(parent, "Background", engine::Color::White());
+  far.sprite = "background_far";
+  far.raycastTarget = false;
+  engine::Image& near = MakeBackdrop(far.Object(), "BackgroundNear", engine::Color{1, 1, 1, 0.7f});
+  near.sprite = "background_near";
+  near.raycastTarget = false;
+  return far;
+}
+
 engine::Image& MakePanel(engine::SceneObject& parent, std::string name, Vec2 size, PanelStyle style,
                          Vec2 position) {
   auto& image = MakeElement(parent, std::move(name), position, size).Object().AddComponent<engine::Image>();

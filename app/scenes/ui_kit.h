@@ -46,6 +46,8 @@ engine::RectTransform& MakeStretched(engine::SceneObject& parent, std::string na
 
 // A plain colour rectangle covering the parent; it catches touches, so what lies below is blocked.
 engine::Image& MakeBackdrop(engine::SceneObject& parent, std::string name, engine::Color color = kBackdrop);
+// The screens' night-sky background: the far and near layers of the round's sky, full screen.
+engine::Image& MakeScreenBackground(engine::SceneObject& parent);
 
 // A sliced panel ("panel" dark, "popup" light) centred at `position`.
 engine::Image& MakePanel(engine::SceneObject& parent, std::string name, engine::Vec2 size,
