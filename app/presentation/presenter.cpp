@@ -84,17 +84,21 @@ void Presenter::OnFrameStart() {
   FeedSdlEvents(device_->RawEvents());
 }
 
+void Presenter::PaintFrame() {
+  const auto& worldDraws = sceneRenderer_.Collect(world_);
+  const DrawList& uiDraws = ui_->Collect();
+  device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
+  painter_->PaintWorld(worldDraws);
+  painter_->PaintUi(uiDraws);
+}
+
 void Presenter::Draw(bool present) {
   // Nobody looks at a headless frame: draw one only when a screenshot is due, so a --fast run
   // spends its time on the game, not on painting pixels.
   const bool shotDue = options_.screenshotEvery > 0 && !options_.screenshot.empty() &&
                        world_.Time().unscaledTime + 1e-9 >= nextShotAt_;
   if (options_.headless && present && !shotDue) return;
-  const auto& worldDraws = sceneRenderer_.Collect(world_);
-  const DrawList& uiDraws = ui_->Collect();
-  device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
-  painter_->PaintWorld(worldDraws);
-  painter_->PaintUi(uiDraws);
+  PaintFrame();
   if (present) {
     if (shotDue) {
       nextShotAt_ += options_.screenshotEvery;
@@ -115,11 +119,7 @@ void Presenter::Draw(bool present) {
 }
 
 bool Presenter::CaptureNow(const std::filesystem::path& file) {
-  const auto& worldDraws = sceneRenderer_.Collect(world_);
-  const DrawList& uiDraws = ui_->Collect();
-  device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
-  painter_->PaintWorld(worldDraws);
-  painter_->PaintUi(uiDraws);
+  PaintFrame();
   bool ok = device_->SavePng(file);
   device_->EndFrame();
   if (ok) ++shots_;

@@ -49,6 +49,8 @@ class Presenter {
   Presenter(engine::World& world, PresenterOptions options);
   void OnFrameStart();
   void Draw(bool present);
+  // Collects this frame's world and UI draw lists and paints them (the frame stays open).
+  void PaintFrame();
   std::filesystem::path NumberedShot(int index) const;
 
   engine::World& world_;
