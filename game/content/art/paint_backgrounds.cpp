@@ -1,13 +1,13 @@
 // The night sky behind the round (far layer), drifting candy clouds and sparkles (near layer) and
 // the neon side walls. Every layer tiles vertically: shapes that cross the top or bottom edge are
 // painted again one tile height away, and the sky's tone varies with a full period per tile.
-#include "engine/render/art/art_keys.h"
-#include "engine/render/art/generators.h"
-#include "engine/render/art/paint_helpers.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/generators.h"
+#include "game/content/art/paint_helpers.h"
 
 #include <cstdint>
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 using namespace palette;
@@ -169,4 +169,4 @@ void PaintBackgrounds(ArtBook& book) {
   book.Add(keys::kWallRight, std::move(mirrored));
 }
 
-}  // namespace engine::art
+}  // namespace game::art

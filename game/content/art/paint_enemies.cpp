@@ -1,10 +1,10 @@
 // The two enemies: a crimson spiky ball (Enemy1) and an orange horned blob (Enemy2). Menacing brows,
 // small fangs, the same ink outline as everything else.
-#include "engine/render/art/art_keys.h"
-#include "engine/render/art/generators.h"
-#include "engine/render/art/paint_helpers.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/generators.h"
+#include "game/content/art/paint_helpers.h"
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 using namespace palette;
@@ -108,4 +108,4 @@ void PaintEnemies(ArtBook& book) {
   book.Add(keys::kEnemyHorned, PaintHorned());
 }
 
-}  // namespace engine::art
+}  // namespace game::art

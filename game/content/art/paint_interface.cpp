@@ -1,11 +1,11 @@
 // Interface pieces: chunky candy buttons with a lip (and their pressed look), round icon buttons,
 // the booster disc and ring, panels, popups, pills, toggles, sliders, the ad backdrop and the logo.
 // Sliced images keep their corners and lips inside the insets given with them.
-#include "engine/render/art/art_keys.h"
-#include "engine/render/art/generators.h"
-#include "engine/render/art/paint_helpers.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/generators.h"
+#include "game/content/art/paint_helpers.h"
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 using namespace palette;
@@ -225,4 +225,4 @@ void PaintInterface(ArtBook& book) {
   book.Add(keys::kLogo, PaintLogo());
 }
 
-}  // namespace engine::art
+}  // namespace game::art

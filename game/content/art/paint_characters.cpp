@@ -1,9 +1,9 @@
 // The runner: a round, bouncy little creature with big eyes, five colourways (skins).
-#include "engine/render/art/art_keys.h"
-#include "engine/render/art/generators.h"
-#include "engine/render/art/paint_helpers.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/generators.h"
+#include "game/content/art/paint_helpers.h"
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 enum class Topper { Sprout, Ears, Crown, Antenna, Halo };
@@ -158,4 +158,4 @@ void PaintCharacters(ArtBook& book) {
       book.Add(keys::Character(skin, frame), PaintRunnerImage(skin, frame));
 }
 
-}  // namespace engine::art
+}  // namespace game::art

@@ -3,6 +3,9 @@
 // round's objects twice as large.
 #include "engine/render/art/art_book.h"
 #include "engine/render/art/art_library.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/art_tools.h"
+#include "game/content/art/game_art.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +13,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(const ArtImage&)>& pick,
@@ -56,7 +59,7 @@ std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(c
 }
 
 TEST(ContactSheet, EveryImageLandsOnTheSheet) {
-  const ArtBook book = ArtBook::Generate();
+  const ArtBook book = PaintGameArt();
   const auto path = WriteSheet(
       book, [](const ArtImage&) { return true; }, 1, 140, 8, "art_sheet.png");
   ASSERT_FALSE(path.empty());
@@ -67,7 +70,7 @@ TEST(ContactSheet, EveryImageLandsOnTheSheet) {
 }
 
 TEST(ContactSheet, RoundObjectsEnlarged) {
-  const ArtBook book = ArtBook::Generate();
+  const ArtBook book = PaintGameArt();
   const auto path = WriteSheet(
       book,
       [](const ArtImage& art) {
@@ -80,4 +83,4 @@ TEST(ContactSheet, RoundObjectsEnlarged) {
 }
 
 }  // namespace
-}  // namespace engine::art
+}  // namespace game::art

@@ -1,4 +1,4 @@
-#include "engine/audio/synth/sounds.h"
+#include "game/content/sound/sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-namespace engine::synth {
+namespace game::sound {
 namespace {
 
 struct Levels {
@@ -118,4 +118,4 @@ TEST(Wav, RejectsWhatIsNotMonoPcm) {
 }
 
 }  // namespace
-}  // namespace engine::synth
+}  // namespace game::sound

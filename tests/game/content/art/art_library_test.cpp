@@ -1,4 +1,7 @@
 #include "engine/render/art/art_library.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/art_tools.h"
+#include "game/content/art/game_art.h"
 
 #include "engine/core/log.h"
 #include "engine/render/art/art_book.h"
@@ -7,11 +10,11 @@
 
 #include <set>
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 const ArtBook& Book() {
-  static const ArtBook book = ArtBook::Generate();
+  static const ArtBook book = PaintGameArt();
   return book;
 }
 
@@ -50,7 +53,7 @@ TEST(ArtBook, SlicedImagesHaveInsetsThatFit) {
 }
 
 TEST(ArtBook, GenerationIsDeterministic) {
-  const ArtBook again = ArtBook::Generate();
+  const ArtBook again = PaintGameArt();
   ASSERT_EQ(again.Images().size(), Book().Images().size());
   for (std::size_t i = 0; i < again.Images().size(); ++i) {
     EXPECT_EQ(again.Images()[i].key, Book().Images()[i].key);
@@ -88,7 +91,7 @@ TEST(ArtLibrary, HandsOutTexturesByKey) {
   auto device = GraphicsDevice::Open(options);
   ASSERT_NE(device, nullptr);
   ArtLibrary library;
-  ASSERT_TRUE(library.Build(*device));
+  ASSERT_TRUE(library.Build(*device, PaintGameArt()));
   EXPECT_EQ(library.Size(), keys::All().size());
   const ArtSprite coin = library.Get(keys::kCoin);
   ASSERT_FALSE(coin.IsNull());
@@ -116,4 +119,4 @@ TEST(ArtKeys, CharacterKeysAreDistinctAndClamped) {
 }
 
 }  // namespace
-}  // namespace engine::art
+}  // namespace game::art

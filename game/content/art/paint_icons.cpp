@@ -1,10 +1,10 @@
 // Icons: boosters, energy, heart, the popup close button, pause/play/settings glyphs, success and
 // failure badges and the loading spinner.
-#include "engine/render/art/art_keys.h"
-#include "engine/render/art/generators.h"
-#include "engine/render/art/paint_helpers.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/generators.h"
+#include "game/content/art/paint_helpers.h"
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 using namespace palette;
@@ -247,4 +247,4 @@ void PaintIcons(ArtBook& book) {
   book.Add(keys::kIconTap, PaintGlyph(TapGlyph()));
 }
 
-}  // namespace engine::art
+}  // namespace game::art

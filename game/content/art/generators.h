@@ -1,9 +1,9 @@
 // The painters behind ArtBook::Generate, one file per family of images.
 #pragma once
 
-#include "engine/render/art/art_book.h"
+#include "game/content/art/art_tools.h"
 
-namespace engine::art {
+namespace game::art {
 
 void PaintCharacters(ArtBook& book);
 // One runner frame on its own (the logo reuses it).
@@ -14,4 +14,4 @@ void PaintBackgrounds(ArtBook& book);
 void PaintIcons(ArtBook& book);
 void PaintInterface(ArtBook& book);
 
-}  // namespace engine::art
+}  // namespace game::art

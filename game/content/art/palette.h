@@ -2,9 +2,9 @@
 // pink gems, all outlined in the same dark ink so every object reads like a sticker.
 #pragma once
 
-#include "engine/render/art/canvas.h"
+#include "game/content/art/art_tools.h"
 
-namespace engine::art::palette {
+namespace game::art::palette {
 
 inline constexpr ColorF kInk = Rgb(0x1c1240);  // outlines and pupils
 inline constexpr ColorF kSkyTop = Rgb(0x140f3a);
@@ -50,4 +50,4 @@ inline constexpr ColorF kEnergy = Rgb(0xffe14d);
 inline constexpr ColorF kHeart = Rgb(0xff4f7b);
 inline constexpr ColorF kWhite = Rgb(0xffffff);
 
-}  // namespace engine::art::palette
+}  // namespace game::art::palette

@@ -3,13 +3,13 @@
 // buffer so note tails at the end continue into the start and the loop has no seam.
 #include "engine/audio/synth/finish.h"
 #include "engine/audio/synth/oscillators.h"
-#include "engine/audio/synth/sounds.h"
+#include "game/content/sound/sounds.h"
 
 #include <array>
 #include <cmath>
 #include <span>
 
-namespace engine::synth {
+namespace game::sound {
 namespace {
 
 constexpr float kRate = static_cast<float>(kSampleRate);
@@ -207,4 +207,4 @@ std::string_view Name(Music music) {
   return music == Music::Menu ? "music_menu" : "music_game";
 }
 
-}  // namespace engine::synth
+}  // namespace game::sound

@@ -1,9 +1,9 @@
 // Coins (gold, with an embossed star), tokens (a faceted pink gem), particles and the Destroy sweep.
-#include "engine/render/art/art_keys.h"
-#include "engine/render/art/generators.h"
-#include "engine/render/art/paint_helpers.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/generators.h"
+#include "game/content/art/paint_helpers.h"
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 using namespace palette;
@@ -98,4 +98,4 @@ void PaintPickups(ArtBook& book) {
   book.Add(keys::kDestroySweep, PaintSweep());
 }
 
-}  // namespace engine::art
+}  // namespace game::art

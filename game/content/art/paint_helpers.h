@@ -1,11 +1,10 @@
 // Shared strokes of the game's look: the inked "sticker" outline, body shading and glossy highlight.
 #pragma once
 
-#include "engine/render/art/canvas.h"
-#include "engine/render/art/palette.h"
-#include "engine/render/art/sdf.h"
+#include "game/content/art/art_tools.h"
+#include "game/content/art/palette.h"
 
-namespace engine::art {
+namespace game::art {
 
 inline constexpr float kOutline = 3.0f;
 
@@ -42,4 +41,4 @@ inline void PaintEye(Canvas& c, Vec2 at, Vec2 radii, float pupil, Vec2 look) {
          Brush::Solid(palette::kWhite));
 }
 
-}  // namespace engine::art
+}  // namespace game::art

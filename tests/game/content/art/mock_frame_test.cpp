@@ -2,12 +2,15 @@
 // look can be judged as a whole: the round with its HUD, and the same round under a popup.
 // This is a picture generator for people, not game code.
 #include "engine/render/art/art_library.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/art_tools.h"
+#include "game/content/art/game_art.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace engine::art {
+namespace game::art {
 namespace {
 
 class MockFrame {
@@ -159,7 +162,7 @@ TEST(MockFrame, RoundAndPopupAreWritten) {
   auto device = OpenScreen();
   ASSERT_NE(device, nullptr);
   ArtLibrary art;
-  ASSERT_TRUE(art.Build(*device));
+  ASSERT_TRUE(art.Build(*device, PaintGameArt()));
   MockFrame mock(*device, art);
   const std::filesystem::path dir(SWITCHBACK_PREVIEW_DIR);
 
@@ -188,4 +191,4 @@ TEST(MockFrame, RoundAndPopupAreWritten) {
 }
 
 }  // namespace
-}  // namespace engine::art
+}  // namespace game::art

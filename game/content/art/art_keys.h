@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace engine::art::keys {
+namespace game::art::keys {
 
 // The runner: skin 0 is the default look, 1..4 the other local skins; frames 0..2 make a bounce.
 inline constexpr int kSkinCount = 5;
@@ -80,4 +80,4 @@ struct KeySize {
 };
 std::span<const KeySize> All();
 
-}  // namespace engine::art::keys
+}  // namespace game::art::keys

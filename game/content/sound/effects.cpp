@@ -1,12 +1,12 @@
 // The six effects. Each is a few voices with fast envelopes, kept short so they never pile up.
 #include "engine/audio/synth/finish.h"
 #include "engine/audio/synth/oscillators.h"
-#include "engine/audio/synth/sounds.h"
+#include "game/content/sound/sounds.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::synth {
+namespace game::sound {
 namespace {
 
 constexpr float kRate = static_cast<float>(kSampleRate);
@@ -150,4 +150,4 @@ std::string_view Name(Effect effect) {
   return "";
 }
 
-}  // namespace engine::synth
+}  // namespace game::sound

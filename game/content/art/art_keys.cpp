@@ -1,6 +1,6 @@
-#include "engine/render/art/art_keys.h"
+#include "game/content/art/art_keys.h"
 
-namespace engine::art::keys {
+namespace game::art::keys {
 namespace {
 
 constexpr std::array<std::string_view, kSkinCount* kCharacterFrames> kCharacters = {
@@ -85,4 +85,4 @@ std::span<const KeySize> All() {
   return kAll;
 }
 
-}  // namespace engine::art::keys
+}  // namespace game::art::keys
