@@ -1,0 +1,113 @@
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/scene/particle_system.h"
+#include "engine/render/scene/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "game/data/pref_keys.h"
+#include "game/multiplayer/buffs_controller_multiplayer.h"
+#include "game/multiplayer/coin_controller_multiplayer.h"
+#include "game/multiplayer/enemy_controller_multiplayer.h"
+#include "game/multiplayer/game_controller_multiplayer.h"
+#include "game/multiplayer/match_names.h"
+#include "game/multiplayer/match_sounds.h"
+#include "game/multiplayer/player_controller_multiplayer.h"
+#include "game/round/game_values.h"
+#include "game/round/player_controller.h"
+#include "game/round/zigzag.h"
+
+namespace game {
+
+void CloneBuffMultiplayer::OnActivate() {
+  Instance = this;
+  if (Object().ChildCount() > 1)
+    particleSystemExplosion = Object().Child(1).GetComponent<engine::ParticleSystem>();
+  engine::World& world = GetWorld();
+  soundPlayingInterface = MatchSounds::Find(world);
+  if (engine::SceneObject* holder = world.Find(match_names::kController))
+    gameControllerMultiplayer = holder->GetComponent<GameControllerMultiplayer>();
+  if (engine::SceneObject* holder = world.Find(match_names::kGameValues))
+    gameValues = holder->GetComponent<GameValues>();
+  rigidbody2D = Object().GetComponent<engine::Rigidbody2D>();
+  spriteRenderer = Object().GetComponent<engine::SpriteRenderer>();
+  movementButton = world.Find(match_names::kMovementButton);
+  if (engine::SceneObject* holder = movementButton.Get()) {
+    if (auto* button = holder->GetComponent<engine::Button>()) {
+      engine::Ref<CloneBuffMultiplayer> self(this);
+      listenedButton_ = button;
+      listener_ = button->onPointerDown.AddListener([self] {
+        if (CloneBuffMultiplayer* me = self.Get()) me->Movement();
+      });
+    }
+  }
+}
+
+void CloneBuffMultiplayer::OnDeactivate() {
+  if (engine::Button* button = listenedButton_.Get()) button->onPointerDown.RemoveListener(listener_);
+  listenedButton_ = nullptr;
+}
+
+void CloneBuffMultiplayer::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void CloneBuffMultiplayer::OnFirstFrame() {
+  const float edge = PlayerController::ScreenRightEdge();
+  const float spriteWidth = spriteRenderer ? spriteRenderer->GetBounds().Size().x : 0;
+  width = spriteWidth * transform().LocalScale().x;
+  positionXBorderRight = edge - width / 2;
+  positionXBorderLeft = -positionXBorderRight;
+  lastGameCoin = 0;
+  engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, 0);
+}
+
+void CloneBuffMultiplayer::EveryPhysicsStep() {
+  if (!rigidbody2D) return;
+  if (!gameControllerMultiplayer || !gameControllerMultiplayer->isPlay || !gameValues) {
+    rigidbody2D->SetVelocity({0, 0});
+    return;
+  }
+  if (PastTurningEdge(transform().Position().x, isMovingLeft, positionXBorderLeft, positionXBorderRight,
+                      width)) {
+    isMovingLeft = !isMovingLeft;
+    if (spriteRenderer) spriteRenderer->flipX = !isMovingLeft;
+  }
+  rigidbody2D->SetVelocity(DiagonalVelocity(isMovingLeft, gameValues->speedPlayer.value));
+}
+
+void CloneBuffMultiplayer::Movement() {
+  if (!gameControllerMultiplayer || !gameControllerMultiplayer->isPlay) return;
+  isMovingLeft = !isMovingLeft;
+  if (spriteRenderer) spriteRenderer->flipX = !isMovingLeft;
+}
+
+void CloneBuffMultiplayer::OnContact(const engine::Contact& contact) {
+  engine::SceneObject* other = contact.other;
+  if (!other) return;
+  if (other->CompareTag("Coin")) {
+    if (auto* coin = other->GetComponent<CoinControllerMultiplayer>()) coin->NonCollect();
+    ++lastGameCoin;
+    engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, lastGameCoin);
+  } else if (other->CompareTag("Enemy")) {
+    if (particleSystemExplosion) particleSystemExplosion->Play();
+    if (soundPlayingInterface) soundPlayingInterface->PlaySoundSmash2();
+    // Spent until the next purchase; the enemy stays.
+    if (auto* collider = Object().GetComponent<engine::CircleCollider2D>()) collider->SetEnabled(false);
+    if (spriteRenderer) spriteRenderer->SetEnabled(false);
+    if (engine::SceneObject* trail = Object().FindChild(BuffsControllerMultiplayer::kCloneTrailName)) {
+      if (auto* particles = trail->GetComponent<engine::ParticleSystem>()) particles->Stop();
+    }
+  }
+}
+
+void DestroyBuffMultiplayer::OnTriggerEnter(const engine::Contact& contact) {
+  engine::SceneObject* other = contact.other;
+  if (!other || !other->CompareTag("Enemy")) return;
+  HideEnemy(*other);
+  PlayerControllerMultiplayer* player = PlayerControllerMultiplayer::Instance;
+  if (player && player->soundPlayingInterface) player->soundPlayingInterface->PlaySoundSmash1();
+}
+
+}  // namespace game
