@@ -27,10 +27,6 @@ namespace engine::net {
 
 class RoomClient;
 
-// Scene views use ids up to this; instantiated views use (owner actor << kActorShift) | serial.
-inline constexpr uint32_t kMaxSceneViewId = 999;
-inline constexpr uint32_t kActorShift = 20;
-
 // One received remote call. Transient: the spans live only during the dispatch.
 struct RpcCall {
   std::string_view method;

@@ -18,11 +18,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/net/network_view.h"
 #include "engine/net/room_callbacks.h"
+#include "engine/net/room_protocol.h"
 #include "engine/net/room_types.h"
 
 namespace engine {
@@ -34,7 +36,6 @@ class Template;
 namespace engine::net {
 
 class RoomClient;
-struct WireMessage;
 
 // The room this client is in, as the server last reported it.
 class Room {
@@ -92,7 +93,7 @@ class RoomClient {
   ConnectionState State() const { return state_; }
   // Connected to the server at all (welcomed, joining, in a room or leaving).
   bool IsConnected() const;
-  // Welcomed and no request on its way: a room request may be made now.
+  // Welcomed and no room request on its way (in a room or not).
   bool IsConnectedAndReady() const;
   bool InRoom() const { return state_ == ConnectionState::Joined; }
   // The region code the server reported (empty before the welcome).
@@ -168,40 +169,60 @@ class RoomClient {
   friend class NetworkView;
   friend class Room;
   struct Transport;
+  struct PendingIdentity;
 
+  bool Ready(std::string_view what);
+  void ClearRoom();
   void RegisterView(NetworkView& view);
   void UnregisterView(NetworkView& view);
   void OnViewIdChanged(NetworkView& view, uint32_t oldId);
+  void TakeIdentity(NetworkView& view);
+  SceneObject* Build(const Template& tmpl, uint32_t viewId, int owner, std::string_view path, Vec3 position,
+                     Quat rotation, uint8_t group, std::span<const RpcArg> data);
+  void LoadLevelImpl(int buildIndex, std::string_view sceneName);
+  bool SendMessage(const wire::Message& m);
   bool Send(std::span<const uint8_t> bytes, bool reliable);
   void Handle(std::span<const uint8_t> bytes);
+  void HandleRpc(const wire::Message& m);
+  void HandleInstantiated(const wire::Message& m);
+  void HandleSceneLoaded(const wire::Message& m);
   void HandleTransportDisconnect(uint32_t data);
-  void EndConnection(DisconnectCause cause, std::string message);
-  void ApplySceneLoadHold();
+  void EndConnection(DisconnectCause cause);
   template <class F>
   void Notify(F&& call);
 
   World* world_;
   std::unique_ptr<Transport> transport_;
+  std::unique_ptr<Transport> retired_;  // a closed transport, freed at the end of Poll
+  std::unique_ptr<PendingIdentity> pending_;
   ConnectionState state_ = ConnectionState::Disconnected;
   RoomSettings settings_;
   std::string region_;
   DisconnectCause lastCause_ = DisconnectCause::None;
   std::string lastCauseMessage_;
+  DisconnectCause refusedCause_ = DisconnectCause::None;  // what the server's Refused said
+  std::string refusedText_;
   Room room_;
   int localActor_ = 0;
+  bool creatingRequested_ = false;
   bool autoSyncScene_ = false;
   bool polling_ = false;
+  int notifying_ = 0;
   uint32_t nextViewSerial_ = 1;
   std::vector<RoomCallbacks*> targets_;
   std::vector<NetworkView*> views_;
+  std::unordered_map<uint32_t, NetworkView*> viewsById_;
   RpcObserver rpcObserver_;
   RoomClientStats stats_;
   // Room content that came while a synchronised scene load was pending waits for the new scene.
   std::vector<std::vector<uint8_t>> held_;
   bool sceneLoadPending_ = false;
-  uint64_t frameHook_ = 0;
+  uint32_t frameHook_ = 0;
   bool hooked_ = false;
   std::vector<DisconnectCause> pendingLocalDisconnect_;
+  std::vector<uint8_t> sendBuffer_;
+  wire::Message message_;
+  wire::DecodeScratch scratch_;
 };
 
 }  // namespace engine::net

@@ -111,6 +111,11 @@ inline RpcArg MakeArg(const RpcArg& value) {
   return value;
 }
 
+// View ids: scene views use 1 .. kMaxSceneViewId; instantiated views use
+// (owner actor << kActorShift) | serial, so the id tells the server who owns it.
+inline constexpr uint32_t kMaxSceneViewId = 999;
+inline constexpr uint32_t kActorShift = 20;
+
 // Who receives a remote call. All runs it on the sender too (at once, locally); MasterClient runs
 // it only on the room master (locally when the sender is the master).
 enum class RpcTarget : uint8_t { All = 0, Others = 1, MasterClient = 2 };
