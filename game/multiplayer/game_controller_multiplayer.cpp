@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
@@ -21,6 +20,7 @@
 #include "game/multiplayer/camera_controller_multiplayer.h"
 #include "game/multiplayer/generator_multiplayer.h"
 #include "game/multiplayer/match_names.h"
+#include "game/multiplayer/network_templates.h"
 #include "game/multiplayer/match_sounds.h"
 #include "game/multiplayer/pause_controller_multiplayer.h"
 #include "game/multiplayer/player_controller_multiplayer.h"
@@ -68,7 +68,7 @@ void GameControllerMultiplayer::CreatePlayer() {
   if (!mine) {
     // No room (the connection went while the scene loaded): this device plays on alone.
     engine::log::Warning("match: not in a room; the character is made on this device only");
-    if (auto* tmpl = engine::Resources::Load<engine::Template>(match_names::kPlayerPath))
+    if (const auto* tmpl = NetworkTemplate(match_names::kPlayerPath))
       mine = &GetWorld().Instantiate(*tmpl, start, engine::Quat::Identity());
   }
   if (mine) WireLocalPlayer(*mine);

@@ -1,6 +1,5 @@
 #include "game/multiplayer/generator_multiplayer.h"
 
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -11,6 +10,7 @@
 #include "game/multiplayer/enemy_controller_multiplayer.h"
 #include "game/multiplayer/game_controller_multiplayer.h"
 #include "game/multiplayer/match_names.h"
+#include "game/multiplayer/network_templates.h"
 #include "game/multiplayer/player_controller_multiplayer.h"
 #include "game/round/game_values.h"
 
@@ -73,7 +73,8 @@ engine::SceneObject* GeneratorMultiplayer::Create(const std::string& path, engin
   ++spawned_;
   engine::net::RoomClient* client = engine::net::RoomClient::For(GetWorld());
   if (client && client->InRoom()) return client->Instantiate(path, position, engine::Quat::Identity(), 0);
-  engine::Template* tmpl = engine::Resources::Load<engine::Template>(path);
+  const engine::Template* tmpl = NetworkTemplate(path);
+  if (!tmpl) engine::log::Warning("match: no template {}; nothing spawned", path);
   return tmpl ? &GetWorld().Instantiate(*tmpl, position, engine::Quat::Identity()) : nullptr;
 }
 

@@ -167,6 +167,12 @@ void BuildCoin(SceneObject& root, const MatchLooks& looks) {
 
 }  // namespace
 
+const engine::Template* NetworkTemplate(std::string_view resourcePath) {
+  auto& cache = engine::Resources::detail::Cache();
+  auto it = cache.find(engine::Resources::detail::Key<engine::Template>(resourcePath));
+  return it == cache.end() ? nullptr : static_cast<const engine::Template*>(it->second.get());
+}
+
 void RegisterNetworkTemplates(const MatchLooks& looks) {
   using engine::Resources::Register;
   using engine::Template;

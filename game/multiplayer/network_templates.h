@@ -7,7 +7,13 @@
 // The round controller relies on the character's child order.
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/math.h"
+
+namespace engine {
+class Template;
+}
 
 namespace game {
 
@@ -24,5 +30,7 @@ struct MatchLooks {
 };
 
 void RegisterNetworkTemplates(const MatchLooks& looks = {});
+// The template registered under `resourcePath`, or nullptr.
+const engine::Template* NetworkTemplate(std::string_view resourcePath);
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/data/pref_keys.h"
 #include "game/multiplayer/buffs_controller_multiplayer.h"
 #include "game/multiplayer/coin_controller_multiplayer.h"
+#include "game/multiplayer/enemy_controller_multiplayer.h"
 #include "game/multiplayer/game_controller_multiplayer.h"
 #include "game/multiplayer/match_names.h"
 #include "game/multiplayer/match_sounds.h"
