@@ -19,9 +19,12 @@ using wire::Message;
 
 namespace {
 
-// How long the transport waits for the server before it counts the connection as lost, ms.
+// How long the transport waits for the server before it counts the connection as lost, ms
+// (shorter while connecting: nobody answering at all is worth saying soon).
 constexpr enet_uint32 kTimeoutMinimumMs = 3000;
 constexpr enet_uint32 kTimeoutMaximumMs = 10000;
+constexpr enet_uint32 kConnectTimeoutMinimumMs = 1000;
+constexpr enet_uint32 kConnectTimeoutMaximumMs = 3000;
 // Room content held while a synchronised scene loads (beyond it the oldest is dropped).
 constexpr size_t kMaxHeldMessages = 4096;
 
@@ -152,7 +155,7 @@ bool RoomClient::Connect(const RoomSettings& settings) {
     pendingLocalDisconnect_.push_back(DisconnectCause::ServerUnreachable);
     return false;
   }
-  enet_peer_timeout(transport->peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+  enet_peer_timeout(transport->peer, 0, kConnectTimeoutMinimumMs, kConnectTimeoutMaximumMs);
   transport_ = std::move(transport);
   settings_ = settings;
   refusedCause_ = DisconnectCause::None;
@@ -530,6 +533,7 @@ void RoomClient::Poll() {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         transport_->connected = true;
+        enet_peer_timeout(transport_->peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
         Message hello;
         hello.kind = Kind::Hello;
         hello.version = wire::kProtocolVersion;
