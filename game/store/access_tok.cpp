@@ -31,7 +31,8 @@ void AccessTok::OnFirstFrame() {
     field->UpdateDisplay();
   }
   if (SkinHolder::Instance)
-    for (int id : SkinHolder::Instance->collectibleIds) CollectionIDs(id);
+    for (int id : SkinHolder::Instance->collectibleIds)
+      CollectionIDs(id);
 }
 
 }  // namespace game

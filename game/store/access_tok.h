@@ -18,7 +18,8 @@ class AccessTok : public engine::Component {
  public:
   static inline AccessTok* Instance = nullptr;
   // What the field shows when a token is stored.
-  static constexpr const char* kMaskedToken = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+  static constexpr const char* kMaskedToken =
+      "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
 
   engine::Ref<engine::InputField> input;
   engine::Ref<engine::Text> textt;

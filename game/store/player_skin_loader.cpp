@@ -30,7 +30,8 @@ void PlayerSkinLoader::SetCurrentSkin() {
     }
   };
   wear(spriteRenderer);
-  for (engine::SpriteRenderer* clone : clones) wear(clone);
+  for (engine::SpriteRenderer* clone : clones)
+    wear(clone);
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ class PlayerSkinLoader : public engine::Component {
  public:
   static inline PlayerSkinLoader* Instance = nullptr;
 
-  SkinHolder* skinHolder = nullptr;                 // taken from SkinHolder::Instance on activation
+  SkinHolder* skinHolder = nullptr;                  // taken from SkinHolder::Instance on activation
   engine::SpriteRenderer* spriteRenderer = nullptr;  // the character's
   std::vector<engine::SpriteRenderer*> clones;       // they wear the same skin
   engine::Vec2 backendSkinSize{2, 2};                // world units

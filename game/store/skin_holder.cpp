@@ -61,7 +61,8 @@ std::vector<Skin>& SkinHolder::GetSkins() {
 }
 
 void SkinHolder::LoadStates() {
-  for (Skin& skin : skins) skin.LoadState();
+  for (Skin& skin : skins)
+    skin.LoadState();
 }
 
 std::string SkinHolder::accessToken() const {
@@ -100,9 +101,11 @@ void SkinHolder::OnProfile(const UserResponse& answer) {
   queue = 0;
   const ListRequest request(1, 1000, "id", "desc", SkinListFilter(answer.user->id));
   engine::Ref<SkinHolder> self(this);
-  OrvikSDK::ApiConnection::ListNFTs<ListResponse<NFT>>(request, accessToken(), [self](ListResponse<NFT> list) {
-    if (SkinHolder* holder = self.Get()) holder->OnList(list);
-  });
+  OrvikSDK::ApiConnection::ListNFTs<ListResponse<NFT>>(request, accessToken(),
+                                                       [self](ListResponse<NFT> list) {
+                                                         if (SkinHolder* holder = self.Get())
+                                                           holder->OnList(list);
+                                                       });
 }
 
 void SkinHolder::OnList(const ListResponse<NFT>& answer) {

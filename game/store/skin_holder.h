@@ -45,13 +45,14 @@ class SkinHolder : public engine::Component {
 
   std::vector<Skin> skins = LocalSkins();
   std::string _accessToken = DeploymentFallbackToken;  // used only when no "access_token" is stored
-  int queue = 0;                                        // backend skins made from the current list
-  std::vector<int> collectibleIds;                      // the backend ids of the listed collectibles
+  int queue = 0;                                       // backend skins made from the current list
+  std::vector<int> collectibleIds;                     // the backend ids of the listed collectibles
 
   std::size_t maxPictureBytes = 512 * 1024;
   int maxPictureSize = 1024;
   // Fetches a picture; empty: a plain GET through `httpClient` (or the shared client).
-  using PictureFetch = std::function<void(const std::string& address, std::function<void(engine::HttpResult)>)>;
+  using PictureFetch =
+      std::function<void(const std::string& address, std::function<void(engine::HttpResult)>)>;
   PictureFetch fetchPicture;
   engine::HttpClient* httpClient = nullptr;
 

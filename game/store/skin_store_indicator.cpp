@@ -94,7 +94,9 @@ void SkinStoreIndicator::EveryPhysicsStep() {
 
 void SkinStoreIndicator::RefreshState() {
   skin.LoadState();
-  const State now = !skin.isAvailable ? State::NonPurchased : skin.IsSelected() ? State::Selected : State::Wait;
+  const State now = !skin.isAvailable   ? State::NonPurchased
+                    : skin.IsSelected() ? State::Selected
+                                        : State::Wait;
   if (now == state && !isStateInitialisation) return;
   isStateInitialisation = false;
   state = now;
@@ -114,8 +116,8 @@ void SkinStoreIndicator::Select() {
     return;
   }
   if (purchaseInFlight_) return;  // one purchase at a time: the coins are booked once per press
-  OrvikSDK::Confirmation confirmation(OrvikSDK::ProcessType::GamePurchase, "Skin", OrvikSDK::CurrencyType::Coin,
-                                      skin.price);
+  OrvikSDK::Confirmation confirmation(OrvikSDK::ProcessType::GamePurchase, "Skin",
+                                      OrvikSDK::CurrencyType::Coin, skin.price);
   engine::Ref<SkinStoreIndicator> self(this);
   OrvikSDK::OrvikPay::ConfirmationPopup(
       confirmation, [] {},  // cancelling changes nothing
@@ -128,19 +130,17 @@ void SkinStoreIndicator::Buy() {
   if (purchaseInFlight_) return;
   purchaseInFlight_ = true;
   engine::Ref<SkinStoreIndicator> self(this);
-  OrvikSDK::ApiConnection::GetMe<UserResponse>(engine::Prefs::GetProtectedString(PrefKeys::AccessToken),
-                                               [self](UserResponse answer) {
-                                                 if (SkinStoreIndicator* card = self.Get()) {
-                                                   card->OnProfile(answer);
-                                                 } else if (!answer.success) {
-                                                   ShowResult(false, "Something went wrong!",
-                                                              OrvikSDK::TransactionStatus::Failure);
-                                                 } else {
-                                                   // The store closed meanwhile: nothing is bought.
-                                                   ShowResult(false, "Something went wrong!",
-                                                              OrvikSDK::TransactionStatus::Destroy);
-                                                 }
-                                               });
+  OrvikSDK::ApiConnection::GetMe<UserResponse>(
+      engine::Prefs::GetProtectedString(PrefKeys::AccessToken), [self](UserResponse answer) {
+        if (SkinStoreIndicator* card = self.Get()) {
+          card->OnProfile(answer);
+        } else if (!answer.success) {
+          ShowResult(false, "Something went wrong!", OrvikSDK::TransactionStatus::Failure);
+        } else {
+          // The store closed meanwhile: nothing is bought.
+          ShowResult(false, "Something went wrong!", OrvikSDK::TransactionStatus::Destroy);
+        }
+      });
 }
 
 void SkinStoreIndicator::OnProfile(const UserResponse& answer) {
@@ -203,7 +203,8 @@ engine::Routine SkinStoreIndicator::LeaveToMenu() {
   co_await engine::Seconds(0.2);
   skin.LoadState();
   if (!skin.isAvailable) co_return;
-  if (ScenesController* scenes = ScenesController::instance.Get()) scenes->ChangeSceneWithDelay(SceneNames::MenuScene);
+  if (ScenesController* scenes = ScenesController::instance.Get())
+    scenes->ChangeSceneWithDelay(SceneNames::MenuScene);
   Vibrate(HapticTypes::Selection);
 }
 

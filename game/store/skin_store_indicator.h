@@ -37,11 +37,11 @@ class SkinStoreIndicator : public engine::Component {
   float imageScale = 1.6f;  // ScaleImage()'s factor
 
   // Parts, found by name on creation.
-  engine::Ref<engine::Image> imageSkin;       // "ImageSkin"
-  engine::Ref<engine::Image> imageLock;       // "ImageLock"
-  engine::Ref<engine::Text> textStatus;       // "TextStatus"
-  engine::Ref<engine::Image> imageCoin;       // "PriceValue"/"ImageCoin"
-  engine::Ref<engine::Text> textPrice;        // "PriceValue"/"TextPrice"
+  engine::Ref<engine::Image> imageSkin;                 // "ImageSkin"
+  engine::Ref<engine::Image> imageLock;                 // "ImageLock"
+  engine::Ref<engine::Text> textStatus;                 // "TextStatus"
+  engine::Ref<engine::Image> imageCoin;                 // "PriceValue"/"ImageCoin"
+  engine::Ref<engine::Text> textPrice;                  // "PriceValue"/"TextPrice"
   engine::Ref<engine::SceneObject> coinIndicatorError;  // the scene's "CoinIndicatorError"
   engine::Ref<StoreController> storeController;         // on the scene's "StoreController"
 

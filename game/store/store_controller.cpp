@@ -65,7 +65,8 @@ void StoreController::CreateIndicators() {
 }
 
 void StoreController::RefreshIndicators() {
-  for (SkinStoreIndicator* card : indicators) card->RefreshState();
+  for (SkinStoreIndicator* card : indicators)
+    card->RefreshState();
   GetCurrentIndicator();
 }
 

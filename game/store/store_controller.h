@@ -27,12 +27,12 @@ class StoreController : public engine::Component {
  public:
   enum class Allert { PurchaseSuccess = 0, PurchaseFailed = 1 };
 
-  SkinHolder* skinHolder = nullptr;              // SkinHolder::Instance, taken on the first frame
-  engine::Ref<engine::SceneObject> canvas;       // the cards are placed under it
+  SkinHolder* skinHolder = nullptr;                 // SkinHolder::Instance, taken on the first frame
+  engine::Ref<engine::SceneObject> canvas;          // the cards are placed under it
   AllertMessageController* canvasAllert = nullptr;  // on this object, taken on the first frame
-  engine::Template skinIndicator;                // one card
+  engine::Template skinIndicator;                   // one card
   SkinStoreIndicator* currentIndicator = nullptr;
-  engine::Ref<engine::Text> ButtonSelector;  // the main button's label
+  engine::Ref<engine::Text> ButtonSelector;     // the main button's label
   std::vector<SkinStoreIndicator*> indicators;  // in id order
 
   void CreateIndicators();

@@ -14,7 +14,8 @@ constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', 
 
 std::uint32_t BigEndian32(std::span<const std::byte> bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | std::to_integer<std::uint32_t>(bytes[at + i]);
+  for (std::size_t i = 0; i < 4; ++i)
+    value = (value << 8) | std::to_integer<std::uint32_t>(bytes[at + i]);
   return value;
 }
 
@@ -32,7 +33,8 @@ std::optional<PngSize> ReadPngSize(std::span<const std::byte> bytes) {
   return PngSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-std::optional<Bitmap> DecodePng(std::span<const std::byte> bytes, const PngLimits& limits, std::string& reason) {
+std::optional<Bitmap> DecodePng(std::span<const std::byte> bytes, const PngLimits& limits,
+                                std::string& reason) {
   const std::optional<PngSize> size = ReadPngSize(bytes);
   if (!size) {
     reason = "not a PNG picture";

@@ -26,6 +26,7 @@ struct PngSize {
 std::optional<PngSize> ReadPngSize(std::span<const std::byte> bytes);
 
 // The picture as RGBA8, or nothing with `reason` set.
-std::optional<Bitmap> DecodePng(std::span<const std::byte> bytes, const PngLimits& limits, std::string& reason);
+std::optional<Bitmap> DecodePng(std::span<const std::byte> bytes, const PngLimits& limits,
+                                std::string& reason);
 
 }  // namespace engine
