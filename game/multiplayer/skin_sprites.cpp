@@ -1,22 +1,19 @@
 #include "game/multiplayer/skin_sprites.h"
 
 #include "engine/core/log.h"
-#include "game/content/art/art_keys.h"
+#include "game/store/skin_editor.h"
 
 namespace game {
 
 const std::vector<std::string>& SkinSprites() {
-  static const std::vector<std::string> sprites = [] {
-    std::vector<std::string> list;
-    for (int skin = 0; skin < art::keys::kSkinCount; ++skin)
-      list.emplace_back(art::keys::Character(skin, 0));
-    return list;
-  }();
-  return sprites;
+  if (SkinEditor* editor = SkinEditor::Instance) return editor->skins;
+  static const std::vector<std::string> local = SkinEditor::DefaultPictures();
+  return local;
 }
 
 std::optional<std::string> SkinSprite(int index) {
   const auto& sprites = SkinSprites();
+  // The index comes from the other device: one outside the list is dropped, not wrapped.
   if (index < 0 || index >= static_cast<int>(sprites.size())) {
     engine::log::Warning("skin {} is not in the list of {} skins; ignored", index, sprites.size());
     return std::nullopt;

@@ -1,4 +1,5 @@
-// The skins a player can send to the rival: the sprite of each skin index, in catalogue order.
+// The skins a player can send to the rival: the sprite of each skin index, from the scene's
+// SkinEditor (the local skins when there is none).
 #pragma once
 
 #include <optional>
