@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "app/scenes/menu_two_players.h"
 #include "app/scenes/shell_services.h"
 #include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
@@ -155,6 +156,7 @@ void BuildMenuScene(engine::World& world) {
     if (auto* target = scenes.Get()) target->PlayGame();
   });
   AddStoreButton(world, screen);
+  AddTwoPlayersButton(screen, scenes);
   AddMarketplace(world, screen);
 }
 

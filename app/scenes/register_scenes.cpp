@@ -13,6 +13,10 @@
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
 
+// The two-player mode
+#include "app/scenes/lobby_scene.h"
+#include "app/scenes/match_scene.h"
+
 void RegisterGameScenes(engine::World& world) {
   // The first scene (opened by name at start-up).
   world.Scenes().Register(app::kStartSceneName, app::BuildStartScene, 1);
@@ -25,6 +29,10 @@ void RegisterGameScenes(engine::World& world) {
   // The single-player round and its game-over screen.
   world.Scenes().Register(app::kGameSceneName, app::BuildGameScene);
   world.Scenes().Register(app::kGameOverSceneName, app::BuildGameOverScene);
+
+  // The two-player lobby and the match, which the room master loads by index for the whole room.
+  world.Scenes().Register(app::kMatchSceneName, app::BuildMatchScene, SceneNames::MultiplayerRoundIndex);
+  world.Scenes().Register(app::kLobbySceneName, app::BuildLobbyScene);
 
   // Last, so that only names no real screen has taken get a placeholder (index 7: the
   // multiplayer round).

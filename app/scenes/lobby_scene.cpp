@@ -1,0 +1,89 @@
+#include "app/scenes/lobby_scene.h"
+
+#include "app/scenes/room_connection.h"
+#include "app/scenes/shell_services.h"
+#include "app/scenes/ui_kit.h"
+#include "engine/core/time.h"
+#include "game/multiplayer/delay_start_lobby.h"
+#include "game/multiplayer/delay_start_waiting.h"
+#include "game/multiplayer/lobby_status.h"
+#include "game/multiplayer/network_controller.h"
+#include "game/shell/scene_music.h"
+#include "game/shell/scenes_controller.h"
+#include "game/shell/sound_playing_interface.h"
+
+namespace app {
+
+namespace {
+
+using engine::SceneObject;
+using ui::PanelStyle;
+
+constexpr engine::Color kGold{1, 0.86f, 0.35f, 1};
+
+// The waiting room's three named objects: the panel shown while the player waits alone, the
+// player count and the countdown.
+void AddWaitingRoomLabels(SceneObject& screen) {
+  ui::MakePanel(screen, "RoomCard", {460, 330}, PanelStyle::Dark, {0, 20});
+  SceneObject& card = *screen.FindChild("RoomCard");
+  ui::MakeLabel(card, "PlayersCaption", "Players", {-110, -110}, {180, 36}, ui::kBodySize).color = ui::kTextMuted;
+  auto& count = ui::MakeLabel(card, game::DelayStartWaitingCont::kPlayerCountText, "0:2", {-110, -50},
+                              {180, 80}, 56);
+  count.bold = true;
+  ui::MakeLabel(card, "CountdownCaption", "Starts in", {110, -110}, {180, 36}, ui::kBodySize).color =
+      ui::kTextMuted;
+  auto& countdown = ui::MakeLabel(card, game::DelayStartWaitingCont::kCountdownText, "10", {110, -50},
+                                  {180, 80}, 56);
+  countdown.bold = true;
+  countdown.color = kGold;
+
+  // Covers the lower half of the card while nobody else is there.
+  SceneObject& waiting = ui::MakePanel(card, game::DelayStartWaitingCont::kWaitingBackground, {420, 150},
+                                       PanelStyle::Light, {0, 75})
+                             .Object();
+  ui::MakeIcon(waiting, "Icon", "icon_versus", {-150, 0}, {80, 80});
+  ui::MakeLabel(waiting, "Message", "Waiting for a rival...", {40, -14}, {300, 40}, ui::kCaptionSize,
+                PanelStyle::Light)
+      .bold = true;
+  ui::MakeLabel(waiting, "Hint", "The match starts once two are in", {40, 26}, {300, 32}, 20, PanelStyle::Light)
+      .color = ui::kTextMuted;
+}
+
+}  // namespace
+
+void BuildLobbyScene(engine::World& world) {
+  engine::Time::SetTimeScale(1);
+  AddShellServices(world);
+  world.CreateObject("ScenesController").AddComponent<ScenesController>();
+  world.CreateObject("SceneMusic").AddComponent<SceneMusic>();
+  RoomClientOf(world);
+
+  engine::Canvas& canvas = ui::MakeCanvas(world, "LobbyCanvas");
+  SceneObject& screen = canvas.Object();
+  ui::MakeScreenBackground(screen);
+  ui::MakeIcon(screen, "Logo", "icon_versus", {0, -320}, {120, 120});
+  ui::MakeLabel(screen, "Title", "Two players", {0, -225}, {480, 70}, 52).bold = true;
+  auto& status = ui::MakeLabel(screen, "StatusText", "Connecting...", {0, -165}, {460, 40}, ui::kCaptionSize);
+  status.color = ui::kTextMuted;
+  world.CreateObject("LobbyStatus").AddComponent<game::LobbyStatus>().label = status;
+  AddWaitingRoomLabels(screen);
+  ui::MakeLabel(screen, "Entry", "Entry 1 coin, the winner gets 1", {0, 235}, {460, 36}, ui::kBodySize).color =
+      ui::kTextMuted;
+
+  auto& network = world.CreateObject("NetworkController").AddComponent<game::NetworkController>();
+  network.settings = LobbyRoomSettings();
+  auto& lobby = world.CreateObject("DelayStartLobbyCont").AddComponent<game::DelayStartLobbyCont>();
+  lobby.roomSize = 2;
+  world.CreateObject("DelayStartRoomCont").AddComponent<game::DelayStartRoomCont>();
+
+  engine::Ref<game::DelayStartLobbyCont> ref(lobby);
+  engine::Button& cancel = ui::MakeButton(screen, "DelayCancel", "Cancel", {0, 330}, {280, 84},
+                                          ui::ButtonStyle::Secondary);
+  cancel.onClick.AddListener([ref] {
+    if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
+    if (auto* target = ref.Get()) target->DelayCancel();
+  });
+  lobby.delayCancelButton = &cancel.Object();
+}
+
+}  // namespace app

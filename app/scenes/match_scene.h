@@ -1,0 +1,15 @@
+// The two-player round (build index 7): the match itself (game/multiplayer), its HUD with the tap
+// area, score, coins, pause and the two paid buffs, the pause screen counting 00:05 down, the win
+// and lose panels whose button goes back to the menu leaving the room, and the note shown when
+// the rival or the connection is gone.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace app {
+
+inline constexpr const char* kMatchSceneName = "MultiplayerGameScene";
+
+void BuildMatchScene(engine::World& world);
+
+}  // namespace app
