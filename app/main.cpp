@@ -7,6 +7,7 @@
 
 #include "app/autoplay/autoplay_bot.h"
 #include "app/autoplay/autoplay_store.h"
+#include "app/autoplay/autoplay_two_players.h"
 #include "app/cli/autoplay_mode.h"
 #include "app/cli/options.h"
 #include "app/config/ad_settings.h"
@@ -118,7 +119,10 @@ int main(int argc, char** argv) {
   // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
   std::optional<app::StoreAutoplay> storeVisit;
-  if (options.autoplay) {
+  std::optional<app::TwoPlayerAutoplay> twoPlayers;
+  if (options.autoplay && app::ParseAutoplayMode(options.autoplayMode) == app::AutoplayMode::TwoPlayers) {
+    twoPlayers.emplace(world);
+  } else if (options.autoplay) {
     autoplay.emplace(world);
     autoplay->SetOfferChoice(
         app::ParseOfferChoice(options.autoplayOffer).value_or(app::OfferChoice::Decline));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/autoplay/path_clearance.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -157,25 +158,7 @@ void AutoplayBot::PlayRound(double now) {
 }
 
 float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float edge, bool& coin) const {
-  float best = std::numeric_limits<float>::max();
-  engine::Vec2 p = start;
-  for (float t = kStep; t <= kHorizon; t += kStep) {
-    p.x += (right ? speed : -speed) * kStep;
-    p.y -= speed * kStep;
-    if (right && p.x > edge)
-      right = false;
-    else if (!right && p.x < -edge)
-      right = true;
-    for (engine::SceneObject* enemy : enemies_) {
-      const engine::Vec2 d = enemy->transform.Position().xy() - p;
-      // Nearer dangers count more than far ones: the far ones can still be steered round.
-      best = std::min(best, d.Length() - kHitDistance + t * 0.15f);
-    }
-    for (engine::SceneObject* c : coins_) {
-      if ((c->transform.Position().xy() - p).Length() < 0.5f) coin = true;
-    }
-  }
-  return best;
+  return PathClearance(enemies_, coins_, start, right, speed, edge, coin, {kHorizon, kStep, kHitDistance});
 }
 
 void AutoplayBot::Record() {

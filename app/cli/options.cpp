@@ -67,6 +67,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     return result;
   }
   if (*modeOption) options.autoplay = true;
+  if (options.fast && ParseAutoplayMode(options.autoplayMode) == AutoplayMode::TwoPlayers) {
+    // Two games play each other over the network: they share no clock but the real one.
+    result.exitCode = 2;
+    result.output = "switchback: --autoplay-mode two-players runs on the real clock; drop --fast\n";
+    result.outputIsError = true;
+    return result;
+  }
   if (*secondsOption) options.seconds = seconds;
   if (*dataOption) options.dataDir = dataDir;
   if (*configOption) options.configFile = configFile;

@@ -38,15 +38,18 @@ void AddWaitingRoomLabels(SceneObject& screen) {
   countdown.color = kGold;
 
   // Covers the lower half of the card while nobody else is there.
-  SceneObject& waiting = ui::MakePanel(card, game::DelayStartWaitingCont::kWaitingBackground, {420, 150},
-                                       PanelStyle::Light, {0, 75})
-                             .Object();
-  ui::MakeIcon(waiting, "Icon", "icon_versus", {-150, 0}, {80, 80});
-  ui::MakeLabel(waiting, "Message", "Waiting for a rival...", {40, -14}, {300, 40}, ui::kCaptionSize,
-                PanelStyle::Light)
-      .bold = true;
-  ui::MakeLabel(waiting, "Hint", "The match starts once two are in", {40, 26}, {300, 32}, 20, PanelStyle::Light)
-      .color = ui::kTextMuted;
+  engine::Image& waiting =
+      ui::MakePanel(card, game::DelayStartWaitingCont::kWaitingBackground, {420, 130}, PanelStyle::Dark, {0, 85});
+  waiting.sprite = "hud_pill";
+  ui::MakeIcon(waiting.Object(), "Icon", "icon_versus", {-160, 0}, {64, 64});
+  auto& message = ui::MakeLabel(waiting.Object(), "Message", "Waiting for a rival...", {30, -18}, {330, 40},
+                                ui::kCaptionSize, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  message.bold = true;
+  message.wrap = false;
+  auto& hint = ui::MakeLabel(waiting.Object(), "Hint", "The match starts once two are in", {30, 20}, {330, 32}, 20,
+                             PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  hint.color = ui::kTextMuted;
+  hint.wrap = false;
 }
 
 }  // namespace

@@ -52,13 +52,14 @@ BuffControls MakeBuffButton(SceneObject& hud, const std::string& name, const std
   auto& price = round_ui::Label(badge.Object(), "Price", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "1", 22);
   round_ui::Image(holder, "PriceCoin", {{0, 0}, {0, 0}, {10, 10}, {30, 30}}, "coin");
   BuffControls controls{&button, &price, {}};
-  // Under the disc: "00:29" while it cools down, "READY" / "POOR" on the separator.
+  // Under the disc: "00:29" while it cools down, "READY" / "POOR" on the separator (empty until
+  // the buffs controller writes it).
   const float offsets[5] = {-39, -21, 0, 21, 39};
   for (int i = 0; i < 5; ++i) {
     const bool separator = i == 2;
     controls.labels[i] = &round_ui::Label(holder, separator ? "Separator" : "Digit" + std::to_string(i),
                                           {{0.5f, 1}, {0.5f, 1}, {offsets[i], 22}, {separator ? 96.0f : 20.0f, 30}},
-                                          separator ? "READY" : "", 22, separator ? engine::Color{0, 1, 0, 1} : kGold);
+                                          "", 22, kGold);
   }
   return controls;
 }
