@@ -1,0 +1,184 @@
+// Two headless games play each other: each logs in against the real local backend, opens the lobby
+// from the menu and meets the other through a real switchback-rooms server; the room master
+// starts the match for both, spawns the enemies both see, one character dies first and the other
+// device wins. The games run on the real clock (they share no other), so this waits, bounded.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/prefs/prefs_store.h"
+#include "game/data/pref_keys.h"
+#include "support/backend_process.h"
+#include "support/rooms_process.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Text(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One game process with its own data folder and player, its output in a file.
+class Game {
+ public:
+  Game(const std::filesystem::path& folder, const std::string& token, const std::vector<std::string>& env,
+       double seconds)
+      : data_(folder / "data"), output_(folder / "game.out") {
+    std::filesystem::create_directories(folder);
+    const char* bin = std::getenv("SWITCHBACK_TEST_BIN_DIR");
+    std::vector<std::string> args{(std::filesystem::path(bin ? bin : ".") / "switchback").string(),
+                                  "--headless",
+                                  "--autoplay-mode",
+                                  "two-players",
+                                  "--seconds",
+                                  std::to_string(seconds),
+                                  "--data-dir",
+                                  data_.string(),
+                                  "switchback://mylink?access_token=" + token};
+    std::vector<char*> argv;
+    for (auto& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envText(env);
+    for (char** e = environ; *e; ++e)
+      envText.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envText)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Standard output (the match lines) and the log go to one file, in order.
+    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Game() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  std::string Output() const { return Text(output_); }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The stored balance, read with the game's own key once it has quit.
+  int StoredCoin() const {
+    engine::PrefsStore prefs;
+    if (!prefs.Open(data_ / "prefs.sqlite3")) return -1000;
+    return prefs.GetInt(PrefKeys::Coin);
+  }
+
+ private:
+  std::filesystem::path data_;
+  std::filesystem::path output_;
+  pid_t pid_ = -1;
+};
+
+struct MatchLine {
+  std::string result, room;
+  int master = -1, score = -1, coin = 0;
+  double seconds = 0;
+};
+
+std::vector<MatchLine> MatchLines(const std::string& output) {
+  static const std::regex line(
+      R"(match: result=(win|lose|none) room=(\S+) master=([01]) score=(\d+) coin=(-?\d+) seconds=([0-9.]+))");
+  std::vector<MatchLine> lines;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    lines.push_back({m[1], m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stod(m[6])});
+  }
+  return lines;
+}
+
+int FirstEnemiesSeen(const std::string& output) {
+  std::smatch m;
+  if (!std::regex_search(output, m, std::regex(R"(autoplay: enemies seen in the match: (\d+))"))) return -1;
+  return std::stoi(m[1]);
+}
+
+TEST(TwoPlayersE2E, TwoGamesMeetInOneRoomAndTheFirstToCrashLoses) {
+  test_support::BackendProcess backend;
+  backend.SetGameVersion("switchback", SWITCHBACK_VERSION);
+  test_support::RoomsOptions roomsOptions;
+  roomsOptions.authUrl = backend.BaseUrl();  // the room server checks the players' tokens there
+  test_support::RoomsProcess rooms(roomsOptions);
+  test_support::TempFolder folder;
+  const std::vector<std::string> env{"SWITCHBACK_BASE_URL=" + backend.BaseUrl(),
+                                     "SWITCHBACK_SIGNING_KEY=" + backend.SigningKey(),
+                                     "SWITCHBACK_ROOMS_URL=" + rooms.Url(), "SWITCHBACK_LAUNCHER_INSTALLED=1"};
+
+  constexpr double kSeconds = 150;
+  Game first(folder.Path() / "first", backend.Token(backend.AddUser()), env, kSeconds);
+  ASSERT_TRUE(first.Started());
+  // A little later, as a second person would: it finds the first one's room.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Game second(folder.Path() / "second", backend.Token(backend.AddUser()), env, kSeconds - 3);
+  ASSERT_TRUE(second.Started());
+
+  // Both have finished a match (bounded by the runs' own end).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kSeconds) + 20);
+  while (std::chrono::steady_clock::now() < deadline &&
+         (MatchLines(first.Output()).empty() || MatchLines(second.Output()).empty()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(first.Wait(), 0);
+  EXPECT_EQ(second.Wait(), 0);
+  const std::string a = first.Output(), b = second.Output();
+  const std::vector<MatchLine> linesA = MatchLines(a), linesB = MatchLines(b);
+  ASSERT_FALSE(linesA.empty()) << a;
+  ASSERT_FALSE(linesB.empty()) << b;
+  const MatchLine& ma = linesA.front();
+  const MatchLine& mb = linesB.front();
+
+  // One room, exactly one room master, and both loaded the match scene (build index 7).
+  EXPECT_EQ(ma.room, mb.room);
+  EXPECT_NE(ma.room.rfind("Room", 0), std::string::npos);
+  EXPECT_EQ(ma.master + mb.master, 1);
+  EXPECT_NE(a.find("scene loaded: MultiplayerGameScene"), std::string::npos);
+  EXPECT_NE(b.find("scene loaded: MultiplayerGameScene"), std::string::npos);
+  // The room master spawns; the other screen shows its enemies too.
+  const std::string& other = ma.master == 1 ? b : a;
+  EXPECT_GT(FirstEnemiesSeen(other), 0) << other;
+
+  // One lost, the other won; entry -1 for both, +1 for the winner (the balances started at 0 and
+  // a balance under the price buys no buff).
+  ASSERT_TRUE((ma.result == "win" && mb.result == "lose") || (ma.result == "lose" && mb.result == "win"))
+      << ma.result << " / " << mb.result;
+  const MatchLine& winner = ma.result == "win" ? ma : mb;
+  const MatchLine& loser = ma.result == "win" ? mb : ma;
+  EXPECT_EQ(winner.coin, 0);
+  EXPECT_EQ(loser.coin, -1);
+  EXPECT_GT(ma.seconds, 1);
+  // What each game stored when it quit is its balance after its last match.
+  EXPECT_EQ(first.StoredCoin(), linesA.back().coin);
+  EXPECT_EQ(second.StoredCoin(), linesB.back().coin);
+  // No token reaches a log.
+  EXPECT_EQ(a.find("access_token="), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The lobby and the waiting room against a real switchback-rooms server: a world runs the lobby
+// scene on the virtual clock (its client polls at frame start), a bare client plays the other
+// device. The server answers in real time, so the waits are bounded in real time.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/net/network_view.h"
+#include "engine/net/room_client.h"
+#include "engine/ui/text.h"
+#include "game/multiplayer/delay_start_lobby.h"
+#include "game/multiplayer/delay_start_waiting.h"
+#include "game/multiplayer/lobby_status.h"
+#include "game/multiplayer/network_controller.h"
+#include "support/room_test_client.h"
+#include "support/rooms_process.h"
+
+namespace {
+
+using game::DelayStartWaitingCont;
+
+class LobbyWorld {
+ public:
+  explicit LobbyWorld(const std::string& url) {
+    client.PollEveryFrame();
+    world.Scenes().Register("MenuScene", [](engine::World&) {}, 0);
+    world.Scenes().Register("Round", [](engine::World&) {}, 7);
+    world.Scenes().Register("Lobby", [this, url](engine::World& w) {
+      w.CreateObject(DelayStartWaitingCont::kWaitingBackground);
+      count = &w.CreateObject(DelayStartWaitingCont::kPlayerCountText).AddComponent<engine::Text>();
+      countdown = &w.CreateObject(DelayStartWaitingCont::kCountdownText).AddComponent<engine::Text>();
+      status = &w.CreateObject("Status").AddComponent<engine::Text>();
+      w.CreateObject("LobbyStatus").AddComponent<game::LobbyStatus>().label = status;
+      network = &w.CreateObject("NetworkController").AddComponent<game::NetworkController>();
+      network->settings = test_support::RecordingClient().Settings(url);
+      network->reconnectSeconds = 1;
+      lobby = &w.CreateObject("DelayStartLobbyCont").AddComponent<game::DelayStartLobbyCont>();
+      lobby->delayCancelButton = &w.CreateObject("Cancel");
+      w.CreateObject("DelayStartRoomCont").AddComponent<game::DelayStartRoomCont>();
+    });
+    world.LoadSceneNow("Lobby");
+  }
+  bool RunUntil(const std::function<bool()>& done) { return test_support::RunUntil({&world}, done); }
+  DelayStartWaitingCont* Waiting() {
+    engine::SceneObject* room = lobby ? lobby->WaitingRoom() : nullptr;
+    return room ? room->GetComponent<DelayStartWaitingCont>() : nullptr;
+  }
+
+  engine::VirtualClock clock;
+  engine::World world{clock};
+  engine::net::RoomClient client{&world};
+  engine::Text *count = nullptr, *countdown = nullptr, *status = nullptr;
+  game::NetworkController* network = nullptr;
+  game::DelayStartLobbyCont* lobby = nullptr;
+};
+
+TEST(LobbyRoomsTest, AloneTheLobbyMakesARoomThatTheNextPlayerFindsAndTheMasterStartsTheMatch) {
+  test_support::RoomsProcess rooms;
+  LobbyWorld w(rooms.Url());
+  EXPECT_EQ(w.status->text, "");
+  ASSERT_TRUE(w.RunUntil([&] { return w.client.InRoom() && w.Waiting(); })) << rooms.ServiceLog();
+  const std::string name = w.client.CurrentRoom()->Name();
+  EXPECT_EQ(name.rfind("Room", 0), 0u);
+  EXPECT_TRUE(w.client.IsMasterClient());
+  EXPECT_TRUE(w.client.AutomaticallySyncScene());
+  EXPECT_EQ(w.client.CurrentRoom()->MaxPlayers(), 2);
+  EXPECT_EQ(w.lobby->WaitingRoom()->GetComponent<engine::net::NetworkView>()->ViewId(), 55u);
+  w.world.RunFrames(30);
+  EXPECT_EQ(w.count->text, "1:2");
+  EXPECT_EQ(w.countdown->text, "10");
+  EXPECT_EQ(w.status->text, game::LobbyStatus::kInRoom);
+
+  // The other device joins at random and finds this room; the master hands it its countdown.
+  test_support::RecordingClient other;
+  ASSERT_TRUE(other.client.Connect(other.Settings(rooms.Url(), "other")));
+  ASSERT_TRUE(test_support::PollUntil({&other.client}, [&] { return other.client.IsConnectedAndReady(); }));
+  ASSERT_TRUE(other.client.JoinRandomRoom());
+  auto heard = [&](const char* method) {
+    for (const auto& call : other.calls)
+      if (call.viewId == 55 && call.method == method) return &call;
+    return static_cast<const test_support::HeardCall*>(nullptr);
+  };
+  ASSERT_TRUE(w.RunUntil([&] {
+    other.client.Poll();
+    return heard("RPC_SendTimer") && heard("RPC_ShowPanel");
+  }));
+  EXPECT_EQ(other.client.CurrentRoom()->Name(), name);
+  const auto* timer = heard("RPC_SendTimer");
+  ASSERT_EQ(timer->args.size(), 1u);
+  EXPECT_NEAR(std::get<float>(timer->args[0]), 10, 0.01);  // the master's held value while alone
+  EXPECT_EQ(w.count->text, "2:2");
+  EXPECT_TRUE(w.Waiting()->readyToStart);
+
+  // Five seconds of the full countdown later the master closes the room and loads index 7.
+  w.world.RunFor(4.5);
+  EXPECT_EQ(w.world.ActiveScene().Name(), "Lobby");
+  ASSERT_TRUE(w.RunUntil([&] {
+    other.client.Poll();
+    return w.world.ActiveScene().Name() == "Round";
+  }));
+  EXPECT_FALSE(w.client.CurrentRoom()->IsOpen());
+  ASSERT_TRUE(test_support::PollUntil({&other.client}, [&] { return !other.client.CurrentRoom()->IsOpen(); }));
+}
+
+TEST(LobbyRoomsTest, CancelLeavesDisconnectsAndOpensTheMenu) {
+  test_support::RoomsProcess rooms;
+  LobbyWorld w(rooms.Url());
+  ASSERT_TRUE(w.RunUntil([&] { return w.client.InRoom(); }));
+  w.lobby->Connect();  // a second join routine (a button), whose join the client refuses in a room
+  EXPECT_EQ(w.lobby->JoinRoutinesStarted(), 2);
+  w.lobby->DelayCancel();
+  EXPECT_FALSE(w.lobby->delayCancelButton->ActiveSelf());
+  EXPECT_FALSE(w.client.IsConnected());
+  w.world.RunFrames(1);
+  EXPECT_EQ(w.world.ActiveScene().Name(), "MenuScene");
+  w.world.RunFor(3);  // a disconnect the player asked for is not undone
+  EXPECT_EQ(w.client.State(), engine::net::ConnectionState::Disconnected);
+}
+
+TEST(LobbyRoomsTest, AnUnreachableServiceShowsConnectingAndIsTriedAgain) {
+  // A port nobody listens on: the server of another test, stopped.
+  std::string url;
+  {
+    test_support::RoomsProcess gone;
+    url = gone.Url();
+  }
+  LobbyWorld w(url);
+  w.world.RunFrames(2);
+  EXPECT_EQ(w.status->text, game::LobbyStatus::kConnecting);
+  ASSERT_TRUE(w.RunUntil([&] { return w.network->ConnectAttempts() >= 2; }, std::chrono::seconds(30)));
+  EXPECT_EQ(w.status->text, game::LobbyStatus::kConnecting);
+  EXPECT_FALSE(w.client.InRoom());
+  w.lobby->DelayCancel();
+  w.world.RunFrames(1);
+  EXPECT_EQ(w.world.ActiveScene().Name(), "MenuScene");
+}
+
+}  // namespace
