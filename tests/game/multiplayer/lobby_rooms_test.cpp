@@ -41,7 +41,12 @@ class LobbyWorld {
     });
     world.LoadSceneNow("Lobby");
   }
-  bool RunUntil(const std::function<bool()>& done) { return test_support::RunUntil({&world}, done); }
+  // The scene's listeners go before the client they registered with.
+  ~LobbyWorld() { world.LoadSceneNow("MenuScene"); }
+  bool RunUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = test_support::kAnswerLimit) {
+    return test_support::RunUntil({&world}, done, limit);
+  }
   DelayStartWaitingCont* Waiting() {
     engine::SceneObject* room = lobby ? lobby->WaitingRoom() : nullptr;
     return room ? room->GetComponent<DelayStartWaitingCont>() : nullptr;
@@ -88,7 +93,11 @@ TEST(LobbyRoomsTest, AloneTheLobbyMakesARoomThatTheNextPlayerFindsAndTheMasterSt
   EXPECT_EQ(other.client.CurrentRoom()->Name(), name);
   const auto* timer = heard("RPC_SendTimer");
   ASSERT_EQ(timer->args.size(), 1u);
-  EXPECT_NEAR(std::get<float>(timer->args[0]), 10, 0.01);  // the master's held value while alone
+  // The master's held value while alone (a whole number may travel as an int).
+  const auto* asFloat = std::get_if<float>(&timer->args[0]);
+  const auto* asInt = std::get_if<int32_t>(&timer->args[0]);
+  ASSERT_TRUE(asFloat || asInt);
+  EXPECT_NEAR(asFloat ? *asFloat : static_cast<float>(*asInt), 10, 0.01);
   EXPECT_EQ(w.count->text, "2:2");
   EXPECT_TRUE(w.Waiting()->readyToStart);
 
