@@ -163,7 +163,8 @@ void TwoPlayerAutoplay::Steer(double now) {
   const float turn = PathClearance(enemies_, coins_, at, !player->isMovingLeft, speed, edge, coinTurn);
   bool tap = (keep < 0.2f && turn > keep) || (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep);
   if (tap && now - lastTap_ >= 0.12) {
-    Press(static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.45f);
+    Press(static_cast<float>(engine::Screen::Width()) * 0.5f,
+          static_cast<float>(engine::Screen::Height()) * 0.45f);
     lastTap_ = now;
   }
   // Cornered either way: a buff, if one is ready and affordable.

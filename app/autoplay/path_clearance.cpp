@@ -7,8 +7,9 @@
 
 namespace app {
 
-float PathClearance(const std::vector<engine::SceneObject*>& enemies, const std::vector<engine::SceneObject*>& coins,
-                    engine::Vec2 start, bool right, float speed, float edge, bool& coin, const PathLook& look) {
+float PathClearance(const std::vector<engine::SceneObject*>& enemies,
+                    const std::vector<engine::SceneObject*>& coins, engine::Vec2 start, bool right,
+                    float speed, float edge, bool& coin, const PathLook& look) {
   float best = std::numeric_limits<float>::max();
   engine::Vec2 p = start;
   for (float t = look.step; t <= look.horizon; t += look.step) {

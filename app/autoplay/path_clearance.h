@@ -15,12 +15,13 @@ class SceneObject;
 namespace app {
 
 struct PathLook {
-  float horizon = 1.1f;          // seconds of travel looked ahead
+  float horizon = 1.1f;  // seconds of travel looked ahead
   float step = 0.03f;
   float hitDistance = 0.32f + 0.3f;  // enemy radius + character radius
 };
 
-float PathClearance(const std::vector<engine::SceneObject*>& enemies, const std::vector<engine::SceneObject*>& coins,
-                    engine::Vec2 start, bool right, float speed, float edge, bool& coin, const PathLook& look = {});
+float PathClearance(const std::vector<engine::SceneObject*>& enemies,
+                    const std::vector<engine::SceneObject*>& coins, engine::Vec2 start, bool right,
+                    float speed, float edge, bool& coin, const PathLook& look = {});
 
 }  // namespace app

@@ -26,28 +26,29 @@ constexpr engine::Color kGold{1, 0.86f, 0.35f, 1};
 void AddWaitingRoomLabels(SceneObject& screen) {
   ui::MakePanel(screen, "RoomCard", {460, 330}, PanelStyle::Dark, {0, 20});
   SceneObject& card = *screen.FindChild("RoomCard");
-  ui::MakeLabel(card, "PlayersCaption", "Players", {-110, -110}, {180, 36}, ui::kBodySize).color = ui::kTextMuted;
-  auto& count = ui::MakeLabel(card, game::DelayStartWaitingCont::kPlayerCountText, "0:2", {-110, -50},
-                              {180, 80}, 56);
+  ui::MakeLabel(card, "PlayersCaption", "Players", {-110, -110}, {180, 36}, ui::kBodySize).color =
+      ui::kTextMuted;
+  auto& count =
+      ui::MakeLabel(card, game::DelayStartWaitingCont::kPlayerCountText, "0:2", {-110, -50}, {180, 80}, 56);
   count.bold = true;
   ui::MakeLabel(card, "CountdownCaption", "Starts in", {110, -110}, {180, 36}, ui::kBodySize).color =
       ui::kTextMuted;
-  auto& countdown = ui::MakeLabel(card, game::DelayStartWaitingCont::kCountdownText, "10", {110, -50},
-                                  {180, 80}, 56);
+  auto& countdown =
+      ui::MakeLabel(card, game::DelayStartWaitingCont::kCountdownText, "10", {110, -50}, {180, 80}, 56);
   countdown.bold = true;
   countdown.color = kGold;
 
   // Covers the lower half of the card while nobody else is there.
-  engine::Image& waiting =
-      ui::MakePanel(card, game::DelayStartWaitingCont::kWaitingBackground, {420, 130}, PanelStyle::Dark, {0, 85});
+  engine::Image& waiting = ui::MakePanel(card, game::DelayStartWaitingCont::kWaitingBackground, {420, 130},
+                                         PanelStyle::Dark, {0, 85});
   waiting.sprite = "hud_pill";
   ui::MakeIcon(waiting.Object(), "Icon", "icon_versus", {-160, 0}, {64, 64});
   auto& message = ui::MakeLabel(waiting.Object(), "Message", "Waiting for a rival...", {30, -18}, {330, 40},
                                 ui::kCaptionSize, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
   message.bold = true;
   message.wrap = false;
-  auto& hint = ui::MakeLabel(waiting.Object(), "Hint", "The match starts once two are in", {30, 20}, {330, 32}, 20,
-                             PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  auto& hint = ui::MakeLabel(waiting.Object(), "Hint", "The match starts once two are in", {30, 20},
+                             {330, 32}, 20, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
   hint.color = ui::kTextMuted;
   hint.wrap = false;
 }
@@ -70,8 +71,8 @@ void BuildLobbyScene(engine::World& world) {
   status.color = ui::kTextMuted;
   world.CreateObject("LobbyStatus").AddComponent<game::LobbyStatus>().label = status;
   AddWaitingRoomLabels(screen);
-  ui::MakeLabel(screen, "Entry", "Entry 1 coin, the winner gets 1", {0, 235}, {460, 36}, ui::kBodySize).color =
-      ui::kTextMuted;
+  ui::MakeLabel(screen, "Entry", "Entry 1 coin, the winner gets 1", {0, 235}, {460, 36}, ui::kBodySize)
+      .color = ui::kTextMuted;
 
   auto& network = world.CreateObject("NetworkController").AddComponent<game::NetworkController>();
   network.settings = LobbyRoomSettings();
@@ -80,8 +81,8 @@ void BuildLobbyScene(engine::World& world) {
   world.CreateObject("DelayStartRoomCont").AddComponent<game::DelayStartRoomCont>();
 
   engine::Ref<game::DelayStartLobbyCont> ref(lobby);
-  engine::Button& cancel = ui::MakeButton(screen, "DelayCancel", "Cancel", {0, 330}, {280, 84},
-                                          ui::ButtonStyle::Secondary);
+  engine::Button& cancel =
+      ui::MakeButton(screen, "DelayCancel", "Cancel", {0, 330}, {280, 84}, ui::ButtonStyle::Secondary);
   cancel.onClick.AddListener([ref] {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
     if (auto* target = ref.Get()) target->DelayCancel();

@@ -57,24 +57,26 @@ BuffControls MakeBuffButton(SceneObject& hud, const std::string& name, const std
   const float offsets[5] = {-39, -21, 0, 21, 39};
   for (int i = 0; i < 5; ++i) {
     const bool separator = i == 2;
-    controls.labels[i] = &round_ui::Label(holder, separator ? "Separator" : "Digit" + std::to_string(i),
-                                          {{0.5f, 1}, {0.5f, 1}, {offsets[i], 22}, {separator ? 96.0f : 20.0f, 30}},
-                                          "", 22, kGold);
+    controls.labels[i] = &round_ui::Label(
+        holder, separator ? "Separator" : "Digit" + std::to_string(i),
+        {{0.5f, 1}, {0.5f, 1}, {offsets[i], 22}, {separator ? 96.0f : 20.0f, 30}}, "", 22, kGold);
   }
   return controls;
 }
 
-void WireBuffs(game::BuffsControllerMultiplayer& buffs, const BuffControls& clone, const BuffControls& destroy) {
+void WireBuffs(game::BuffsControllerMultiplayer& buffs, const BuffControls& clone,
+               const BuffControls& destroy) {
   buffs.buffCloneGO = clone.button;
   buffs.buffDestroyGO = destroy.button;
   buffs.buffClonePriceText = clone.price;
   buffs.buffDestroyPriceText = destroy.price;
-  engine::Ref<engine::Text>* cloneSlots[5] = {&buffs.buffCloneCooldownMinOneText, &buffs.buffCloneCooldownMinTwoText,
-                                              &buffs.buffCloneCooldownBlaText, &buffs.buffCloneCooldownSecOneText,
-                                              &buffs.buffCloneCooldownSecTwoText};
+  engine::Ref<engine::Text>* cloneSlots[5] = {
+      &buffs.buffCloneCooldownMinOneText, &buffs.buffCloneCooldownMinTwoText, &buffs.buffCloneCooldownBlaText,
+      &buffs.buffCloneCooldownSecOneText, &buffs.buffCloneCooldownSecTwoText};
   engine::Ref<engine::Text>* destroySlots[5] = {
-      &buffs.buffDestroyCooldownMinOneText, &buffs.buffDestroyCooldownMinTwoText, &buffs.buffDestroyCooldownBlaText,
-      &buffs.buffDestroyCooldownSecOneText, &buffs.buffDestroyCooldownSecTwoText};
+      &buffs.buffDestroyCooldownMinOneText, &buffs.buffDestroyCooldownMinTwoText,
+      &buffs.buffDestroyCooldownBlaText, &buffs.buffDestroyCooldownSecOneText,
+      &buffs.buffDestroyCooldownSecTwoText};
   for (int i = 0; i < 5; ++i) {
     *cloneSlots[i] = clone.labels[i];
     *destroySlots[i] = destroy.labels[i];
@@ -103,21 +105,23 @@ SceneObject& MakeResultPanel(engine::World& world, const char* name, const char*
   SceneObject& screen = ui::MakeStretched(canvas.Object(), "Screen").Object();
   ui::MakeBackdrop(screen, "Backdrop");
   SceneObject& card = ui::MakePanel(screen, "Card", {440, 430}, ui::PanelStyle::Light).Object();
-  ui::MakeIcon(card, "Icon", "icon_versus", {0, -145}, {90, 90});
-  auto& heading = ui::MakeLabel(card, "Title", title, {0, -70}, {400, 64}, 52, ui::PanelStyle::Light);
+  ui::MakeIcon(card, "Icon", "icon_versus", {0, -118}, {70, 70});
+  auto& heading = ui::MakeLabel(card, "Title", title, {0, -45}, {400, 64}, 52, ui::PanelStyle::Light);
   heading.bold = true;
   heading.color = titleColor;
-  ui::MakeLabel(card, "Line", line, {0, -18}, {400, 36}, ui::kBodySize, ui::PanelStyle::Light).color =
+  ui::MakeLabel(card, "Line", line, {0, 4}, {400, 36}, ui::kBodySize, ui::PanelStyle::Light).color =
       ui::kTextMuted;
   auto& labels = canvas.Object().AddComponent<game::IndicatorControllerMultiplayer>();
   labels.gameControllerMultiplayer = &controller;
   labels.defaultStringScore = "Score ";
   labels.defaultStringCoin = "Coins ";
-  labels.textScore = &ui::MakeLabel(card, "Score", "", {-95, 40}, {180, 44}, ui::kCaptionSize, ui::PanelStyle::Light);
+  labels.textScore =
+      &ui::MakeLabel(card, "Score", "", {-95, 56}, {180, 44}, ui::kCaptionSize, ui::PanelStyle::Light);
   labels.textScore->bold = true;
-  labels.textCoin = &ui::MakeLabel(card, "Coins", "", {95, 40}, {180, 44}, ui::kCaptionSize, ui::PanelStyle::Light);
+  labels.textCoin =
+      &ui::MakeLabel(card, "Coins", "", {95, 56}, {180, 44}, ui::kCaptionSize, ui::PanelStyle::Light);
   labels.textCoin->bold = true;
-  ui::MakeButton(card, buttonName, "Menu", {0, 140}, {280, 84}).onClick.AddListener(leave);
+  ui::MakeButton(card, buttonName, "Menu", {0, 145}, {280, 84}).onClick.AddListener(leave);
   canvas.Object().SetActive(false);
   return canvas.Object();
 }
@@ -149,7 +153,8 @@ void BuildMatchScene(engine::World& world) {
 
   // ---- HUD ----
   SceneObject& hud = round_ui::Canvas(world, "MatchCanvas", 0);
-  SceneObject& movement = round_ui::Element(hud, game::match_names::kMovementButton, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
+  SceneObject& movement =
+      round_ui::Element(hud, game::match_names::kMovementButton, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
   auto& movementArea = movement.AddComponent<engine::Image>();
   movementArea.color = engine::Color::Clear();
   auto& movementButton = movement.AddComponent<engine::Button>();
@@ -160,7 +165,8 @@ void BuildMatchScene(engine::World& world) {
                                     engine::Color::White(), true);
   auto& indicators = hud.AddComponent<game::IndicatorControllerMultiplayer>();
   indicators.gameControllerMultiplayer = &controller;
-  indicators.textScore = &round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
+  indicators.textScore =
+      &round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
   auto& coinPill = round_ui::Image(hud, "CoinPill", {{0, 0}, {0, 0}, {88, 58}, {140, 52}}, "hud_pill",
                                    engine::Color::White(), true);
   round_ui::Image(coinPill.Object(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}}, "coin");
@@ -175,8 +181,8 @@ void BuildMatchScene(engine::World& world) {
   round_ui::Label(hud, "VersusBadge", {{0.5f, 0}, {0.5f, 0}, {0, 112}, {220, 30}}, "vs. a rival", 20,
                   ui::kTextMuted);
 
-  engine::Button& pauseButton = round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}}, "",
-                                                 "button_round", [controllerRef] {
+  engine::Button& pauseButton = round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}},
+                                                 "", "button_round", [controllerRef] {
                                                    if (auto* c = controllerRef.Get()) {
                                                      c->PauseToAll();
                                                      c->StartPauseCooldown();
@@ -198,14 +204,14 @@ void BuildMatchScene(engine::World& world) {
 
   // ---- the note when the other side is gone ----
   const auto leave = LeaveMatch(controllerRef, flowRef);
-  SceneObject& note = round_ui::Image(hud, "MatchNote", {{0.5f, 0}, {0.5f, 0}, {0, 170}, {330, 64}}, "hud_pill",
-                                      engine::Color::White(), true)
+  SceneObject& note = round_ui::Image(hud, "MatchNote", {{0.5f, 0}, {0.5f, 0}, {0, 170}, {330, 64}},
+                                      "hud_pill", engine::Color::White(), true)
                           .Object();
   auto& notes = hud.AddComponent<game::MatchNotes>();
   notes.note = &note;
   notes.text = &round_ui::Label(note, "Text", {{0, 0}, {1, 1}, {-60, 0}, {-130, 0}}, "", 24, kGold);
-  round_ui::Button(note, "ButtonLeaveMatch", {{1, 0.5f}, {1, 0.5f}, {-60, 0}, {110, 48}}, "Leave", "button_alt",
-                   leave);
+  round_ui::Button(note, "ButtonLeaveMatch", {{1, 0.5f}, {1, 0.5f}, {-60, 0}, {110, 48}}, "Leave",
+                   "button_alt", leave);
   note.SetActive(false);
 
   // ---- pause screen ----
@@ -220,15 +226,16 @@ void BuildMatchScene(engine::World& world) {
   pauseText.bold = true;
   pauseText.color = kGold;
   controller.pauseCooldownText = &pauseText;
-  ui::MakeButton(pausePanel, "ButtonResume", "Resume", {0, 120}, {260, 80}).onClick.AddListener([controllerRef] {
-    if (auto* c = controllerRef.Get()) c->PauseOff();
-  });
+  ui::MakeButton(pausePanel, "ButtonResume", "Resume", {0, 120}, {260, 80})
+      .onClick.AddListener([controllerRef] {
+        if (auto* c = controllerRef.Get()) c->PauseOff();
+      });
   pauseCanvas.Object().SetActive(false);
   match.pause->canvasPause = &pauseCanvas.Object();
 
   // ---- results ----
-  controller.winPanel = &MakeResultPanel(world, "WinPanel", "You win!", "+1 coin for the winner", {0.2f, 0.6f, 0.3f, 1},
-                                         controller, leave, "ButtonWinMenu");
+  controller.winPanel = &MakeResultPanel(world, "WinPanel", "You win!", "+1 coin for the winner",
+                                         {0.2f, 0.6f, 0.3f, 1}, controller, leave, "ButtonWinMenu");
   controller.losePanel = &MakeResultPanel(world, "LosePanel", "You lose", "Your rival lasted longer",
                                           {0.8f, 0.25f, 0.3f, 1}, controller, leave, "ButtonLoseMenu");
 }

@@ -8,8 +8,8 @@
 namespace app {
 
 void AddTwoPlayersButton(engine::SceneObject& screen, engine::Ref<ScenesController> scenes) {
-  engine::Button& button =
-      ui::MakeButton(screen, kTwoPlayersButtonName, "Two players", {0, 352}, {320, 64}, ui::ButtonStyle::Secondary);
+  engine::Button& button = ui::MakeButton(screen, kTwoPlayersButtonName, "Two players", {0, 352}, {320, 64},
+                                          ui::ButtonStyle::Secondary);
   ui::MakeIcon(button.Object(), "Icon", "icon_versus", {-134, 0}, {34, 34});
   button.onClick.AddListener([scenes] {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();

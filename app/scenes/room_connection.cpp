@@ -19,7 +19,8 @@ namespace {
 // the lobby (the round scene is loaded through it) and ends with the world.
 class RoomClientHolder : public engine::Component {
  public:
-  explicit RoomClientHolder(engine::World& world) : client(std::make_unique<engine::net::RoomClient>(&world)) {
+  explicit RoomClientHolder(engine::World& world)
+      : client(std::make_unique<engine::net::RoomClient>(&world)) {
     client->PollEveryFrame();
   }
   std::unique_ptr<engine::net::RoomClient> client;

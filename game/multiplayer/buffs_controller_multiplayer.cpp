@@ -232,7 +232,8 @@ engine::Routine BuffsControllerMultiplayer::CloneCycle() {
         engine::SceneObject* clone = Clone(i);
         if (!clone) continue;
         HideClone(*clone);
-        if (auto* sprite = clone->GetComponent<engine::SpriteRenderer>()) sprite->color = engine::Color::White();
+        if (auto* sprite = clone->GetComponent<engine::SpriteRenderer>())
+          sprite->color = engine::Color::White();
         if (auto* animator = clone->GetComponent<engine::Animator>()) animator->SetBool("LastTime", false);
       }
       buffClonePlayer = true;

@@ -35,8 +35,8 @@ class BuffsControllerMultiplayer : public engine::Component {
   GameControllerMultiplayer* gameControllerMultiplayer = nullptr;
   MatchSounds* soundPlayingInterface = nullptr;
   engine::Ref<engine::Button> buffCloneGO, buffDestroyGO;
-  engine::Ref<engine::Text> buffCloneCooldownMinOneText, buffCloneCooldownMinTwoText, buffCloneCooldownBlaText,
-      buffCloneCooldownSecOneText, buffCloneCooldownSecTwoText;
+  engine::Ref<engine::Text> buffCloneCooldownMinOneText, buffCloneCooldownMinTwoText,
+      buffCloneCooldownBlaText, buffCloneCooldownSecOneText, buffCloneCooldownSecTwoText;
   engine::Ref<engine::Text> buffDestroyCooldownMinOneText, buffDestroyCooldownMinTwoText,
       buffDestroyCooldownBlaText, buffDestroyCooldownSecOneText, buffDestroyCooldownSecTwoText;
   // Optional: the current prices, shown on the buttons.

@@ -54,7 +54,8 @@ void CoinControllerMultiplayer::IncreaseCoindBy(int amount) {
 }
 
 void CoinControllerMultiplayer::CoinEarned(int coin) {
-  if (GameControllerMultiplayer* controller = GameControllerMultiplayer::Instance) controller->IncreaseCoindBy(coin);
+  if (GameControllerMultiplayer* controller = GameControllerMultiplayer::Instance)
+    controller->IncreaseCoindBy(coin);
 }
 
 void CoinControllerMultiplayer::DestroyAfterYes() {

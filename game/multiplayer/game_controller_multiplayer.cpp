@@ -20,8 +20,8 @@
 #include "game/multiplayer/camera_controller_multiplayer.h"
 #include "game/multiplayer/generator_multiplayer.h"
 #include "game/multiplayer/match_names.h"
-#include "game/multiplayer/network_templates.h"
 #include "game/multiplayer/match_sounds.h"
+#include "game/multiplayer/network_templates.h"
 #include "game/multiplayer/pause_controller_multiplayer.h"
 #include "game/multiplayer/player_controller_multiplayer.h"
 #include "game/multiplayer/skin_sprites.h"
@@ -64,7 +64,8 @@ void GameControllerMultiplayer::CreatePlayer() {
   const engine::Vec3 start{0, 9, 0};
   engine::SceneObject* mine = nullptr;
   engine::net::RoomClient* client = engine::net::RoomClient::For(GetWorld());
-  if (client && client->InRoom()) mine = client->Instantiate(match_names::kPlayerPath, start, engine::Quat::Identity());
+  if (client && client->InRoom())
+    mine = client->Instantiate(match_names::kPlayerPath, start, engine::Quat::Identity());
   if (!mine) {
     // No room (the connection went while the scene loaded): this device plays on alone.
     engine::log::Warning("match: not in a room; the character is made on this device only");

@@ -19,8 +19,9 @@ void IndicatorControllerMultiplayer::EveryFrame() {
     Show(textScore, defaultStringScore + std::to_string(gameControllerMultiplayer->score));
   if (textScoreResult) {
     valueUpdateTextResultScore = engine::Prefs::GetInt(PrefKeys::ScoreResult, 0);
-    Show(textScoreResult,
-         valueUpdateTextResultScore != 0 ? "Latest score: " + std::to_string(valueUpdateTextResultScore) : "");
+    Show(textScoreResult, valueUpdateTextResultScore != 0
+                              ? "Latest score: " + std::to_string(valueUpdateTextResultScore)
+                              : "");
   }
   if (textScoreResultBest)
     Show(textScoreResultBest, "Best score: " + std::to_string(engine::Prefs::GetInt(PrefKeys::HighScore, 0)));

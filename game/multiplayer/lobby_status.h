@@ -2,6 +2,7 @@
 // room service that cannot be reached shows as "Connecting..." instead of a silent screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -20,11 +21,11 @@ class LobbyStatus : public engine::Component {
  public:
   static constexpr std::string_view kConnecting = "Connecting...";
   static constexpr std::string_view kFindingRoom = "Finding a room...";
-  static constexpr std::string_view kInRoom = "Waiting for a rival";
+  static constexpr std::string_view kInRoom = "In ";  // followed by the room's name
 
   engine::Ref<engine::Text> label;
   void EveryFrame() override;
-  static std::string_view TextFor(const engine::net::RoomClient* client);
+  static std::string TextFor(const engine::net::RoomClient* client);
 };
 
 }  // namespace game

@@ -102,7 +102,7 @@ void BuildCharacter(SceneObject& root, const MatchLooks& looks) {
   root.AddComponent<engine::CircleCollider2D>(looks.characterRadius);
   Sprite(root, art::keys::Character(0, 0), size, 10, looks.rivalTint);
 
-  Burst(Child(root, "Explosion"), {1, 0.5f, 0.3f, 1}, 28);  // child 0
+  Burst(Child(root, "Explosion"), {1, 0.5f, 0.3f, 1}, 28);                           // child 0
   Sprite(Child(root, "Marker"), "particle_dot", {1.1f, 1.1f}, 9, {1, 1, 1, 0.12f});  // child 1
 
   SceneObject& sweep = Child(root, "BuffDestroyTrigger");  // child 2
@@ -174,17 +174,19 @@ const engine::Template* NetworkTemplate(std::string_view resourcePath) {
 }
 
 void RegisterNetworkTemplates(const MatchLooks& looks) {
-  using engine::Resources::Register;
   using engine::Template;
-  Register<Template>(match_names::kPlayerPath, Template(match_names::kPlayerTemplate, [looks](SceneObject& root) {
-                       BuildCharacter(root, looks);
-                     }));
+  using engine::Resources::Register;
+  Register<Template>(
+      match_names::kPlayerPath,
+      Template(match_names::kPlayerTemplate, [looks](SceneObject& root) { BuildCharacter(root, looks); }));
   Register<Template>(match_names::kCoinPath,
                      Template("Coin", [looks](SceneObject& root) { BuildCoin(root, looks); }));
-  Register<Template>(std::string(match_names::kEnemyPathPrefix) + "1",
-                     Template("Enemy1", [looks](SceneObject& root) { BuildEnemy(root, looks, "enemy_spiky"); }));
-  Register<Template>(std::string(match_names::kEnemyPathPrefix) + "2",
-                     Template("Enemy2", [looks](SceneObject& root) { BuildEnemy(root, looks, "enemy_horned"); }));
+  Register<Template>(
+      std::string(match_names::kEnemyPathPrefix) + "1",
+      Template("Enemy1", [looks](SceneObject& root) { BuildEnemy(root, looks, "enemy_spiky"); }));
+  Register<Template>(
+      std::string(match_names::kEnemyPathPrefix) + "2",
+      Template("Enemy2", [looks](SceneObject& root) { BuildEnemy(root, looks, "enemy_horned"); }));
 }
 
 }  // namespace game

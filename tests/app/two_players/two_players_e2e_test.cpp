@@ -109,7 +109,8 @@ std::vector<MatchLine> MatchLines(const std::string& output) {
   static const std::regex line(
       R"(match: result=(win|lose|none) room=(\S+) master=([01]) score=(\d+) coin=(-?\d+) seconds=([0-9.]+))");
   std::vector<MatchLine> lines;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator();
+       ++it) {
     const std::smatch& m = *it;
     lines.push_back({m[1], m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stod(m[6])});
   }
@@ -129,9 +130,9 @@ TEST(TwoPlayersE2E, TwoGamesMeetInOneRoomAndTheFirstToCrashLoses) {
   roomsOptions.authUrl = backend.BaseUrl();  // the room server checks the players' tokens there
   test_support::RoomsProcess rooms(roomsOptions);
   test_support::TempFolder folder;
-  const std::vector<std::string> env{"SWITCHBACK_BASE_URL=" + backend.BaseUrl(),
-                                     "SWITCHBACK_SIGNING_KEY=" + backend.SigningKey(),
-                                     "SWITCHBACK_ROOMS_URL=" + rooms.Url(), "SWITCHBACK_LAUNCHER_INSTALLED=1"};
+  const std::vector<std::string> env{
+      "SWITCHBACK_BASE_URL=" + backend.BaseUrl(), "SWITCHBACK_SIGNING_KEY=" + backend.SigningKey(),
+      "SWITCHBACK_ROOMS_URL=" + rooms.Url(), "SWITCHBACK_LAUNCHER_INSTALLED=1"};
 
   constexpr double kSeconds = 150;
   Game first(folder.Path() / "first", backend.Token(backend.AddUser()), env, kSeconds);
@@ -142,7 +143,8 @@ TEST(TwoPlayersE2E, TwoGamesMeetInOneRoomAndTheFirstToCrashLoses) {
   ASSERT_TRUE(second.Started());
 
   // Both have finished a match (bounded by the runs' own end).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kSeconds) + 20);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kSeconds) + 20);
   while (std::chrono::steady_clock::now() < deadline &&
          (MatchLines(first.Output()).empty() || MatchLines(second.Output()).empty()))
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -28,9 +28,9 @@ struct BuffsWorld {
     engine::Ref<engine::Text>* clone[5] = {&b.buffCloneCooldownMinOneText, &b.buffCloneCooldownMinTwoText,
                                            &b.buffCloneCooldownBlaText, &b.buffCloneCooldownSecOneText,
                                            &b.buffCloneCooldownSecTwoText};
-    engine::Ref<engine::Text>* destroy[5] = {&b.buffDestroyCooldownMinOneText, &b.buffDestroyCooldownMinTwoText,
-                                             &b.buffDestroyCooldownBlaText, &b.buffDestroyCooldownSecOneText,
-                                             &b.buffDestroyCooldownSecTwoText};
+    engine::Ref<engine::Text>* destroy[5] = {
+        &b.buffDestroyCooldownMinOneText, &b.buffDestroyCooldownMinTwoText, &b.buffDestroyCooldownBlaText,
+        &b.buffDestroyCooldownSecOneText, &b.buffDestroyCooldownSecTwoText};
     for (int i = 0; i < 5; ++i) {
       cloneLabels[i] = &w.world.CreateObject("CloneDigit").AddComponent<engine::Text>();
       *clone[i] = cloneLabels[i];

@@ -24,8 +24,10 @@ class LobbyWorld {
  public:
   explicit LobbyWorld(const std::string& url) {
     client.PollEveryFrame();
-    world.Scenes().Register("MenuScene", [](engine::World&) {}, 0);
-    world.Scenes().Register("Round", [](engine::World&) {}, 7);
+    world.Scenes().Register(
+        "MenuScene", [](engine::World&) {}, 0);
+    world.Scenes().Register(
+        "Round", [](engine::World&) {}, 7);
     world.Scenes().Register("Lobby", [this, url](engine::World& w) {
       w.CreateObject(DelayStartWaitingCont::kWaitingBackground);
       count = &w.CreateObject(DelayStartWaitingCont::kPlayerCountText).AddComponent<engine::Text>();
@@ -74,7 +76,7 @@ TEST(LobbyRoomsTest, AloneTheLobbyMakesARoomThatTheNextPlayerFindsAndTheMasterSt
   w.world.RunFrames(30);
   EXPECT_EQ(w.count->text, "1:2");
   EXPECT_EQ(w.countdown->text, "10");
-  EXPECT_EQ(w.status->text, game::LobbyStatus::kInRoom);
+  EXPECT_EQ(w.status->text, "In " + name);
 
   // The other device joins at random and finds this room; the master hands it its countdown.
   test_support::RecordingClient other;
@@ -109,7 +111,8 @@ TEST(LobbyRoomsTest, AloneTheLobbyMakesARoomThatTheNextPlayerFindsAndTheMasterSt
     return w.world.ActiveScene().Name() == "Round";
   }));
   EXPECT_FALSE(w.client.CurrentRoom()->IsOpen());
-  ASSERT_TRUE(test_support::PollUntil({&other.client}, [&] { return !other.client.CurrentRoom()->IsOpen(); }));
+  ASSERT_TRUE(
+      test_support::PollUntil({&other.client}, [&] { return !other.client.CurrentRoom()->IsOpen(); }));
 }
 
 TEST(LobbyRoomsTest, CancelLeavesDisconnectsAndOpensTheMenu) {

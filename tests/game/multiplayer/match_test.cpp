@@ -25,7 +25,8 @@ int Coin() {
 
 // Another copy of the character, as the rival's arrives from the room service.
 engine::SceneObject& RivalCopy(MatchWorld& w, engine::Vec3 at = {0, 9, 0}) {
-  return w.world.Instantiate(*game::NetworkTemplate(game::match_names::kPlayerPath), at, engine::Quat::Identity());
+  return w.world.Instantiate(*game::NetworkTemplate(game::match_names::kPlayerPath), at,
+                             engine::Quat::Identity());
 }
 
 TEST(MatchTest, EnteringTakesTheEntryPriceEvenFromAnEmptyBalance) {
@@ -51,7 +52,8 @@ TEST(MatchTest, TheLocalCharacterIsWiredFromItsChildren) {
   EXPECT_EQ(buffs.BuffDestroyAnimator.Get(), player->Child(2).Child(0).GetComponent<engine::Animator>());
   EXPECT_EQ(buffs.clone03.Get(), &player->Child(3).Child(2));
   EXPECT_EQ(buffs.clone01->Tag(), "Clone");
-  EXPECT_EQ(w.Controller().playerControllerMultiplayer, player->GetComponent<game::PlayerControllerMultiplayer>());
+  EXPECT_EQ(w.Controller().playerControllerMultiplayer,
+            player->GetComponent<game::PlayerControllerMultiplayer>());
   EXPECT_EQ(w.sounds->gameMusic, 1);
 }
 
@@ -145,13 +147,14 @@ TEST(MatchTest, AnEnemyKillsTheLocalCharacterButNotTheRivalsCopy) {
   MatchWorld w(MatchWorld::EmptyField());
   engine::SceneObject& rival = RivalCopy(w, {0, -20, 0});
   const auto* enemyTemplate = game::NetworkTemplate("NetworkObjects/Enemy1");
-  engine::SceneObject& near = w.world.Instantiate(*enemyTemplate, rival.transform.Position(), engine::Quat::Identity());
+  engine::SceneObject& near =
+      w.world.Instantiate(*enemyTemplate, rival.transform.Position(), engine::Quat::Identity());
   w.Frames(1);
   near.transform.SetPosition(rival.transform.Position());
   w.Frames(3);
   EXPECT_TRUE(w.Controller().isPlay);
-  engine::SceneObject& enemy =
-      w.world.Instantiate(*enemyTemplate, w.Controller().LocalPlayer()->transform.Position(), engine::Quat::Identity());
+  engine::SceneObject& enemy = w.world.Instantiate(
+      *enemyTemplate, w.Controller().LocalPlayer()->transform.Position(), engine::Quat::Identity());
   w.Frames(1);
   enemy.transform.SetPosition(w.Controller().LocalPlayer()->transform.Position());
   w.Frames(2);

@@ -58,7 +58,7 @@ TEST(RoomRulesTest, RoomNamesAreRoomAndThePlainNumber) {
 }
 
 TEST(WaitingRoomTest, CountdownTextIsWholeSecondsWithTwoDigitsAndNeverNegative) {
-  const std::pair<float, const char*> cases[] = {{10, "10"}, {5, "05"}, {4.5f, "05"}, {4.49f, "04"},
+  const std::pair<float, const char*> cases[] = {{10, "10"},   {5, "05"}, {4.5f, "05"},  {4.49f, "04"},
                                                  {0.4f, "00"}, {0, "00"}, {-0.7f, "00"}, {12.6f, "13"}};
   for (auto [seconds, text] : cases)
     EXPECT_EQ(DelayStartWaitingCont::CountdownText(seconds), text) << seconds;
@@ -159,7 +159,8 @@ TEST(WaitingRoomTest, DroppingUnderTheMinimumResetsBothCountdownsAndShowsThePane
 TEST(WaitingRoomTest, ADeviceThatIsNotTheMasterNeverLoadsTheRoundItself) {
   WaitingWorld w;
   int loads = 0;
-  w.world.Scenes().Register("Round", [&loads](engine::World&) { ++loads; }, 7);
+  w.world.Scenes().Register(
+      "Round", [&loads](engine::World&) { ++loads; }, 7);
   w.waiting->ApplyCount(2, 2);
   w.Seconds(8);
   EXPECT_TRUE(w.waiting->startingGame);
