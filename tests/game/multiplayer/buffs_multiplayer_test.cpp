@@ -161,4 +161,19 @@ TEST(BuffsMultiplayerTest, AnEnemyMetWhileTheClonesAreOutIsHiddenButStays) {
   EXPECT_GE(b.w.sounds->smash1, 1);
 }
 
+TEST(BuffsMultiplayerTest, ACoinPickedUpByACloneCountsTheRoundAndLeavesTheBalance) {
+  BuffsWorld b(3);
+  b.Buffs().BuffClone();
+  const int balance = Coin();
+  engine::SceneObject* clone = b.Buffs().clone02.Get();
+  engine::SceneObject& coin = b.w.world.Instantiate(*game::NetworkTemplate(game::match_names::kCoinPath),
+                                                    {0, -60, 0}, engine::Quat::Identity());
+  b.w.Frames(1);
+  coin.transform.SetPosition(clone->transform.Position());
+  b.w.Frames(2);
+  EXPECT_EQ(b.w.Tagged("Coin"), 0);
+  EXPECT_EQ(Coin(), balance);
+  EXPECT_EQ(engine::Prefs::GetInt("TextCoinLastRound", 0), 1);
+}
+
 }  // namespace

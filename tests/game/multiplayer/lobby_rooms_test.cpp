@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/net/network_view.h"
@@ -13,6 +14,7 @@
 #include "game/multiplayer/delay_start_waiting.h"
 #include "game/multiplayer/lobby_status.h"
 #include "game/multiplayer/network_controller.h"
+#include "game/multiplayer/room_rules.h"
 #include "support/room_test_client.h"
 #include "support/rooms_process.h"
 
@@ -146,6 +148,32 @@ TEST(LobbyRoomsTest, AnUnreachableServiceShowsConnectingAndIsTriedAgain) {
   w.lobby->DelayCancel();
   w.world.RunFrames(1);
   EXPECT_EQ(w.world.ActiveScene().Name(), "MenuScene");
+}
+
+TEST(LobbyRoomsTest, ANameAlreadyTakenIsRetriedWithANewNumber) {
+  test_support::RoomsProcess rooms;
+  // Another device holds a closed room under the number the lobby will draw first.
+  engine::Random::InitState(77);
+  const std::string taken = game::RoomName(game::DrawRoomNumber());
+  test_support::RecordingClient other;
+  ASSERT_TRUE(other.client.Connect(other.Settings(rooms.Url(), "other")));
+  ASSERT_TRUE(test_support::PollUntil({&other.client}, [&] { return other.client.IsConnectedAndReady(); }));
+  engine::net::RoomOptions closed;
+  closed.isOpen = false;
+  closed.maxPlayers = 2;
+  ASSERT_TRUE(other.client.CreateRoom(taken, closed));
+  ASSERT_TRUE(test_support::PollUntil({&other.client}, [&] { return other.client.InRoom(); }));
+
+  engine::Random::InitState(77);
+  LobbyWorld w(rooms.Url());
+  ASSERT_TRUE(w.RunUntil([&] {
+    other.client.Poll();
+    return w.client.InRoom();
+  })) << rooms.ServiceLog();
+  const std::string made = w.client.CurrentRoom()->Name();
+  EXPECT_NE(made, taken);
+  EXPECT_EQ(made.rfind("Room", 0), 0u);
+  EXPECT_TRUE(w.client.IsMasterClient());
 }
 
 }  // namespace
