@@ -38,6 +38,10 @@ void AddWaitingRoomLabels(SceneObject& screen) {
   countdown.bold = true;
   countdown.color = kGold;
 
+  // What the lower half says once the rival is in (the waiting panel covers it until then).
+  auto& ready = ui::MakeLabel(card, "ReadyText", "Rival found! Get ready", {0, 85}, {420, 50}, ui::kCaptionSize);
+  ready.bold = true;
+  ready.color = kGold;
   // Covers the lower half of the card while nobody else is there.
   engine::Image& waiting = ui::MakePanel(card, game::DelayStartWaitingCont::kWaitingBackground, {420, 130},
                                          PanelStyle::Dark, {0, 85});
