@@ -8,6 +8,7 @@
 #include "game/multiplayer/delay_start_waiting.h"
 #include "game/multiplayer/lobby_status.h"
 #include "game/multiplayer/network_controller.h"
+#include "game/multiplayer/remote_call_watch.h"
 #include "game/shell/scene_music.h"
 #include "game/shell/scenes_controller.h"
 #include "game/shell/sound_playing_interface.h"
@@ -39,7 +40,8 @@ void AddWaitingRoomLabels(SceneObject& screen) {
   countdown.color = kGold;
 
   // What the lower half says once the rival is in (the waiting panel covers it until then).
-  auto& ready = ui::MakeLabel(card, "ReadyText", "Rival found! Get ready", {0, 85}, {420, 50}, ui::kCaptionSize);
+  auto& ready =
+      ui::MakeLabel(card, "ReadyText", "Rival found! Get ready", {0, 85}, {420, 50}, ui::kCaptionSize);
   ready.bold = true;
   ready.color = kGold;
   // Covers the lower half of the card while nobody else is there.
@@ -83,6 +85,7 @@ void BuildLobbyScene(engine::World& world) {
   auto& lobby = world.CreateObject("DelayStartLobbyCont").AddComponent<game::DelayStartLobbyCont>();
   lobby.roomSize = 2;
   world.CreateObject("DelayStartRoomCont").AddComponent<game::DelayStartRoomCont>();
+  world.CreateObject("RemoteCallWatch").AddComponent<game::RemoteCallWatch>();
 
   engine::Ref<game::DelayStartLobbyCont> ref(lobby);
   engine::Button& cancel =

@@ -15,6 +15,7 @@
 #include "game/multiplayer/match_names.h"
 #include "game/multiplayer/match_notes.h"
 #include "game/multiplayer/pause_controller_multiplayer.h"
+#include "game/multiplayer/remote_call_watch.h"
 #include "game/shell/music_play_interface.h"
 #include "game/shell/scenes_controller.h"
 #include "game/shell/sound_playing_interface.h"
@@ -207,6 +208,7 @@ void BuildMatchScene(engine::World& world) {
   SceneObject& note = round_ui::Image(hud, "MatchNote", {{0.5f, 0}, {0.5f, 0}, {0, 170}, {330, 64}},
                                       "hud_pill", engine::Color::White(), true)
                           .Object();
+  hud.AddComponent<game::RemoteCallWatch>();
   auto& notes = hud.AddComponent<game::MatchNotes>();
   notes.note = &note;
   notes.text = &round_ui::Label(note, "Text", {{0, 0}, {1, 1}, {-60, 0}, {-130, 0}}, "", 24, kGold);

@@ -35,7 +35,8 @@ struct CountingSounds : game::MatchSounds {
 
 class MatchWorld {
  public:
-  explicit MatchWorld(game::MatchSettings settings = Quiet(), int startCoins = 0) {
+  // `loadNow` false: the caller loads the match with Load() (after joining a room, say).
+  explicit MatchWorld(game::MatchSettings settings = Quiet(), int startCoins = 0, bool loadNow = true) {
     engine::Random::InitState(11);
     engine::Prefs::DeleteAll();
     engine::Prefs::SetInt("coin", startCoins);
@@ -61,6 +62,9 @@ class MatchWorld {
       c.losePanel = losePanel;
       match.pause->canvasPause = pauseCanvas;
     });
+    if (loadNow) Load();
+  }
+  void Load() {
     world.LoadSceneNow("Match");
     world.RunFrames(1);
   }

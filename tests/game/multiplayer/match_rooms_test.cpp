@@ -1,0 +1,113 @@
+// The match over a real switchback-rooms server: this world plays one side on the virtual clock, a
+// bare client plays the room master on the other. What the other device sends (a pause, a skin,
+// its defeat) reaches the match; when the connection goes, the round goes on alone.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/net/room_client.h"
+#include "game/multiplayer/generator_multiplayer.h"
+#include "game/multiplayer/match_notes.h"
+#include "game/multiplayer/remote_call_watch.h"
+#include "match_world.h"
+#include "support/room_test_client.h"
+#include "support/rooms_process.h"
+
+namespace {
+
+using match_test::MatchWorld;
+
+constexpr uint32_t kControllerView = game::match_names::kControllerViewId;
+
+TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayable) {
+  test_support::RoomsProcess rooms;
+  MatchWorld w(MatchWorld::Quiet(), 0, false);
+  engine::Prefs::SetInt("currentSkin", 2);
+  w.world.Scenes().Register("Empty", [](engine::World&) {});
+  auto client = std::make_unique<engine::net::RoomClient>(&w.world);
+  client->PollEveryFrame();
+
+  // The other device made the room and is its master; this one joins it and opens the match.
+  test_support::RecordingClient master;
+  ASSERT_TRUE(master.client.Connect(master.Settings(rooms.Url(), "master")));
+  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.IsConnectedAndReady(); }));
+  engine::net::RoomOptions options;
+  options.maxPlayers = 2;
+  ASSERT_TRUE(master.client.CreateRoom("Room17", options));
+  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.InRoom(); }));
+  test_support::RecordingClient joinerSettings;
+  ASSERT_TRUE(client->Connect(joinerSettings.Settings(rooms.Url(), "joiner")));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return client->IsConnectedAndReady(); }));
+  ASSERT_TRUE(client->JoinRoom("Room17"));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    master.client.Poll();
+    return client->InRoom();
+  }));
+  EXPECT_FALSE(client->IsMasterClient());
+  w.Load();
+  auto& notes = w.world.CreateObject("Notes").AddComponent<game::MatchNotes>();
+  w.world.CreateObject("Watch").AddComponent<game::RemoteCallWatch>();
+  engine::LogCapture log;
+  engine::SceneObject& note = w.world.CreateObject("Note");
+  note.SetActive(false);
+  notes.note = &note;
+
+  // The character went out through the room, with this device's skin for the rival.
+  ASSERT_NE(w.Controller().LocalPlayer(), nullptr);
+  auto heardSkin = [&] {
+    for (const auto& call : master.calls)
+      if (call.viewId == kControllerView && call.method == "SendSpriteToEnemy") return true;
+    return false;
+  };
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    master.client.Poll();
+    return heardSkin();
+  }));
+  for (const auto& call : master.calls) {
+    if (call.method != "SendSpriteToEnemy") continue;
+    ASSERT_EQ(call.args.size(), 1u);
+    EXPECT_EQ(std::get<int32_t>(call.args[0]), 2);
+  }
+  // Not the room master: nothing is spawned here.
+  w.world.RunFrames(30);
+  EXPECT_FALSE(w.match.generator->SpawnsHere());
+  EXPECT_EQ(w.match.generator->Spawned(), 0);
+
+  // The rival pauses: both devices stand still.
+  const engine::net::RpcArgs none;
+  ASSERT_TRUE(master.client.SendRpc(kControllerView, "PauseOn", engine::net::RpcTarget::Others, none));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return w.Controller().isWaitOnPause; }));
+  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
+  w.Controller().PauseOff();
+
+  // A skin that is not in the list is dropped; a call for a view nobody has is ignored.
+  const engine::net::RpcArgs badSkin{int32_t{99}};
+  ASSERT_TRUE(
+      master.client.SendRpc(kControllerView, "SendSpriteToEnemy", engine::net::RpcTarget::Others, badSkin));
+  ASSERT_TRUE(master.client.SendRpc(901, "PauseOn", engine::net::RpcTarget::Others, none));
+  w.Seconds(0.5);
+  EXPECT_TRUE(w.Controller().isPlay);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "skin 99 is not in the list")) << log.Joined();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "for view 901")) << log.Joined();
+
+  // The rival crashed: this device wins and is paid.
+  ASSERT_TRUE(
+      master.client.SendRpc(kControllerView, "GameOverWinPanel", engine::net::RpcTarget::Others, none));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return w.winPanel->ActiveSelf(); }));
+  EXPECT_EQ(engine::Prefs::GetInt("coin", 0), 0);  // -1 to enter, +1 for the win
+
+  // The room service goes: the note says so, and the round, restarted, plays and spawns alone.
+  engine::Time::SetTimeScale(1);
+  w.Controller().isPlay = true;
+  rooms.Stop();
+  ASSERT_TRUE(test_support::RunUntil(
+      {&w.world}, [&] { return notes.Shown(); }, std::chrono::seconds(30)));
+  EXPECT_FALSE(client->InRoom());
+  w.Seconds(2);
+  EXPECT_TRUE(w.match.generator->SpawnsHere());
+  EXPECT_GT(w.match.generator->Spawned(), 0);
+  EXPECT_TRUE(w.Controller().isPlay);
+
+  w.world.LoadSceneNow("Empty");  // the listeners go before the client
+}
+
+}  // namespace
