@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "game/multiplayer/round_links.h"
 
 namespace engine {
 class Animator;
@@ -111,8 +112,7 @@ class CloneBuffMultiplayer : public engine::Component {
   void Movement();
 
  private:
-  engine::Ref<engine::Button> listenedButton_;
-  uint32_t listener_ = 0;
+  TapListener taps_;
 };
 
 // The Destroy sweep's trigger: an enemy entering it turns invisible and harmless.

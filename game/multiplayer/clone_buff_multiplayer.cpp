@@ -5,17 +5,15 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
-#include "engine/ui/button.h"
 #include "game/data/pref_keys.h"
 #include "game/multiplayer/buffs_controller_multiplayer.h"
 #include "game/multiplayer/coin_controller_multiplayer.h"
 #include "game/multiplayer/enemy_controller_multiplayer.h"
 #include "game/multiplayer/game_controller_multiplayer.h"
-#include "game/multiplayer/match_names.h"
 #include "game/multiplayer/match_sounds.h"
 #include "game/multiplayer/player_controller_multiplayer.h"
+#include "game/multiplayer/round_links.h"
 #include "game/round/game_values.h"
-#include "game/round/player_controller.h"
 #include "game/round/zigzag.h"
 
 namespace game {
@@ -24,29 +22,21 @@ void CloneBuffMultiplayer::OnActivate() {
   Instance = this;
   if (Object().ChildCount() > 1)
     particleSystemExplosion = Object().Child(1).GetComponent<engine::ParticleSystem>();
-  engine::World& world = GetWorld();
-  soundPlayingInterface = MatchSounds::Find(world);
-  if (engine::SceneObject* holder = world.Find(match_names::kController))
-    gameControllerMultiplayer = holder->GetComponent<GameControllerMultiplayer>();
-  if (engine::SceneObject* holder = world.Find(match_names::kGameValues))
-    gameValues = holder->GetComponent<GameValues>();
+  const RoundLinks links = FindRoundLinks(GetWorld());
+  soundPlayingInterface = links.sounds;
+  gameControllerMultiplayer = links.controller;
+  gameValues = links.values;
   rigidbody2D = Object().GetComponent<engine::Rigidbody2D>();
   spriteRenderer = Object().GetComponent<engine::SpriteRenderer>();
-  movementButton = world.Find(match_names::kMovementButton);
-  if (engine::SceneObject* holder = movementButton.Get()) {
-    if (auto* button = holder->GetComponent<engine::Button>()) {
-      engine::Ref<CloneBuffMultiplayer> self(this);
-      listenedButton_ = button;
-      listener_ = button->onPointerDown.AddListener([self] {
-        if (CloneBuffMultiplayer* me = self.Get()) me->Movement();
-      });
-    }
-  }
+  movementButton = links.movementButton;
+  engine::Ref<CloneBuffMultiplayer> self(this);
+  taps_.Listen(links.movementButton, [self] {
+    if (CloneBuffMultiplayer* me = self.Get()) me->Movement();
+  });
 }
 
 void CloneBuffMultiplayer::OnDeactivate() {
-  if (engine::Button* button = listenedButton_.Get()) button->onPointerDown.RemoveListener(listener_);
-  listenedButton_ = nullptr;
+  taps_.Stop();
 }
 
 void CloneBuffMultiplayer::OnDestroy() {
@@ -54,11 +44,10 @@ void CloneBuffMultiplayer::OnDestroy() {
 }
 
 void CloneBuffMultiplayer::OnFirstFrame() {
-  const float edge = PlayerController::ScreenRightEdge();
-  const float spriteWidth = spriteRenderer ? spriteRenderer->GetBounds().Size().x : 0;
-  width = spriteWidth * transform().LocalScale().x;
-  positionXBorderRight = edge - width / 2;
-  positionXBorderLeft = -positionXBorderRight;
+  const RunnerBorders borders = BordersOf(spriteRenderer, transform());
+  width = borders.width;
+  positionXBorderRight = borders.right;
+  positionXBorderLeft = borders.left;
   lastGameCoin = 0;
   engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, 0);
 }

@@ -1,13 +1,11 @@
 #include "game/multiplayer/player_controller_multiplayer.h"
 
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
 #include "engine/net/network_view.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
-#include "engine/ui/button.h"
 #include "game/data/pref_keys.h"
 #include "game/multiplayer/buffs_controller_multiplayer.h"
 #include "game/multiplayer/coin_controller_multiplayer.h"
@@ -15,46 +13,32 @@
 #include "game/multiplayer/game_controller_multiplayer.h"
 #include "game/multiplayer/match_names.h"
 #include "game/multiplayer/match_sounds.h"
+#include "game/multiplayer/round_links.h"
 #include "game/round/game_values.h"
-#include "game/round/player_controller.h"
 #include "game/round/zigzag.h"
 
 namespace game {
-
-namespace {
-template <class T>
-T* FindByName(const engine::World& world, const char* name) {
-  engine::SceneObject* holder = world.Find(name);
-  return holder ? holder->GetComponent<T>() : nullptr;
-}
-}  // namespace
 
 void PlayerControllerMultiplayer::OnActivate() {
   Instance = this;
   if (Object().ChildCount() > 0)
     particleSystemExplosion = Object().Child(0).GetComponent<engine::ParticleSystem>();
-  engine::World& world = GetWorld();
-  soundPlayingInterface = MatchSounds::Find(world);
-  gameControllerMultiplayer = FindByName<GameControllerMultiplayer>(world, match_names::kController);
-  gameValues = FindByName<GameValues>(world, match_names::kGameValues);
+  const RoundLinks links = FindRoundLinks(GetWorld());
+  soundPlayingInterface = links.sounds;
+  gameControllerMultiplayer = links.controller;
+  gameValues = links.values;
   rigidbody2D = Object().GetComponent<engine::Rigidbody2D>();
   spriteRenderer = Object().GetComponent<engine::SpriteRenderer>();
   view = Object().GetComponent<engine::net::NetworkView>();
-  movementButton = world.Find(match_names::kMovementButton);
-  if (engine::SceneObject* holder = movementButton.Get()) {
-    if (auto* button = holder->GetComponent<engine::Button>()) {
-      engine::Ref<PlayerControllerMultiplayer> self(this);
-      listenedButton_ = button;
-      listener_ = button->onPointerDown.AddListener([self] {
-        if (PlayerControllerMultiplayer* me = self.Get()) me->Movement();
-      });
-    }
-  }
+  movementButton = links.movementButton;
+  engine::Ref<PlayerControllerMultiplayer> self(this);
+  taps_.Listen(links.movementButton, [self] {
+    if (PlayerControllerMultiplayer* me = self.Get()) me->Movement();
+  });
 }
 
 void PlayerControllerMultiplayer::OnDeactivate() {
-  if (engine::Button* button = listenedButton_.Get()) button->onPointerDown.RemoveListener(listener_);
-  listenedButton_ = nullptr;
+  taps_.Stop();
 }
 
 void PlayerControllerMultiplayer::OnDestroy() {
@@ -62,11 +46,10 @@ void PlayerControllerMultiplayer::OnDestroy() {
 }
 
 void PlayerControllerMultiplayer::OnFirstFrame() {
-  const float edge = PlayerController::ScreenRightEdge();
-  const float spriteWidth = spriteRenderer ? spriteRenderer->GetBounds().Size().x : 0;
-  width = spriteWidth * transform().LocalScale().x;
-  positionXBorderRight = edge - width / 2;
-  positionXBorderLeft = -positionXBorderRight;
+  const RunnerBorders borders = BordersOf(spriteRenderer, transform());
+  width = borders.width;
+  positionXBorderRight = borders.right;
+  positionXBorderLeft = borders.left;
   lastGameCoin = 0;
   engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, 0);
 }

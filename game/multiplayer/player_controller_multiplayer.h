@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/handle.h"
+#include "game/multiplayer/round_links.h"
 
 namespace engine {
 class Button;
@@ -61,8 +61,7 @@ class PlayerControllerMultiplayer : public engine::Component {
  private:
   void ChangeDirection();
   bool Playing() const;
-  engine::Ref<engine::Button> listenedButton_;
-  engine::Event<>::ListenerId listener_ = 0;
+  TapListener taps_;
   bool local_ = false;
 };
 
