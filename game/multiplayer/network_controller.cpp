@@ -23,7 +23,12 @@ void NetworkController::OnConnectedToMaster() {
 
 void NetworkController::OnDisconnected(engine::net::DisconnectCause cause) {
   using engine::net::DisconnectCause;
-  if (cause == DisconnectCause::ClientRequest) return;
+  if (cause == DisconnectCause::ClientRequest) {
+    // The match's own disconnect was still closing when the lobby opened: connect now. After a
+    // connection of ours, it was the player's cancel, which is final.
+    if (attempts_ == 0) ConnectNow();
+    return;
+  }
   engine::log::Warning("lobby: no connection to the room service ({}); trying again in {} s",
                        engine::net::ToString(cause), reconnectSeconds);
   if (!reconnecting_) StartRoutine(ReconnectLater());
