@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/room_client.h"
+#include "game/multiplayer/buffs_controller_multiplayer.h"
 #include "game/multiplayer/generator_multiplayer.h"
 #include "game/multiplayer/match_notes.h"
 #include "game/multiplayer/remote_call_watch.h"
@@ -50,6 +51,7 @@ TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayab
   engine::SceneObject& note = w.world.CreateObject("Note");
   note.SetActive(false);
   notes.note = &note;
+  notes.text = &note.AddComponent<engine::Text>();
 
   // The character went out through the room, with this device's skin for the rival.
   ASSERT_NE(w.Controller().LocalPlayer(), nullptr);
@@ -78,6 +80,19 @@ TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayab
   ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return w.Controller().isWaitOnPause; }));
   EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
   w.Controller().PauseOff();
+  // A pause pressed here reaches the rival too.
+  w.Controller().PauseToAll();
+  EXPECT_TRUE(w.Controller().isWaitOnPause);
+  auto heardPause = [&] {
+    for (const auto& call : master.calls)
+      if (call.viewId == kControllerView && call.method == "PauseOn") return true;
+    return false;
+  };
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    master.client.Poll();
+    return heardPause();
+  }));
+  w.Controller().PauseOff();
 
   // A skin that is not in the list is dropped; a call for a view nobody has is ignored.
   const engine::net::RpcArgs badSkin{int32_t{99}};
@@ -95,16 +110,32 @@ TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayab
   ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return w.winPanel->ActiveSelf(); }));
   EXPECT_EQ(engine::Prefs::GetInt("coin", 0), 0);  // -1 to enter, +1 for the win
 
-  // The room service goes: the note says so, and the round, restarted, plays and spawns alone.
+  // The rival leaves: the note says so, this device becomes the room master and spawns. (The
+  // round goes on from here, with the character protected so that it lives through the rest.)
   engine::Time::SetTimeScale(1);
   w.Controller().isPlay = true;
+  w.match.buffs->buffClonePlayer = false;
+  ASSERT_TRUE(master.client.LeaveRoom(false));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    master.client.Poll();
+    return notes.Shown();
+  }));
+  EXPECT_EQ(notes.text ? notes.text->text : std::string(game::MatchNotes::kOpponentLeft),
+            game::MatchNotes::kOpponentLeft);
+  EXPECT_TRUE(client->IsMasterClient());
+  w.Seconds(1);
+  EXPECT_GT(w.match.generator->Spawned(), 0);
+  const int spawnedInRoom = w.match.generator->Spawned();
+  note.SetActive(false);
+
+  // The room service goes: the note says so, and the round plays and spawns alone.
   rooms.Stop();
   ASSERT_TRUE(test_support::RunUntil(
       {&w.world}, [&] { return notes.Shown(); }, std::chrono::seconds(30)));
   EXPECT_FALSE(client->InRoom());
   w.Seconds(2);
   EXPECT_TRUE(w.match.generator->SpawnsHere());
-  EXPECT_GT(w.match.generator->Spawned(), 0);
+  EXPECT_GT(w.match.generator->Spawned(), spawnedInRoom);
   EXPECT_TRUE(w.Controller().isPlay);
 
   w.world.LoadSceneNow("Empty");  // the listeners go before the client
