@@ -128,6 +128,7 @@ TEST(LobbyRoomsTest, CancelLeavesDisconnectsAndOpensTheMenu) {
   EXPECT_FALSE(w.client.IsConnected());
   w.world.RunFrames(1);
   EXPECT_EQ(w.world.ActiveScene().Name(), "MenuScene");
+  ASSERT_TRUE(w.RunUntil([&] { return w.client.State() == engine::net::ConnectionState::Disconnected; }));
   w.world.RunFor(3);  // a disconnect the player asked for is not undone
   EXPECT_EQ(w.client.State(), engine::net::ConnectionState::Disconnected);
 }
