@@ -3,6 +3,11 @@
 // device. The server answers in real time, so the waits are bounded in real time.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -134,12 +139,16 @@ TEST(LobbyRoomsTest, CancelLeavesDisconnectsAndOpensTheMenu) {
 }
 
 TEST(LobbyRoomsTest, AnUnreachableServiceShowsConnectingAndIsTriedAgain) {
-  // A port nobody listens on: the server of another test, stopped.
-  std::string url;
-  {
-    test_support::RoomsProcess gone;
-    url = gone.Url();
-  }
+  // A loopback port held by a socket that never answers, so no server can be there.
+  const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string url = "udp://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
   LobbyWorld w(url);
   w.world.RunFrames(2);
   EXPECT_EQ(w.status->text, game::LobbyStatus::kConnecting);
@@ -149,6 +158,7 @@ TEST(LobbyRoomsTest, AnUnreachableServiceShowsConnectingAndIsTriedAgain) {
   w.lobby->DelayCancel();
   w.world.RunFrames(1);
   EXPECT_EQ(w.world.ActiveScene().Name(), "MenuScene");
+  close(silent);
 }
 
 TEST(LobbyRoomsTest, ANameAlreadyTakenIsRetriedWithANewNumber) {
