@@ -47,11 +47,15 @@ void GameController::UserWantstoPay() {
   OrvikSDK::OrvikPay::ConfirmationPopup(
       confirmation, [] {},  // cancelling leaves the offer and its countdown running
       [self, price] {
+        if (GameController* controller = self.Get()) controller->payingToContinue_ = true;
+        // Sent once per press; a lost answer is asked for again with the identical signed request
+        // (the API client does that), and the popup shows its waiting state until the answer.
         JoinGame join(static_cast<float>(-price), "{}");
         OrvikSDK::ApiConnection::JoinGame<Response<JoinGame>>(
             join, OrvikSDK::OrvikSDKManager::orvikSDKSettings().GameSlug,
             engine::Prefs::GetProtectedString(PrefKeys::AccessToken), [self](Response<JoinGame> answer) {
               if (GameController* controller = self.Get()) {
+                controller->payingToContinue_ = false;
                 controller->OnContinuePaid(answer.success);
               } else {
                 // The round is gone (the offer timed out and the scene changed): only the popups
@@ -82,6 +86,11 @@ void GameController::OnContinuePaid(bool success) {
     isPlay = true;
     ShowResult(false, "Your order has been failed", OrvikSDK::TransactionStatus::Failure);
   }
+}
+
+bool GameController::OfferOnScreen() const {
+  const engine::SceneObject* panel = payorMenuPanel.Get();
+  return timerAD || (panel != nullptr && panel->ActiveSelf());
 }
 
 void GameController::WatchAdFunc() {
