@@ -163,8 +163,8 @@ void MisbehavingProxy::Serve(int client) {
     const std::string method = line.substr(0, line.find(' '));
     const std::size_t pathStart = method.size() + 1;
     const std::string path = line.substr(pathStart, line.find(' ', pathStart) - pathStart);
-    Fault fault{};
-    const bool faulty = Match(method, path, body, fault);
+    Fault fault = Fault::None;
+    const bool faulty = Match(method, path, body, fault) && fault != Fault::None;
     if (faulty && fault == Fault::Hang) {
       ++hung_;
       char byte;

@@ -16,7 +16,8 @@ namespace test_support {
 
 class MisbehavingProxy {
  public:
-  enum class Fault { CutAnswer, Hang };
+  // None passes the request on as it is (a rule with it lets the first few through).
+  enum class Fault { None, CutAnswer, Hang };
 
   // Passes requests on to 127.0.0.1:`backend_port`.
   explicit MisbehavingProxy(int backend_port);
@@ -26,6 +27,7 @@ class MisbehavingProxy {
 
   // Requests with this method whose path starts with `path_prefix` and whose body contains
   // `body_part` (any body when empty) get `fault`, the first `times` of them (-1: every one).
+  // Rules are tried in the order they were added; the first that still applies takes a request.
   void AddRule(Fault fault, std::string method, std::string path_prefix, std::string body_part = {},
                int times = 1);
 
