@@ -85,6 +85,9 @@ void GameController::OnContinuePaid(bool success) {
     // Nothing moves while the time scale is still 0; the offer stays open with its countdown.
     isPlay = true;
     ShowResult(false, "Your order has been failed", OrvikSDK::TransactionStatus::Failure);
+    // When both answers of the booking were lost the backend may have taken it after all: the
+    // balances on screen are read again, so what the player sees is what the ledger holds.
+    OrvikSDK::OrvikSDKManager::Instance()->UpdateData.Invoke();
   }
 }
 
