@@ -141,6 +141,15 @@ TEST(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOpen
   EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameOverScene");
 }
 
+// Lets the answers a test held back arrive (real time, bounded).
+void DeliverHeldAnswers(engine::HttpClient& held) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (held.InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+    held.WaitForActivity(std::chrono::milliseconds(20));
+    held.Poll();
+  }
+}
+
 // A payment on its way is waited for: the offer does not time out under it (the player would be
 // charged for a continue that never came), and when the answer comes the round goes on.
 TEST(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndContinues) {
@@ -163,11 +172,7 @@ TEST(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndCont
   EXPECT_TRUE(w.Controller().PayingToContinue());
   EXPECT_TRUE(w.OfferShown());
   EXPECT_EQ(w.Controller().GameOverCount(), 0);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (held.InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
-    held.WaitForActivity(std::chrono::milliseconds(20));
-    held.Poll();
-  }
+  DeliverHeldAnswers(held);
   EXPECT_EQ(w.AwaitResult(), "Your order has been succcess");
   EXPECT_FALSE(w.OfferShown());
   EXPECT_TRUE(w.Controller().isPlay);
@@ -191,11 +196,7 @@ TEST(ContinueOfferE2e, ARefusedPaymentAnsweredAfterTheCountdownRanOutEndsTheRoun
   w.game.Run(15);
   OrvikSDK::ApiConnection::SetHttpClient(nullptr);
   EXPECT_EQ(w.Controller().GameOverCount(), 0);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (held.InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
-    held.WaitForActivity(std::chrono::milliseconds(20));
-    held.Poll();
-  }
+  DeliverHeldAnswers(held);
   ASSERT_TRUE(w.game.RunUntil([&] { return w.game.World().ActiveScene().Name() == "GameOverScene"; }, 3));
   EXPECT_TRUE(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug).empty());
 }
