@@ -41,7 +41,8 @@ void DataManager::MarkChanged() {
 }
 
 void DataManager::LoadData() {
-  if (isDirty || isLoading) return;
+  // Unsaved changes suspend refreshes, except before the first load: those changes wait for it.
+  if ((isDirty && loadedOnce_) || isLoading) return;
   LoadData([] {});
 }
 

@@ -21,6 +21,18 @@ using game_test::BackendWorld;
 using game_test::kGameSlug;
 using test_support::BackendProcess;
 
+// Stores `config` as this game's document, as another device would.
+void StoreDocumentOf(BackendWorld& game, JsonValue config) {
+  JoinGame join;
+  join.config = std::move(config);
+  std::optional<bool> ok;
+  OrvikSDK::ApiConnection::JoinGame<Response<JoinGame>>(
+      join, kGameSlug, engine::Prefs::GetProtectedString("access_token"),
+      [&ok](Response<JoinGame> answer) { ok = answer.success; });
+  game.Settle();
+  ASSERT_TRUE(ok.value_or(false));
+}
+
 class DataManagerE2e : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -37,16 +49,8 @@ class DataManagerE2e : public ::testing::Test {
     return game.RunUntil([&] { return loaded; }, 1);
   }
 
-  // Stores `config` as this game's document, as another device would.
   static void StoreDocument(BackendWorld& game, JsonValue config) {
-    JoinGame join;
-    join.config = std::move(config);
-    std::optional<bool> ok;
-    OrvikSDK::ApiConnection::JoinGame<Response<JoinGame>>(
-        join, kGameSlug, engine::Prefs::GetProtectedString("access_token"),
-        [&ok](Response<JoinGame> answer) { ok = answer.success; });
-    game.Settle();
-    ASSERT_TRUE(ok.value_or(false));
+    StoreDocumentOf(game, std::move(config));
   }
 
   static inline std::unique_ptr<BackendProcess> backend_;
@@ -261,6 +265,32 @@ TEST(DataManagerOutage, AChangeMadeWhileTheBackendIsAwayReachesItWhenItIsBack) {
   game.Run(5.0);
   EXPECT_TRUE(log.Contains("LoadDataOnline"));  // loads run again, and bring the same data back
   EXPECT_EQ(manager.GetEXP(), 25);
+}
+
+// The first load fails (the backend is away at start) after the player changed something: the
+// background loads go on all the same, and the change lands on the record once the backend is back.
+TEST(DataManagerOutage, AChangeBeforeAFailedFirstLoadWaitsForTheNextLoadAndIsMerged) {
+  test_support::TempFolder folder;
+  test_support::BackendOptions options;
+  options.db_file = folder.Path() / "backend.db";
+  auto backend = std::make_unique<BackendProcess>(options);
+  backend->SetGameVersion(kGameSlug, "0.1.0");
+  BackendWorld game(*backend);
+  StoreDocumentOf(game, JsonValue::parse(R"({"Collection":{"PlayerData":{"SkinIDs":[0],"Exp":40}}})"));
+  backend->Stop();
+  bool loaded = false;
+  DataManager::Instance()->LoadData([&loaded] { loaded = true; });
+  GameDataManager& manager = *GameDataManager::Instance();
+  manager.UpdateEXP(25);
+  game.Run(6);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(DataManager::Instance()->SavesSent(), 0u);  // nothing replaces the stored record
+
+  backend = std::make_unique<BackendProcess>(options);
+  OrvikSDK::ApiConnection::BaseURL = backend->BaseUrl();
+  game.Run(6.5);  // the next background load answers; the merged record is saved
+  EXPECT_EQ(manager.GetEXP(), 65);
+  EXPECT_NE(game.ReadEntry().config.find(R"("Exp":65)"), std::string::npos) << game.ReadEntry().config;
 }
 
 }  // namespace
