@@ -92,6 +92,25 @@ std::string AskBackend(int port, const std::string& request) {
   return answer;
 }
 
+// The answer with every `from` in its body replaced by `to`, its Content-Length fitted to the new
+// body, one request per connection.
+std::string RewrittenAnswer(const std::string& head, std::string body, const std::string& from,
+                            const std::string& to) {
+  for (std::size_t at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size()))
+    body.replace(at, from.size(), to);
+  std::string out;
+  std::size_t start = 0;
+  while (start < head.size()) {
+    std::size_t end = head.find("\r\n", start);
+    if (end == std::string::npos) end = head.size();
+    const std::string line = head.substr(start, end - start);
+    if (Lower(line).rfind("content-length:", 0) != 0) out += line + "\r\n";
+    start = end + 2;
+  }
+  return ClosingHead(out.substr(0, out.size() - 2) + "\r\nContent-Length: " + std::to_string(body.size())) +
+         body;
+}
+
 }  // namespace
 
 MisbehavingProxy::MisbehavingProxy(int backend_port) : backend_port_(backend_port) {
@@ -129,17 +148,24 @@ MisbehavingProxy::~MisbehavingProxy() {
 void MisbehavingProxy::AddRule(Fault fault, std::string method, std::string path_prefix,
                                std::string body_part, int times) {
   std::lock_guard lock(mutex_);
-  rules_.push_back({fault, std::move(method), std::move(path_prefix), std::move(body_part), times});
+  rules_.push_back({fault, std::move(method), std::move(path_prefix), std::move(body_part), times, {}, {}});
+}
+
+void MisbehavingProxy::AddRewrite(std::string method, std::string path_prefix, std::string from,
+                                  std::string to, int times) {
+  std::lock_guard lock(mutex_);
+  rules_.push_back(
+      {Fault::Rewrite, std::move(method), std::move(path_prefix), {}, times, std::move(from), std::move(to)});
 }
 
 bool MisbehavingProxy::Match(const std::string& method, const std::string& path, const std::string& body,
-                             Fault& fault) {
+                             Rule& taken) {
   std::lock_guard lock(mutex_);
   for (Rule& rule : rules_) {
     if (rule.times == 0 || rule.method != method || path.rfind(rule.path_prefix, 0) != 0) continue;
     if (!rule.body_part.empty() && body.find(rule.body_part) == std::string::npos) continue;
     if (rule.times > 0) --rule.times;
-    fault = rule.fault;
+    taken = rule;
     return true;
   }
   return false;
@@ -163,9 +189,9 @@ void MisbehavingProxy::Serve(int client) {
     const std::string method = line.substr(0, line.find(' '));
     const std::size_t pathStart = method.size() + 1;
     const std::string path = line.substr(pathStart, line.find(' ', pathStart) - pathStart);
-    Fault fault = Fault::None;
-    const bool faulty = Match(method, path, body, fault) && fault != Fault::None;
-    if (faulty && fault == Fault::Hang) {
+    Rule rule{Fault::None, {}, {}, {}, 0, {}, {}};
+    const bool matched = Match(method, path, body, rule);
+    if (matched && rule.fault == Fault::Hang) {
       ++hung_;
       char byte;
       while (!stopping_) {
@@ -174,7 +200,11 @@ void MisbehavingProxy::Serve(int client) {
     } else {
       std::string answer = AskBackend(backend_port_, ClosingHead(head) + body);
       const std::size_t headEnd = answer.find("\r\n\r\n");
-      if (faulty && headEnd != std::string::npos) {
+      if (matched && rule.fault == Fault::Rewrite && headEnd != std::string::npos) {
+        ++rewritten_;
+        answer = RewrittenAnswer(answer.substr(0, headEnd), answer.substr(headEnd + 4), rule.from, rule.to);
+        SendAll(client, answer);
+      } else if (matched && rule.fault == Fault::CutAnswer && headEnd != std::string::npos) {
         // The backend has handled it; the client sees the head and half the body, then the cut.
         ++cut_;
         SendAll(client, answer.substr(0, headEnd + 4 + (answer.size() - headEnd - 4) / 2));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/http/http_client.h"
 #include "engine/prefs/prefs.h"
 #include "game/data/game_config_keys.h"
@@ -138,6 +139,31 @@ TEST(MoneySafetyE2e, ALostJoinAnswerIsAskedForOnceMoreWithTheIdenticalSignedRequ
   ASSERT_TRUE(w.game.RunUntil([&] { return booked.has_value(); }, 2));
   EXPECT_EQ(proxy.Cut(), 3);
   EXPECT_EQ(proxy.Passed(), 0);
+}
+
+// A member of an unexpected kind in the join's answer (here the result's coin as a text) is
+// one warning: `success` still reads, so the paid continue is shown paid, once.
+TEST(MoneySafetyE2e, AJoinAnswerWithAWrongTypedMemberStillReadsItsSuccess) {
+  BackendProcess backend;
+  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+  OfferWorld w(backend);
+  backend.AddCoins(w.game.PlayerId(), "10");
+  MisbehavingProxy proxy(backend.Port());
+  proxy.AddRewrite("POST", "/game/join/", R"("coin":)", R"("coin":"5","was":)");
+  OrvikSDK::ApiConnection::BaseURL = proxy.BaseUrl();
+  w.StartRound();
+  engine::LogCapture log;
+  w.FatalContact();
+  ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
+  ASSERT_TRUE(w.Press("ButtonPay"));
+  w.game.Run(0.1);
+  ASSERT_TRUE(w.Press("PayButton"));
+  ASSERT_TRUE(w.game.RunUntil([&] { return !w.Controller().timerAD; }, 3));
+  EXPECT_GE(proxy.Rewritten(), 1);
+  EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
+  EXPECT_TRUE(w.Controller().isPlay);
+  EXPECT_TRUE(log.Contains("result.coin: expected a number; kept its default")) << log.Joined();
+  EXPECT_EQ(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug), std::vector<std::string>{"-1"});
 }
 
 TEST(MoneySafetyE2e, ResumeAfterFocusLossUnderAnOpenOfferKeepsTheRoundStopped) {
