@@ -69,7 +69,8 @@ class CatalogueTest : public ::testing::Test {
 
   std::vector<int> Ids() {
     std::vector<int> ids;
-    for (const Skin& skin : holder_->GetSkins()) ids.push_back(skin.id);
+    for (const Skin& skin : holder_->GetSkins())
+      ids.push_back(skin.id);
     return ids;
   }
   void List(std::vector<NFT> collectibles) {
@@ -198,7 +199,8 @@ TEST(SkinAddressTest, EveryImagesBecomesNonbg) {
       {"https://cdn.example/pictures/1.png", "https://cdn.example/pictures/1.png"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(game::SkinPictureAddress(c.image), c.picture) << c.image;
+  for (const auto& c : cases)
+    EXPECT_EQ(game::SkinPictureAddress(c.image), c.picture) << c.image;
 }
 
 TEST(SkinListFilterTest, AsksForThePlayersUnlistedSkinsOfTheFirstCollection) {
@@ -209,7 +211,8 @@ TEST(WrapSkinIdTest, WrapsIntoTheCatalogue) {
   const struct {
     int id, count, wrapped;
   } cases[] = {{0, 5, 0}, {4, 5, 4}, {5, 5, 0}, {6, 5, 1}, {13, 8, 5}, {-1, 5, 4}, {3, 0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(game::WrapSkinId(c.id, c.count), c.wrapped) << c.id << " of " << c.count;
+  for (const auto& c : cases)
+    EXPECT_EQ(game::WrapSkinId(c.id, c.count), c.wrapped) << c.id << " of " << c.count;
 }
 
 TEST_F(CatalogueTest, IsSelectedComparesTheSelectionWrappedIntoTheCatalogue) {
@@ -267,7 +270,8 @@ class SkinLoaderTest : public CatalogueTest {
     List({Collectible(3, "http://127.0.0.1:1/media/images/nft/3.png"),
           Collectible(2, "http://127.0.0.1:1/media/images/nft/2.png"),
           Collectible(1, "http://127.0.0.1:1/media/images/nft/1.png")});
-    for (Fetch& fetch : fetches_) fetch.done(Answer(store_test::PngBytes(128, 128)));
+    for (Fetch& fetch : fetches_)
+      fetch.done(Answer(store_test::PngBytes(128, 128)));
   }
   engine::SpriteRenderer* character_ = nullptr;
   engine::SpriteRenderer* clone_ = nullptr;
