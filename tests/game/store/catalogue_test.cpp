@@ -145,6 +145,12 @@ TEST_F(CatalogueTest, APictureThatCannotBeUsedLeavesItsSkinOutWithoutShiftingThe
   holder_->maxPictureSize = 64;
   std::string truncated = store_test::PngBytes(16, 16);
   truncated.resize(40);
+  // A header that claims a huge picture: refused before anything is inflated.
+  std::string claimsHuge = store_test::PngBytes(16, 16);
+  for (int at : {16, 20}) {
+    claimsHuge[static_cast<std::size_t>(at)] = 0;
+    claimsHuge[static_cast<std::size_t>(at) + 1] = 1;  // 65536 + the rest
+  }
   engine::HttpResult transport;
   transport.outcome = engine::HttpOutcome::Error;
   const struct {
@@ -152,6 +158,7 @@ TEST_F(CatalogueTest, APictureThatCannotBeUsedLeavesItsSkinOutWithoutShiftingThe
     engine::HttpResult result;
   } cases[] = {
       {"a picture larger than the size cap", Answer(store_test::PngBytes(65, 8))},
+      {"a header claiming a huge picture", Answer(claimsHuge)},
       {"a body larger than the byte cap", Answer(std::string(5000, 'x'))},
       {"not a PNG", Answer("<html>not found</html>")},
       {"a truncated PNG", Answer(truncated)},
