@@ -15,8 +15,8 @@ bool LooksLikeJsonWebToken(std::string_view token) {
       partLength = 0;
       continue;
     }
-    const bool base64url = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_';
+    const bool base64url =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!base64url) return false;
     ++partLength;
   }
@@ -28,7 +28,8 @@ void ApplySkinSettings(const DeploymentSettings& settings) {
   auto it = settings.others.find("SkinsFallbackToken");
   if (it == settings.others.end() || it->second.empty()) return;
   if (!LooksLikeJsonWebToken(it->second)) {
-    engine::log::Warning("deployment settings: \"SkinsFallbackToken\" is not a JSON Web Token; it is ignored");
+    engine::log::Warning(
+        "deployment settings: \"SkinsFallbackToken\" is not a JSON Web Token; it is ignored");
     return;
   }
   game::SkinHolder::DeploymentFallbackToken = it->second;

@@ -21,7 +21,8 @@ TEST(SkinSettingsTest, RecognisesTheThreePartTokenForm) {
                {"a.b.c=", false},
                {"a b.c.d", false},
                {"", false}};
-  for (const auto& c : cases) EXPECT_EQ(app::LooksLikeJsonWebToken(c.token), c.ok) << c.token;
+  for (const auto& c : cases)
+    EXPECT_EQ(app::LooksLikeJsonWebToken(c.token), c.ok) << c.token;
 }
 
 TEST(SkinSettingsTest, TheCatalogueTakesAWellFormedTokenAndNothingElse) {
