@@ -182,6 +182,11 @@ TEST_F(StoreSceneTest, ASkinNotOwnedAsksForConfirmationAndStays) {
   world_.RunFrames(1);
   auto* popup = OrvikSDK::OrvikPay::CurrentConfirmationPopup.Get();
   ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(Press(world_, "ButtonSelect"));  // a second press while it is up opens no other
+  world_.RunFrames(1);
+  std::vector<OrvikSDK::ConfirmationPopupV2*> popups;
+  world_.FindAll(popups);
+  EXPECT_EQ(popups.size(), 1u);
   EXPECT_EQ(popup->DescriptionText->text, "Skin");
   EXPECT_EQ(popup->PriceText->text, std::to_string(Store(world_)->indicators[1]->skin.price));
   ASSERT_TRUE(Press(world_, "CancelButton"));
