@@ -14,10 +14,13 @@
 #include "engine/render/art/runtime_pictures.h"
 #include "engine/render/scene/sprite_catalog.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "game/content/art/art_keys.h"
 #include "game/data/cheat_controller.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/pref_keys.h"
+#include "game/store/access_tok.h"
 #include "game/store/player_skin_loader.h"
 #include "game/store/skin_holder.h"
 #include "sdk/api/api_connection.h"
@@ -311,6 +314,54 @@ TEST_F(SkinLoaderTest, AnOwnedLocalSkinIsWornAsItIs) {
   Wear();
   EXPECT_EQ(character_->sprite, game::art::keys::Character(4, 0));
   EXPECT_EQ(character_->size, (engine::Vec2{0.7f, 0.7f}));
+}
+
+}  // namespace
+
+namespace {
+
+// The debug panel: a masked placeholder when a token is stored, never the token; the ids.
+class AccessTokTest : public CatalogueTest {
+ protected:
+  game::AccessTok& Panel() {
+    engine::SceneObject& panel = world_.CreateObject("AccessTokPanel");
+    panel.SetActive(false);
+    auto& field = world_.CreateObject("TokenField", &panel.transform).AddComponent<engine::InputField>();
+    text_ = &world_.CreateObject("Text", &field.Object().transform).AddComponent<engine::Text>();
+    placeholder_ =
+        &world_.CreateObject("Placeholder", &field.Object().transform).AddComponent<engine::Text>();
+    field.textComponent = *text_;
+    field.placeholder = *placeholder_;
+    ids_ = &world_.CreateObject("Ids", &panel.transform).AddComponent<engine::Text>();
+    ids_->text = "Collectibles:";
+    auto& tok = panel.AddComponent<game::AccessTok>();
+    tok.input = field;
+    tok.textt = *ids_;
+    panel.SetActive(true);
+    world_.RunFrames(1);
+    return tok;
+  }
+  engine::Text* text_ = nullptr;
+  engine::Text* placeholder_ = nullptr;
+  engine::Text* ids_ = nullptr;
+};
+
+TEST_F(AccessTokTest, AStoredTokenShowsAsAMaskOnly) {
+  engine::Prefs::SetProtectedString(PrefKeys::AccessToken, "secret.player.token");
+  List({Collectible(30, "http://127.0.0.1:1/a.png"), Collectible(20, "http://127.0.0.1:1/b.png")});
+  game::AccessTok& tok = Panel();
+  EXPECT_EQ(placeholder_->text, game::AccessTok::kMaskedToken);
+  EXPECT_EQ(tok.input->text(), "");
+  EXPECT_EQ(text_->text.find("secret"), std::string::npos);
+  EXPECT_EQ(ids_->text, "Collectibles: 30 20");
+  tok.CollectionIDs(7);
+  EXPECT_EQ(ids_->text, "Collectibles: 30 20 7");
+}
+
+TEST_F(AccessTokTest, WithoutATokenTheFieldStaysEmpty) {
+  Panel();
+  EXPECT_EQ(placeholder_->text, "");
+  EXPECT_EQ(text_->text, "");
 }
 
 }  // namespace
