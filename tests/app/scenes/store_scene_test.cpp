@@ -120,7 +120,7 @@ TEST_F(StoreSceneTest, CardsGlideToTheirPlacesAroundThePickedCard) {
   EXPECT_NEAR(at.x, five.positionToMove.x, 0.5f);
   EXPECT_NEAR(at.y, five.positionToMove.y, 0.5f);
 
-  // With the Part's own factors on one card, one step moves it a fifth of the way.
+  // With the card's default factors, one step moves it a fifth of the way.
   five.shiftByX = 1;
   five.shiftByY = 0.5f;
   auto* rect = five.Object().GetComponent<engine::RectTransform>();
