@@ -232,12 +232,25 @@ TEST_F(DataManagerE2e, AChangeMadeWhileASaveIsOutstandingStaysDirty) {
   EXPECT_NE(game.ReadEntry().config.find(R"("Exp":3)"), std::string::npos);
 }
 
-TEST(DataManagerOutage, AChangeMadeWhileTheBackendIsAwayReachesItWhenItIsBack) {
+// A backend on a database file that survives stopping it, so it can come back with the same data.
+struct Outage {
+  Outage() {
+    options.db_file = folder.Path() / "backend.db";
+    Restart();
+    backend->SetGameVersion(kGameSlug, "0.1.0");
+  }
+  void Restart() {
+    backend = std::make_unique<BackendProcess>(options);
+    OrvikSDK::ApiConnection::BaseURL = backend->BaseUrl();
+  }
   test_support::TempFolder folder;
   test_support::BackendOptions options;
-  options.db_file = folder.Path() / "backend.db";
-  auto backend = std::make_unique<BackendProcess>(options);
-  backend->SetGameVersion(kGameSlug, "0.1.0");
+  std::unique_ptr<BackendProcess> backend;
+};
+
+TEST(DataManagerOutage, AChangeMadeWhileTheBackendIsAwayReachesItWhenItIsBack) {
+  Outage outage;
+  auto& backend = outage.backend;
   BackendWorld game(*backend);
   bool loaded = false;
   DataManager::Instance()->LoadData([&loaded] { loaded = true; });
@@ -256,8 +269,7 @@ TEST(DataManagerOutage, AChangeMadeWhileTheBackendIsAwayReachesItWhenItIsBack) {
   EXPECT_TRUE(DataManager::Instance()->isDirty);
   EXPECT_EQ(manager.GetEXP(), 25);
 
-  backend = std::make_unique<BackendProcess>(options);
-  OrvikSDK::ApiConnection::BaseURL = backend->BaseUrl();
+  outage.Restart();
   game.Run(1.0);
   EXPECT_FALSE(DataManager::Instance()->isDirty);
   EXPECT_NE(game.ReadEntry().config.find(R"("Exp":25)"), std::string::npos);
@@ -270,11 +282,8 @@ TEST(DataManagerOutage, AChangeMadeWhileTheBackendIsAwayReachesItWhenItIsBack) {
 // The first load fails (the backend is away at start) after the player changed something: the
 // background loads go on all the same, and the change lands on the record once the backend is back.
 TEST(DataManagerOutage, AChangeBeforeAFailedFirstLoadWaitsForTheNextLoadAndIsMerged) {
-  test_support::TempFolder folder;
-  test_support::BackendOptions options;
-  options.db_file = folder.Path() / "backend.db";
-  auto backend = std::make_unique<BackendProcess>(options);
-  backend->SetGameVersion(kGameSlug, "0.1.0");
+  Outage outage;
+  auto& backend = outage.backend;
   BackendWorld game(*backend);
   StoreDocumentOf(game, JsonValue::parse(R"({"Collection":{"PlayerData":{"SkinIDs":[0],"Exp":40}}})"));
   backend->Stop();
@@ -286,8 +295,7 @@ TEST(DataManagerOutage, AChangeBeforeAFailedFirstLoadWaitsForTheNextLoadAndIsMer
   EXPECT_FALSE(loaded);
   EXPECT_EQ(DataManager::Instance()->SavesSent(), 0u);  // nothing replaces the stored record
 
-  backend = std::make_unique<BackendProcess>(options);
-  OrvikSDK::ApiConnection::BaseURL = backend->BaseUrl();
+  outage.Restart();
   game.Run(6.5);  // the next background load answers; the merged record is saved
   EXPECT_EQ(manager.GetEXP(), 65);
   EXPECT_NE(game.ReadEntry().config.find(R"("Exp":65)"), std::string::npos) << game.ReadEntry().config;

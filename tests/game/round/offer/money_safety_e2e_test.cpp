@@ -56,6 +56,15 @@ bool BackendTakesARepeatOnce(BackendProcess& backend) {
   return backend.Ledger(probe).size() == 1;
 }
 
+// A fatal contact, then Pay on the offer and Pay on the SDK's confirmation.
+void DieAndPay(OfferWorld& w) {
+  w.FatalContact();
+  ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
+  ASSERT_TRUE(w.Press("ButtonPay"));
+  w.game.Run(0.1);
+  ASSERT_TRUE(w.Press("PayButton"));
+}
+
 TEST(MoneySafetyE2e, AContinueWhoseAnswerIsCutAfterTheBookingIsBookedOnceAndShownPaid) {
   BackendProcess backend;
   backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
@@ -68,11 +77,7 @@ TEST(MoneySafetyE2e, AContinueWhoseAnswerIsCutAfterTheBookingIsBookedOnceAndShow
   OrvikSDK::ApiConnection::BaseURL = proxy.BaseUrl();
   w.StartRound();
 
-  w.FatalContact();
-  ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
-  ASSERT_TRUE(w.Press("ButtonPay"));
-  w.game.Run(0.1);
-  ASSERT_TRUE(w.Press("PayButton"));
+  ASSERT_NO_FATAL_FAILURE(DieAndPay(w));
   ASSERT_TRUE(w.game.RunUntil([&] { return !w.Controller().timerAD; }, 3));
   EXPECT_EQ(proxy.Cut(), 1);
   EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
@@ -153,11 +158,7 @@ TEST(MoneySafetyE2e, AJoinAnswerWithAWrongTypedMemberStillReadsItsSuccess) {
   OrvikSDK::ApiConnection::BaseURL = proxy.BaseUrl();
   w.StartRound();
   engine::LogCapture log;
-  w.FatalContact();
-  ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
-  ASSERT_TRUE(w.Press("ButtonPay"));
-  w.game.Run(0.1);
-  ASSERT_TRUE(w.Press("PayButton"));
+  ASSERT_NO_FATAL_FAILURE(DieAndPay(w));
   ASSERT_TRUE(w.game.RunUntil([&] { return !w.Controller().timerAD; }, 3));
   EXPECT_GE(proxy.Rewritten(), 1);
   EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
@@ -178,11 +179,7 @@ TEST(MoneySafetyE2e, ResumeAfterFocusLossUnderAnOpenOfferKeepsTheRoundStopped) {
   pause.playerController = w.round.playerController;
   pause.canvasPause = &canvas;
 
-  w.FatalContact();
-  ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
-  ASSERT_TRUE(w.Press("ButtonPay"));
-  w.game.Run(0.1);
-  ASSERT_TRUE(w.Press("PayButton"));
+  ASSERT_NO_FATAL_FAILURE(DieAndPay(w));
   ASSERT_EQ(w.AwaitResult(), "Your order has been failed");
   const int score = w.Controller().score;
 
