@@ -2,10 +2,12 @@
 // builds the world and runs the loop.
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/autoplay/autoplay_bot.h"
+#include "app/cli/argument_scrub.h"
 #include "app/cli/options.h"
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
@@ -42,7 +44,17 @@ int main(int argc, char** argv) {
     std::fputs(parsed.output.c_str(), parsed.outputIsError ? stderr : stdout);
     return parsed.exitCode;
   }
-  const app::AppOptions& options = *parsed.options;
+  // The arguments are copied now: a launch token among them leaves the process list at once.
+  app::ScrubTokensFromArguments(argc, argv);
+  app::AppOptions& options = *parsed.options;
+  if (options.linkFromStdin) {
+    std::string link;
+    if (std::getline(std::cin, link)) {
+      while (!link.empty() && (link.back() == '\r' || link.back() == ' '))
+        link.pop_back();
+      options.urls.insert(options.urls.begin(), link);
+    }
+  }
 
   app::AppPaths paths = app::ResolvePaths(options.dataDir);
   std::string error;

@@ -8,6 +8,9 @@
 
 namespace app {
 
+// Exit code of every command-line mistake (unknown flag, bad value, flags that need each other).
+inline constexpr int kUsageExitCode = 2;
+
 struct AppOptions {
   bool headless = false;
   bool fast = false;                      // with headless: virtual clock, frames as fast as the CPU allows
@@ -20,6 +23,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> script;      // input script played against the run
   std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (pattern with -every)
   double screenshotEvery = 0;                       // seconds between numbered screenshots
+  std::optional<std::filesystem::path> tour;        // folder for one PNG per screen (--tour)
+  bool linkFromStdin = false;                       // the launch link comes on standard input
   std::vector<std::string> urls;                    // positional arguments (a launch URL)
 };
 

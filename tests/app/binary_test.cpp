@@ -40,7 +40,7 @@ std::filesystem::path TempDir(const std::string& name) {
 
 TEST(SwitchbackBinary, UnknownFlagFailsAndHelpWorks) {
   ProcessResult bad = RunGame("--no-such-flag");
-  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.output.find("no-such-flag"), std::string::npos);
   ProcessResult help = RunGame("--help");
   EXPECT_EQ(help.exitCode, 0);
