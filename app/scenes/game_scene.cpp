@@ -2,6 +2,7 @@
 
 #include "app/scenes/continue_offer_panel.h"
 #include "app/scenes/round_feedback_adapter.h"
+#include "app/scenes/round_keys.h"
 #include "app/scenes/round_labels.h"
 #include "app/scenes/round_ui.h"
 #include "app/scenes/shell_services.h"
@@ -168,6 +169,10 @@ void BuildGameScene(engine::World& world) {
       });
   pauseCanvas.Object().SetActive(false);
   pause.canvasPause = &pauseCanvas.Object();
+  auto& keys = controller.Object().AddComponent<RoundKeys>();
+  keys.controller = &controller;
+  keys.pause = &pause;
+  keys.player = &player;
 }
 
 }  // namespace app

@@ -94,6 +94,22 @@ TEST(SwitchbackBinary, ScreenshotHoldsTheDrawnFrameAndScriptsPressButtons) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(SwitchbackBinary, F12InAnInputScriptSavesAScreenshotInAHeadlessRun) {
+  auto dir = TempDir("f12");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "shot.script") << "1 key F12\n";
+  ProcessResult run = RunGame("--headless --fast --demo --seconds 2 --data-dir " + dir.string() +
+                              " --script " + (dir / "shot.script").string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("screenshot saved: "), std::string::npos) << run.output;
+  int shots = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "state" / "screenshots", ec))
+    if (engine::LoadPng(entry.path())) ++shots;
+  EXPECT_EQ(shots, 1);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SwitchbackBinary, WithoutADisplayAWindowedStartSuggestsHeadless) {
   auto dir = TempDir("nodisplay");
   ProcessResult run = RunGame("--demo --seconds 1 --data-dir " + dir.string(),
