@@ -67,6 +67,14 @@ void AddLoginScreen(engine::World& world) {
       "Switchback opens from the launcher, where your coins and progress are kept. Install it to play.");
   SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
                                       "Start Switchback from the launcher so it can sign you in.");
+  // The player is signed in with the launcher, but the game service does not answer: say so, and
+  // show that the game keeps trying.
+  SceneObject& serviceDown = MessagePanel(
+      screen, "ServiceDownPanel", "icon_cross", "Can't reach the service",
+      "The Switchback service is not answering right now. The game keeps trying and signs you in "
+      "as soon as it is back.");
+  auto& retrySpinner = ui::MakeIcon(*serviceDown.FindChild("Card"), "Spinner", "spinner", {0, 175}, {64, 64});
+  retrySpinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
 
   // Coming back to the first scene: the login that survived takes the new panels and runs again.
   OrvikSDK::ProcessDeepLinkMngr* running = OrvikSDK::ProcessDeepLinkMngr::Instance();
@@ -76,6 +84,7 @@ void AddLoginScreen(engine::World& world) {
   login.InitPanel = init;
   login.DownloadPanel = download;
   login.ConnectWithOrvikPanel = connect;
+  login.ServiceDownPanel = serviceDown;
 
   auto ref = engine::Ref<OrvikSDK::ProcessDeepLinkMngr>(login);
   ui::MakeButton(*download.FindChild("Card"), "DownloadButton", "Install the launcher", {0, 190}, {400, 84})
@@ -89,6 +98,7 @@ void AddLoginScreen(engine::World& world) {
   // Nothing shows until the login decides (it runs when the scene is live).
   download.SetActive(false);
   connect.SetActive(false);
+  serviceDown.SetActive(false);
   if (running) running->onDeepLinkActivated(engine::DeviceServices::Current().LaunchUrl());
 }
 
