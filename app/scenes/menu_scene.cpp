@@ -5,6 +5,7 @@
 #include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
+#include "game/common/currencies.h"
 #include "game/data/energy.h"
 #include "game/data/lives_manager.h"
 #include "game/data/time_manager.h"
@@ -59,8 +60,8 @@ engine::Text& MakeBalance(SceneObject& parent, const char* name, const char* ico
 void AddBalances(engine::World& world, SceneObject& screen) {
   // The same indicators as the round's screens: Exp and the backend coin balance.
   auto& balances = world.CreateObject("IndicatorController").AddComponent<game::IndicatorController>();
-  balances.textCoin = &MakeBalance(screen, "ExpBalance", "coin", {-125, -420});
-  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", "token", {125, -420});
+  balances.textCoin = &MakeBalance(screen, "ExpBalance", game::currency::kExpIcon, {-125, -420});
+  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", game::currency::kGemIcon, {125, -420});
 }
 
 void AddEnergy(engine::World& world, SceneObject& screen) {
@@ -117,9 +118,11 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   shop.xpError = error.Object();
   error.Object().SetActive(false);
   engine::Ref<EnergyMarketplace> ref(shop);
-  ui::MakeButton(card, "ButtonBuy", "+1 energy  50 Exp", {0, 110}, {340, 84}).onClick.AddListener([ref] {
-    if (auto* target = ref.Get()) target->Buy();
-  });
+  ui::MakeButton(card, "ButtonBuy", "+1 energy  " + game::currency::ExpText(shop.valueLive), {0, 110},
+                 {340, 84})
+      .onClick.AddListener([ref] {
+        if (auto* target = ref.Get()) target->Buy();
+      });
   ui::MakeButton(card, "ButtonClose", "Not now", {0, 195}, {240, 64}, ui::ButtonStyle::Secondary)
       .onClick.AddListener([ref] {
         if (auto* target = ref.Get()) target->Close();

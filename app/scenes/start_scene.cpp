@@ -64,7 +64,7 @@ void AddLoginScreen(engine::World& world) {
 
   SceneObject& download = MessagePanel(
       screen, "DownloadPanel", "token", "Get the launcher",
-      "Switchback opens from the launcher, where your coins and progress are kept. Install it to play.");
+      "Switchback opens from the launcher, where your gems and progress are kept. Install it to play.");
   SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
                                       "Start Switchback from the launcher so it can sign you in.");
   // The player is signed in with the launcher, but the game service does not answer: say so, and
