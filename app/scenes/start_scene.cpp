@@ -4,6 +4,7 @@
 #include "app/scenes/ui_kit.h"
 #include "engine/core/application.h"
 #include "engine/device/device_services.h"
+#include "engine/ui/text.h"
 #include "sdk/login/process_deep_link_mngr.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/manager/transform_rotater.h"
