@@ -17,6 +17,7 @@
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
+#include "app/tour/tour_guide.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -132,6 +133,10 @@ int main(int argc, char** argv) {
     autoplay->SetOfferChoice(
         app::ParseOfferChoice(options.autoplayOffer).value_or(app::OfferChoice::Decline));
   }
+
+  // The screen tour walks through every screen, one PNG each, and then quits.
+  std::optional<app::TourGuide> tour;
+  if (options.tour) tour.emplace(world, *services.Presentation(), *options.tour, app::TourStops());
 
   if (options.demo) {
     app::RegisterDemoScene(world);
