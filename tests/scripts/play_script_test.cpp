@@ -188,4 +188,20 @@ TEST(PlayScript, AGameThatDiesStillStopsTheBackend) {
   EXPECT_TRUE(WaitUntil([&] { return run.LeftBehind().empty(); }, seconds(2))) << run.Output();
 }
 
+TEST(PlayScript, TheTourWritesOnePngPerScreen) {
+  PlayRun run({"--tour", "shots", "--data-dir", "data"});
+  ASSERT_GT(run.Pid(), 0);
+  EXPECT_EQ(run.Wait(seconds(120)), 0) << run.Output();
+  for (const char* screen :
+       {"start-signing-in", "start-use-the-launcher", "start-get-the-launcher", "start-service-unreachable",
+        "loader", "menu", "energy-shop", "round", "pause", "continue-offer", "payment-confirmation",
+        "payment-waiting", "payment-success", "payment-failure", "result", "test-ad"}) {
+    const fs::path shot = run.Work() / "shots" / (std::string(screen) + ".png");
+    EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 10000) << shot;
+  }
+  EXPECT_NE(run.Output().find(" screens written to shots"), std::string::npos) << run.Output();
+  EXPECT_EQ(run.Output().find("skipped"), std::string::npos) << "every stop came up: " << run.Output();
+  EXPECT_TRUE(WaitUntil([&] { return run.LeftBehind().empty(); }, seconds(2)));
+}
+
 }  // namespace
