@@ -23,7 +23,8 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
   engine::Canvas& canvas = ui::MakeCanvas(world, "OfferCanvas", 5);
   engine::SceneObject& offer = ui::MakeStretched(canvas.Object(), "PayOrMenuPanel").Object();
   ui::MakeBackdrop(offer, "Backdrop");
-  engine::Image& panel = ui::MakePanel(offer, "Panel", {460, 620}, ui::PanelStyle::Light);
+  // Below the HUD's balance pills, so no HUD number peeks out past the card's corners.
+  engine::Image& panel = ui::MakePanel(offer, "Panel", {460, 600}, ui::PanelStyle::Light, {0, 30});
   engine::SceneObject& p = panel.Object();
   ui::MakeLabel(p, "Title", "Continue?", {0, -245}, {400, 60}, ui::kTitleSize, ui::PanelStyle::Light).bold =
       true;

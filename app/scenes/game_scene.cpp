@@ -161,7 +161,7 @@ void BuildGameScene(engine::World& world) {
   engine::SceneObject& pauseScreen = ui::MakeStretched(pauseCanvas.Object(), "PauseScreen").Object();
   ui::MakeBackdrop(pauseScreen, "Backdrop");
   engine::Image& pausePanel = ui::MakePanel(pauseScreen, "Panel", {420, 420});
-  ui::MakeLabel(pausePanel.Object(), "Title", "Paused", {0, -130}, {380, 70}, 48);
+  ui::MakeLabel(pausePanel.Object(), "Title", "Paused", {0, -130}, {380, 70}, 48).bold = true;
   ui::MakeIcon(pausePanel.Object(), "Icon", "icon_pause", {0, -50}, {64, 64});
   ui::MakeButton(pausePanel.Object(), "ButtonResume", "Resume", {0, 50}, {280, 80})
       .onClick.AddListener([&pause] { pause.PauseEnd(); });

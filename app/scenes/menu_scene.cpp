@@ -86,7 +86,10 @@ void AddLives(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 125});
   SceneObject& card = *screen.FindChild("LivesCard");
   ui::MakeIcon(card, "Icon", "icon_heart", {-170, -10}, {60, 60});
-  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -18}, {180, 48}, ui::kCaptionSize,
+  ui::MakeLabel(card, "Caption", "Lives", {-40, -44}, {180, 30}, ui::kBodySize, PanelStyle::Dark,
+                engine::TextAnchor::MiddleLeft)
+      .color = ui::kTextMuted;
+  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -12}, {180, 44}, ui::kCaptionSize,
                               PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
   count.bold = true;
   auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -18}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
@@ -146,13 +149,15 @@ void BuildMenuScene(engine::World& world) {
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
   AddBalances(world, screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {150, 150});
-  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
+  ui::MakeGameHeader(screen);
   AddEnergy(world, screen);
   AddLives(world, screen);
 
   engine::Ref<ScenesController> scenes(controller);
-  ui::MakeButton(screen, "ButtonStart", "Play", {0, 262}, {320, 96}).onClick.AddListener([scenes] {
+  engine::Button& play = ui::MakeButton(screen, "ButtonStart", "Play", {0, 262}, {320, 96});
+  // Once pressed it stays pressed-looking (not see-through) until the round opens.
+  play.colors.disabledColor = play.colors.pressedColor;
+  play.onClick.AddListener([scenes] {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
     if (auto* target = scenes.Get()) target->PlayGame();
   });

@@ -53,8 +53,7 @@ void AddLoginScreen(engine::World& world) {
   engine::Canvas& canvas = ui::MakeCanvas(world, "LoginCanvas");
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {220, 220});
-  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -160}, {480, 70}, 56).bold = true;
+  ui::MakeGameHeader(screen);
   ui::MakeLabel(screen, "Version", "v" + engine::Application::Version(), {0, 440}, {300, 36}, 20).color =
       ui::kTextMuted;
 

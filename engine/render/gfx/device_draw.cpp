@@ -96,6 +96,10 @@ void GraphicsDevice::DrawSliced(const SlicedDraw& sliced) {
   std::array<SlicePiece, 9> pieces;
   const std::size_t count =
       SliceNine(WholeIfEmpty(sliced.source, w, h), sliced.border, sliced.dest, sliced.border_scale, pieces);
+  float sx = 1;
+  float sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SnapPiecesToPixels(pieces, count, std::max(1.0f, std::max(sx, sy)));
   for (std::size_t i = 0; i < count; ++i)
     CopyPiece(texture, pieces[i].source, pieces[i].dest, sliced.tint);
 }
