@@ -48,14 +48,7 @@ int main(int argc, char** argv) {
   // The arguments are copied now: a launch token among them leaves the process list at once.
   app::ScrubTokensFromArguments(argc, argv);
   app::AppOptions& options = *parsed.options;
-  if (options.linkFromStdin) {
-    std::string link;
-    if (std::getline(std::cin, link)) {
-      while (!link.empty() && (link.back() == '\r' || link.back() == ' '))
-        link.pop_back();
-      options.urls.insert(options.urls.begin(), link);
-    }
-  }
+  if (options.linkFromStdin) app::TakeLinkFrom(std::cin, options);
 
   app::AppPaths paths = app::ResolvePaths(options.dataDir);
   std::string error;

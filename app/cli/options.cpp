@@ -145,4 +145,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   return result;
 }
 
+void TakeLinkFrom(std::istream& in, AppOptions& options) {
+  std::string link;
+  if (!std::getline(in, link)) return;
+  while (!link.empty() && (link.back() == '\r' || link.back() == ' '))
+    link.pop_back();
+  if (link.empty()) return;
+  std::vector<std::string> urls;
+  urls.reserve(options.urls.size() + 1);
+  urls.push_back(std::move(link));
+  for (std::string& url : options.urls)
+    urls.push_back(std::move(url));
+  options.urls = std::move(urls);
+}
+
 }  // namespace app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,8 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+// --link-stdin: the first line of `in` (without its line end) becomes the first URL.
+void TakeLinkFrom(std::istream& in, AppOptions& options);
 
 }  // namespace app

@@ -86,13 +86,13 @@ void AddLives(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 125});
   SceneObject& card = *screen.FindChild("LivesCard");
   ui::MakeIcon(card, "Icon", "icon_heart", {-170, -10}, {60, 60});
-  ui::MakeLabel(card, "Caption", "Lives", {-40, -44}, {180, 30}, ui::kBodySize, PanelStyle::Dark,
+  ui::MakeLabel(card, "Caption", "Lives", {-40, -36}, {180, 28}, ui::kBodySize, PanelStyle::Dark,
                 engine::TextAnchor::MiddleLeft)
       .color = ui::kTextMuted;
-  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -12}, {180, 44}, ui::kCaptionSize,
-                              PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -4}, {180, 40}, ui::kCaptionSize, PanelStyle::Dark,
+                              engine::TextAnchor::MiddleLeft);
   count.bold = true;
-  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -18}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
+  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -8}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
                               engine::TextAnchor::MiddleRight);
   auto& lives = world.CreateObject("LivesManager").AddComponent<LivesManager>();
   lives.CurrrentLivesText = count;

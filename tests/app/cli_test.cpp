@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace app {
@@ -84,6 +85,18 @@ TEST(CommandLine, HelpAndVersionExitCleanly) {
   ParseResult version = Parse({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output, std::string("switchback ") + SWITCHBACK_VERSION + "\n");
+}
+
+TEST(CommandLine, TheLinkOnStandardInputComesFirst) {
+  AppOptions options;
+  options.urls = {"switchback://other"};
+  std::istringstream in("switchback://mylink?access_token=t\r\nignored\n");
+  TakeLinkFrom(in, options);
+  ASSERT_EQ(options.urls.size(), 2u);
+  EXPECT_EQ(options.urls[0], "switchback://mylink?access_token=t");
+  std::istringstream empty("");
+  TakeLinkFrom(empty, options);
+  EXPECT_EQ(options.urls.size(), 2u);
 }
 
 TEST(CommandLine, TokensAreWipedFromTheArgumentsInPlace) {
