@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "app/autoplay/autoplay_bot.h"
+#include "app/autoplay/autoplay_store.h"
 #include "app/cli/argument_scrub.h"
+#include "app/cli/autoplay_mode.h"
 #include "app/cli/options.h"
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
@@ -19,6 +21,7 @@
 #include "app/services/app_services.h"
 #include "app/tour/tour_guide.h"
 #include "engine/core/application.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/deep_link_channel.h"
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
+  engine::log::Info("settings assets: {}", engine::Resources::Root().string());
 
   std::unique_ptr<engine::Clock> clock;
   if (options.fast)
@@ -121,10 +125,15 @@ int main(int argc, char** argv) {
   engine::ads::AdNetwork::Use(&ads);
   // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
+  std::optional<app::StoreAutoplay> storeVisit;
   if (options.autoplay) {
     autoplay.emplace(world);
     autoplay->SetOfferChoice(
         app::ParseOfferChoice(options.autoplayOffer).value_or(app::OfferChoice::Decline));
+    if (app::ParseAutoplayMode(options.autoplayMode) == app::AutoplayMode::Store) {
+      storeVisit.emplace(world);
+      autoplay->HoldOff([&storeVisit] { return !storeVisit->Done(); });
+    }
   }
 
   // The screen tour walks through every screen, one PNG each, and then quits.

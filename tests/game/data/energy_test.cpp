@@ -183,9 +183,9 @@ TEST_F(EnergyTest, TheBarShowsWholePointsAndTheElapsedFraction) {
   energy.UseEnergy(1);
   world_.RunFor(0.4);  // the spending animation ends (10 steps of 0.03 s)
   EXPECT_FALSE(energy.makeIt);
-  energy.currentTime = T + 420s;  // 60 s left: (180 - 60) / 180 + 4
+  energy.currentTime = T + 420s;  // 60 s left of the 480 s a point takes: 4 + 420 / 480
   world_.RunFrames(1);
-  EXPECT_NEAR(energy.LifeCountBackground->value(), 4 + 120.0 / 180.0, 1e-4);
+  EXPECT_NEAR(energy.LifeCountBackground->value(), 4 + 420.0 / 480.0, 1e-4);
 }
 
 TEST_F(EnergyTest, OfflineNothingRegenerates) {
