@@ -61,6 +61,7 @@ void TourGuide::Step() {
     ++skipped_;
     engine::log::Error("tour: {} could not be written", file.string());
   }
+  if (stop.leave) stop.leave(world_);
   Next();
 }
 

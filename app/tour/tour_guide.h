@@ -20,6 +20,7 @@ struct TourStop {
   std::function<bool(engine::World&)> ready;  // the screen is up (empty: at once)
   double settle = 0.5;                        // game seconds to wait once ready (animations)
   double limit = 20;                          // a stop that is not ready by then is skipped
+  std::function<void(engine::World&)> leave;  // tidies up after the picture (empty: nothing)
 };
 
 // A stop that opens the scene `scene` and shows it for a second: how a new screen joins the tour.

@@ -7,6 +7,7 @@
 #include "app/scenes/loader_scene.h"
 #include "app/scenes/menu_scene.h"
 #include "app/scenes/start_scene.h"
+#include "app/scenes/store_scene.h"
 #include "app/tour/tour_guide.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -48,7 +49,7 @@ TourStop StartPanel(const char* name, Login::Status status) {
 
 TourStop Stop(const char* name, std::function<void(engine::World&)> enter,
               std::function<bool(engine::World&)> ready = {}, double settle = 0.5, double limit = 20) {
-  return {name, std::move(enter), std::move(ready), settle, limit};
+  return {name, std::move(enter), std::move(ready), settle, limit, {}};
 }
 
 game::PauseController* RoundPause(engine::World& world) {
@@ -94,7 +95,7 @@ std::vector<TourStop> TourStops() {
             GameDataManager::Instance()->UpdateGameConfig("currentEnergy", 5);  // a start is never refused
             Press(world, "ButtonStart");
           },
-          [](engine::World& world) { return InScene(world, kGameSceneName); }, 4.5),
+          [](engine::World& world) { return InScene(world, kGameSceneName); }, 3.6),
       Stop("pause",
            [](engine::World& world) {
              if (auto* pause = RoundPause(world)) pause->PauseBegin();
@@ -141,10 +142,15 @@ std::vector<TourStop> TourStops() {
             Press(world, "ButtonNoThanks");
           },
           [](engine::World& world) { return InScene(world, kGameOverSceneName); }, 1.5),
-      Stop(
-          "test-ad", [](engine::World&) { AdsManager::Instance()->ShowRewarded([] {}); },
-          [](engine::World& world) { return world.Find("TestAdOverlay") != nullptr; }, 1, 10),
+      [] {
+        TourStop ad = Stop(
+            "test-ad", [](engine::World&) { AdsManager::Instance()->ShowRewarded([] {}); },
+            [](engine::World& world) { return world.Find("TestAdOverlay") != nullptr; }, 1, 10);
+        ad.leave = [](engine::World& world) { Press(world, "AdCloseButton"); };
+        return ad;
+      }(),
       // ---- screens that join later: one line each ----
+      SceneStop("store", kStoreSceneName),
   };
 }
 
