@@ -195,7 +195,7 @@ TEST(PlayScript, TheTourWritesOnePngPerScreen) {
   for (const char* screen :
        {"start-signing-in", "start-use-the-launcher", "start-get-the-launcher", "start-service-unreachable",
         "loader", "menu", "energy-shop", "round", "pause", "continue-offer", "payment-confirmation",
-        "payment-waiting", "payment-success", "payment-failure", "result", "test-ad"}) {
+        "payment-waiting", "payment-success", "payment-failure", "result", "test-ad", "store"}) {
     const fs::path shot = run.Work() / "shots" / (std::string(screen) + ".png");
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 10000) << shot;
   }
