@@ -71,6 +71,9 @@ TEST(CommandLine, FlagsThatBelongTogetherAreAccepted) {
   EXPECT_EQ(*r.options->screenshot, "shot.png");
   EXPECT_DOUBLE_EQ(r.options->screenshotEvery, 2);
   EXPECT_TRUE(r.options->linkFromStdin);
+  ParseResult mode = Parse({"--autoplay-mode", "store", "--autoplay-offer", "pay"});  // the mode is autoplay
+  ASSERT_TRUE(mode.options) << mode.output;
+  EXPECT_TRUE(mode.options->autoplay);
   ParseResult tour = Parse({"--tour", "/tmp/switchback-tour-dir"});
   ASSERT_TRUE(tour.options) << tour.output;
   EXPECT_TRUE(tour.options->headless);
