@@ -204,4 +204,32 @@ TEST(PlayScript, TheTourWritesOnePngPerScreen) {
   EXPECT_TRUE(WaitUntil([&] { return run.LeftBehind().empty(); }, seconds(2)));
 }
 
+// scripts/setup as a user who is not root, on a machine without sudo: it says what to run instead.
+TEST(SetupScript, WithoutSudoItNamesThePackagesAndTheCommandToRunAsRoot) {
+  for (const char* sudo : {"/usr/bin/sudo", "/bin/sudo", "/usr/local/bin/sudo"})
+    if (fs::exists(sudo)) GTEST_SKIP() << "this machine has sudo";
+  test_support::TempFolder folder;
+  const fs::path bin = folder.Path() / "bin";
+  fs::create_directories(bin);
+  // Every package reads as missing, and the user is not root.
+  std::ofstream(bin / "dpkg-query") << "#!/bin/sh\nexit 1\n";
+  std::ofstream(bin / "id") << "#!/bin/sh\necho 1000\n";
+  for (const char* tool : {"dpkg-query", "id"})
+    fs::permissions(bin / tool, fs::perms::owner_all);
+  const std::string command =
+      "PATH=" + bin.string() + ":/usr/bin:/bin " + SWITCHBACK_SOURCE_DIR + "/scripts/setup 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+    output.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  EXPECT_NE(output.find("sudo is not installed"), std::string::npos) << output;
+  EXPECT_NE(output.find("su -c 'apt-get update && apt-get install"), std::string::npos) << output;
+  EXPECT_NE(output.find("libsdl2-dev"), std::string::npos) << output;
+  EXPECT_EQ(output.find("command not found"), std::string::npos) << output;
+}
+
 }  // namespace
