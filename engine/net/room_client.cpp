@@ -123,6 +123,28 @@ void RoomClient::PollEveryFrame() {
 
 // ---- connection ----
 
+namespace {
+RoomSettings& StoredSettings() {
+  static RoomSettings settings;
+  return settings;
+}
+}  // namespace
+
+void RoomClient::SetProjectSettings(RoomSettings settings) {
+  settings.accessToken.clear();
+  StoredSettings() = std::move(settings);
+}
+
+const RoomSettings& RoomClient::ProjectSettings() {
+  return StoredSettings();
+}
+
+bool RoomClient::ConnectUsingSettings() {
+  RoomSettings settings = StoredSettings();
+  if (tokenSource_) settings.accessToken = tokenSource_();
+  return Connect(settings);
+}
+
 bool RoomClient::Connect(const RoomSettings& settings) {
   if (state_ != ConnectionState::Disconnected) {
     log::Warning("room service: already connected or connecting");

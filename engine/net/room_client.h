@@ -85,6 +85,14 @@ class RoomClient {
   static RoomClient* For(const World& world);
 
   // ---- connection ----
+  // The project's stored connection settings (the app sets them from its deployment settings;
+  // nothing is built in). The access token in them is ignored: it comes from the token source.
+  static void SetProjectSettings(RoomSettings settings);
+  static const RoomSettings& ProjectSettings();
+  // Where ConnectUsingSettings takes the player's access token from (the protected store).
+  void SetAccessTokenSource(std::function<std::string()> source) { tokenSource_ = std::move(source); }
+  // Connect() with the project's settings and the token source's token.
+  bool ConnectUsingSettings();
   // Starts connecting with these settings; false (and OnDisconnected(InvalidSettings) at the next
   // Poll) when the address cannot be used. Connecting while connected does nothing and is false.
   bool Connect(const RoomSettings& settings);
@@ -213,6 +221,7 @@ class RoomClient {
   std::vector<NetworkView*> views_;
   std::unordered_map<uint32_t, NetworkView*> viewsById_;
   RpcObserver rpcObserver_;
+  std::function<std::string()> tokenSource_;
   RoomClientStats stats_;
   // Room content that came while a synchronised scene load was pending waits for the new scene.
   std::vector<std::vector<uint8_t>> held_;

@@ -132,6 +132,23 @@ TEST(RoomProtocol, EveryKindSurvivesARoundTrip) {
   }
 }
 
+TEST(RoomProtocol, WholeValuedFloatsStayFloats) {
+  const RpcArg args[] = {10.0f, 5.7e11f, 0.0f, int32_t{10}};
+  Message rpc;
+  rpc.kind = Kind::Rpc;
+  rpc.viewId = 55;
+  rpc.method = "RPC_SendTimer";
+  rpc.args = args;
+  wire::DecodeScratch scratch;
+  const auto bytes = Encoded(rpc);
+  const Message back = Decoded(bytes, scratch);
+  ASSERT_EQ(back.args.size(), 4u);
+  EXPECT_EQ(std::get<float>(back.args[0]), 10.0f);
+  EXPECT_EQ(std::get<float>(back.args[1]), 5.7e11f);
+  EXPECT_EQ(std::get<float>(back.args[2]), 0.0f);
+  EXPECT_EQ(std::get<int32_t>(back.args[3]), 10);
+}
+
 TEST(RoomProtocol, TheBytesArePlainMessagePackArraysLedByTheKind) {
   for (const Message& m : EveryKind()) {
     const auto bytes = Encoded(m);
