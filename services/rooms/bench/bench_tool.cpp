@@ -103,7 +103,7 @@ class Bot final : public engine::net::RoomCallbacks {
   }
 
   void OnCall(const engine::net::RpcCall& call) {
-    if (call.method != "Ping" || call.args.size() != 2) return;
+    if (call.method != "Ping" || call.args.size() != 2 || call.args.data() == nullptr) return;
     const auto* from = std::get_if<int32_t>(&call.args[0]);
     const auto* number = std::get_if<int32_t>(&call.args[1]);
     if (!from || !number || *from < 0 || static_cast<size_t>(*from) >= shared_.sendTimes.size()) return;
