@@ -97,7 +97,16 @@ const Player* Room::GetPlayer(int actorNumber) const {
 
 RoomClient::RoomClient(World* world) : world_(world), pending_(std::make_unique<PendingIdentity>()) {
   room_.client_ = this;
-  if (world_) Clients().emplace_back(world_, this);
+  if (!world_) return;
+  Clients().emplace_back(world_, this);
+  // Views made before the client (a scene built first) join it now.
+  std::vector<NetworkView*> existing;
+  world_->FindAll(existing);
+  for (NetworkView* view : existing) {
+    if (view->registeredWith_) continue;
+    view->registeredWith_ = this;
+    RegisterView(*view);
+  }
 }
 
 RoomClient::~RoomClient() {
@@ -343,6 +352,7 @@ void RoomClient::LoadLevelImpl(int buildIndex, std::string_view sceneName) {
     m.path = sceneName;
     SendMessage(m);
     sceneLoadPending_ = true;
+    sceneLoadFrame_ = world_->Time().frameCount;
   }
   if (buildIndex >= 0) {
     world_->LoadScene(buildIndex);
@@ -534,9 +544,9 @@ bool RoomClient::Send(std::span<const uint8_t> bytes, bool reliable) {
 void RoomClient::Poll() {
   if (polling_) return;
   polling_ = true;
-  // A synchronised scene load requested during the last frame has happened by now: what waited
-  // for the new scene goes to it.
-  if (sceneLoadPending_) {
+  // A synchronised scene load has happened by now: what waited for the new scene goes to it.
+  // (Two frames after the request: a load asked for between frames happens at the end of the next.)
+  if (sceneLoadPending_ && world_ && world_->Time().frameCount >= sceneLoadFrame_ + 2) {
     sceneLoadPending_ = false;
     size_t i = 0;
     for (; i < held_.size() && !sceneLoadPending_; ++i)
@@ -757,6 +767,7 @@ void RoomClient::HandleSceneLoaded(const Message& m) {
     world_->LoadScene(m.path);
   }
   sceneLoadPending_ = true;
+  sceneLoadFrame_ = world_->Time().frameCount;
 }
 
 }  // namespace engine::net

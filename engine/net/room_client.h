@@ -226,6 +226,7 @@ class RoomClient {
   // Room content that came while a synchronised scene load was pending waits for the new scene.
   std::vector<std::vector<uint8_t>> held_;
   bool sceneLoadPending_ = false;
+  int64_t sceneLoadFrame_ = 0;
   uint32_t frameHook_ = 0;
   bool hooked_ = false;
   std::vector<DisconnectCause> pendingLocalDisconnect_;

@@ -115,6 +115,15 @@ TEST_F(NetworkViewTest, ADestroyedViewIsForgotten) {
   EXPECT_EQ(client.FindView(55), nullptr);
 }
 
+TEST(RoomClientWorlds, ViewsMadeBeforeTheClientJoinIt) {
+  VirtualClock clock;
+  World world{clock};
+  world.CreateObject("Early").AddComponent<NetworkView>(55u);
+  RoomClient client{&world};
+  ASSERT_NE(client.FindView(55), nullptr);
+  EXPECT_EQ(client.FindView(55)->Client(), &client);
+}
+
 TEST(RoomClientWorlds, EachWorldFindsItsOwnClient) {
   VirtualClock clockA, clockB;
   World a{clockA};
