@@ -108,7 +108,7 @@ TEST_F(Limits, MalformedAndUnknownMessagesAreDroppedAndCounted) {
   EXPECT_TRUE(CallReaches(other, master, "AfterJunk"));
   EXPECT_TRUE(other.disconnects.empty());
   EXPECT_EQ(server_.Stop(), 0);
-  EXPECT_NE(server_.ServiceLog().find("dropped " + std::to_string(junk.size())), std::string::npos)
+  EXPECT_NE(server_.ServiceLog().find("dropped " + std::to_string(junk.size()) + ","), std::string::npos)
       << server_.ServiceLog();
 }
 
@@ -145,6 +145,9 @@ TEST_F(Limits, OnlyTheRoomMasterMayCloseTheRoomOrLoadAScene) {
   late.client.JoinRoom("Limits");
   ASSERT_TRUE(PollUntil(All(), [&] { return !late.joinFailures.empty(); }));
   EXPECT_EQ(late.joinFailures.front(), engine::net::ErrorCode::kRoomClosed);
+  // The guest's close and scene load were refused (and counted), nothing else was.
+  EXPECT_EQ(server_.Stop(), 0);
+  EXPECT_NE(server_.ServiceLog().find("dropped 2,"), std::string::npos) << server_.ServiceLog();
 }
 
 TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
@@ -164,7 +167,7 @@ TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
   PollFor(All(), std::chrono::milliseconds(200));
   EXPECT_EQ(master.client.Stats().messagesReceived, received);
   EXPECT_EQ(server_.Stop(), 0);
-  EXPECT_NE(server_.ServiceLog().find("dropped 3"), std::string::npos) << server_.ServiceLog();
+  EXPECT_NE(server_.ServiceLog().find("dropped 3,"), std::string::npos) << server_.ServiceLog();
 }
 
 // A peer that speaks ENet but not our handshake.
