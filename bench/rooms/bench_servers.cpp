@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "engine/net/transport_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -10,18 +12,8 @@
 namespace rooms_bench {
 namespace {
 
-std::atomic<uint64_t> enetAllocations{0};
-
-void* CountingMalloc(size_t size) {
-  enetAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-
-// Installed before main, so every ENet host of the program allocates through it.
-const bool hooked = [] {
-  ENetCallbacks callbacks{CountingMalloc, std::free, nullptr};
-  return enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
-}();
+// Before main, so every ENet host of the program allocates through the transport's pool.
+const bool hooked = engine::net::StartTransport();
 
 rooms::ServerOptions BenchOptions() {
   rooms::ServerOptions options;

@@ -38,7 +38,7 @@ class BareRelayThread {
   std::thread thread_;
 };
 
-// C allocations made by ENet (its packets) since start: counted through its allocator hooks.
+// Heap allocations made for ENet (its packets) since start, by the transport's pool.
 uint64_t EnetAllocations();
 
 // A percentile of `samples` (sorted in place).

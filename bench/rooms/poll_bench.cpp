@@ -1,6 +1,6 @@
 // One client Poll() per frame: with nothing to do, and in a busy room (the other player's position
 // updates and remote calls arriving every frame, drawn through a network view). Only the Poll()
-// is timed; the allocations it makes are counted (C++ heap, and ENet's own packet buffers).
+// is timed; the allocations it makes are counted (C++ heap, and the heap under ENet's packets).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

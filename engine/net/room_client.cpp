@@ -11,6 +11,7 @@
 #include "engine/net/network_transform.h"
 #include "engine/net/network_view.h"
 #include "engine/net/room_protocol.h"
+#include "engine/net/transport_memory.h"
 
 namespace engine::net {
 
@@ -34,8 +35,7 @@ std::vector<std::pair<const World*, RoomClient*>>& Clients() {
 }
 
 bool NetworkStarted() {
-  static const bool started = enet_initialize() == 0;
-  return started;
+  return StartTransport();
 }
 
 // Messages about the room's objects and calls, which must see the scene they were made in.

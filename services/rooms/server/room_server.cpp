@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "engine/net/transport_memory.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -63,7 +65,6 @@ RoomServer::RoomServer(ServerOptions options)
 RoomServer::~RoomServer() {
   if (host_) enet_host_destroy(host_);
   host_ = nullptr;
-  enet_deinitialize();
 }
 
 double RoomServer::Now() const {
@@ -72,7 +73,7 @@ double RoomServer::Now() const {
 }
 
 bool RoomServer::Start(std::string& error) {
-  if (enet_initialize() != 0) {
+  if (!engine::net::StartTransport()) {
     error = "the network layer could not start";
     return false;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/room_protocol.h"
+#include "engine/net/transport_memory.h"
 #include "support/room_test_client.h"
 #include "support/rooms_process.h"
 
@@ -174,7 +175,7 @@ TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
 class RawPeer {
  public:
   explicit RawPeer(int port) {
-    enet_initialize();
+    engine::net::StartTransport();  // ENet's allocator is the pool's, as in the client
     host_ = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
