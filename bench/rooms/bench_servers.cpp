@@ -26,7 +26,7 @@ rooms::ServerOptions BenchOptions() {
 }  // namespace
 
 uint64_t EnetAllocations() {
-  return enetAllocations.load();
+  return engine::net::TransportHeapAllocations();
 }
 
 double Percentile(std::vector<double>& samples, double p) {
