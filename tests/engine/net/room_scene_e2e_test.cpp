@@ -88,6 +88,9 @@ struct Device {
 
 class RoomScenes : public ::testing::Test {
  protected:
+  explicit RoomScenes(std::vector<std::string> serverFlags = {})
+      : server_(test_support::RoomsOptions{"test", "", "", std::move(serverFlags)}) {}
+
   static void SetUpTestSuite() {
     Resources::Register<Template>(kPlayerPath, Template("NetworkPlayer", [](SceneObject& root) {
                                     root.AddComponent<NetworkView>();
@@ -265,6 +268,23 @@ TEST_F(RoomScenes, PositionsOfOwnedObjectsReachTheOtherDevice) {
   RunUntil(
       Worlds(), [] { return false; }, std::chrono::milliseconds(200));
   EXPECT_FLOAT_EQ(mine->transform.Position().x, 3.0f);
+}
+
+class ShortKeptSeats : public RoomScenes {
+ protected:
+  ShortKeptSeats() : RoomScenes({"--inactive-seconds", "0.3"}) {}
+};
+
+TEST_F(ShortKeptSeats, AnInactivePlayersObjectsStayUntilItsSeatIsGivenUp) {
+  Device& master = Join(true);
+  Device& guest = Join(false);
+  ASSERT_NE(guest.Client().Instantiate(kPlayerPath, {}, Quat::Identity()), nullptr);
+  ASSERT_TRUE(RunUntil(Worlds(), [&] { return master.world.Find(kPlayerCopy) != nullptr; }));
+  guest.Client().LeaveRoom(/*keepInactive=*/true);
+  ASSERT_TRUE(RunUntil(Worlds(), [&] { return master.player.playersLeft.size() == 1; }));
+  EXPECT_NE(master.world.Find(kPlayerCopy), nullptr);  // kept with the seat
+  ASSERT_TRUE(RunUntil(Worlds(), [&] { return master.world.Find(kPlayerCopy) == nullptr; }));
+  EXPECT_EQ(master.player.playersLeft.size(), 1u);  // told once, when the player went
 }
 
 // Hears the client while active.
