@@ -1,0 +1,267 @@
+#include "services/rooms/cluster/cluster_directory.h"
+
+#include <random>
+
+namespace rooms::cluster {
+namespace {
+
+// Every script gets the key prefix as ARGV[1] and computes its keys from it.
+constexpr const char* kNowMs = R"lua(
+local function now_ms()
+  local t = redis.call('TIME')
+  return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+end
+)lua";
+
+// ARGV: prefix, name, node, open, visible, players, max, ttl_ms. Creates or refreshes a room of
+// `node`; a room of another node is left alone (0).
+constexpr const char* kPutRoom = R"lua(
+local p, name, node = ARGV[1], ARGV[2], ARGV[3]
+local key = p .. 'room:' .. name
+local owner = redis.call('HGET', key, 'node')
+if owner and owner ~= node then return 0 end
+redis.call('HSET', key, 'node', node, 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7])
+redis.call('PEXPIRE', key, ARGV[8])
+if ARGV[4] == '1' and ARGV[5] == '1' then
+  redis.call('ZADD', p .. 'open', 'NX', now_ms(), name)
+else
+  redis.call('ZREM', p .. 'open', name)
+end
+return 1
+)lua";
+
+// ARGV: as kPutRoom. Takes the name only when no node holds it (0 otherwise).
+constexpr const char* kReserveRoom = R"lua(
+local key = ARGV[1] .. 'room:' .. ARGV[2]
+if redis.call('EXISTS', key) == 1 then return 0 end
+redis.call('HSET', key, 'node', ARGV[3], 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7])
+redis.call('PEXPIRE', key, ARGV[8])
+if ARGV[4] == '1' and ARGV[5] == '1' then
+  redis.call('ZADD', ARGV[1] .. 'open', 'NX', now_ms(), ARGV[2])
+end
+return 1
+)lua";
+
+// The seat check shared by both claims: ARGV: prefix, token, claim_ttl_ms. Answers
+// {'ok', name, node, url}, {'full'} or {'none'} for one room.
+constexpr const char* kClaimIn = R"lua(
+local function claim_in(p, name, token, ttl, now)
+  local r = redis.call('HMGET', p .. 'room:' .. name, 'node', 'open', 'visible', 'players', 'max')
+  if not r[1] then return {'none'} end
+  if redis.call('EXISTS', p .. 'node:' .. r[1]) == 0 then return {'none'} end
+  if r[2] ~= '1' then return {'full'} end
+  local claims = p .. 'claims:' .. name
+  redis.call('ZREMRANGEBYSCORE', claims, '-inf', now)
+  if tonumber(r[4]) + redis.call('ZCARD', claims) >= tonumber(r[5]) then return {'full'} end
+  redis.call('ZADD', claims, now + ttl, token)
+  redis.call('PEXPIRE', claims, ttl)
+  return {'ok', name, r[1], redis.call('HGET', p .. 'node:' .. r[1], 'url') or ''}
+end
+)lua";
+
+// ARGV: prefix, token, claim_ttl_ms. The longest-waiting open, visible room with a free seat.
+constexpr const char* kClaimRandom = R"lua(
+local p, token, ttl = ARGV[1], ARGV[2], tonumber(ARGV[3])
+local now = now_ms()
+for _, name in ipairs(redis.call('ZRANGE', p .. 'open', 0, -1)) do
+  if redis.call('EXISTS', p .. 'room:' .. name) == 0 then
+    redis.call('ZREM', p .. 'open', name)
+  elseif redis.call('HGET', p .. 'room:' .. name, 'visible') == '1' then
+    local answer = claim_in(p, name, token, ttl, now)
+    if answer[1] == 'ok' then return answer end
+  end
+end
+return {'none'}
+)lua";
+
+// ARGV: prefix, token, claim_ttl_ms, name.
+constexpr const char* kClaimNamed = R"lua(
+return claim_in(ARGV[1], ARGV[4], ARGV[2], tonumber(ARGV[3]), now_ms())
+)lua";
+
+// ARGV: prefix, name, token. A live claim becomes a taken seat.
+constexpr const char* kRedeem = R"lua(
+local p, name, token = ARGV[1], ARGV[2], ARGV[3]
+local claims = p .. 'claims:' .. name
+local expires = redis.call('ZSCORE', claims, token)
+if not expires then return 0 end
+redis.call('ZREM', claims, token)
+if tonumber(expires) < now_ms() or redis.call('EXISTS', p .. 'room:' .. name) == 0 then return 0 end
+redis.call('HINCRBY', p .. 'room:' .. name, 'players', 1)
+return 1
+)lua";
+
+// ARGV: prefix, name, node. Frees the name of a room of `node`.
+constexpr const char* kRemoveRoom = R"lua(
+local p, name = ARGV[1], ARGV[2]
+if redis.call('HGET', p .. 'room:' .. name, 'node') ~= ARGV[3] then return 0 end
+redis.call('DEL', p .. 'room:' .. name, p .. 'claims:' .. name)
+redis.call('ZREM', p .. 'open', name)
+return 1
+)lua";
+
+std::string Flag(bool value) {
+  return value ? "1" : "0";
+}
+
+std::vector<std::string> RoomArgs(const ClusterOptions& options, const SharedRoom& room) {
+  return {options.prefix,
+          room.name,
+          options.nodeId,
+          Flag(room.open),
+          Flag(room.visible),
+          std::to_string(room.players),
+          std::to_string(room.maxPlayers),
+          std::to_string(options.ttl.count())};
+}
+
+bool IsOne(const std::optional<RedisValue>& reply) {
+  return reply && reply->type == RedisValue::Type::Integer && reply->integer == 1;
+}
+
+std::vector<std::string> EvalCommand(const char* body, std::vector<std::string> args) {
+  std::string script = kNowMs;
+  script += kClaimIn;
+  script += body;
+  std::vector<std::string> command{"EVAL", std::move(script), "0"};
+  for (auto& arg : args)
+    command.push_back(std::move(arg));
+  return command;
+}
+
+}  // namespace
+
+const char* Describe(ClusterStatus status) {
+  switch (status) {
+    case ClusterStatus::Ok:
+      return "ok";
+    case ClusterStatus::NameTaken:
+      return "a room of that name exists on some node";
+    case ClusterStatus::NoRoom:
+      return "no open room with a free seat";
+    case ClusterStatus::Full:
+      return "the room is full or closed";
+    case ClusterStatus::Unavailable:
+      return "the room directory (Redis) cannot be reached";
+  }
+  return "?";
+}
+
+ClusterDirectory::ClusterDirectory(ClusterOptions options)
+    : options_(std::move(options)), link_(options_.redis, options_.timeout) {}
+
+std::optional<RedisValue> ClusterDirectory::Script(const char* body, std::vector<std::string> args) {
+  auto reply = link_.Run(EvalCommand(body, std::move(args)));
+  available_ = reply.has_value() && !(reply->IsError() && reply->text.rfind("LOADING", 0) == 0);
+  if (!available_) return std::nullopt;
+  return reply;
+}
+
+bool ClusterDirectory::Heartbeat(const std::vector<SharedRoom>& ownRooms) {
+  const std::string nodeKey = options_.prefix + "node:" + options_.nodeId;
+  std::vector<std::vector<std::string>> commands{
+      {"HSET", nodeKey, "url", options_.publicUrl, "region", options_.region},
+      {"PEXPIRE", nodeKey, std::to_string(options_.ttl.count())},
+      {"SADD", options_.prefix + "nodes", options_.nodeId}};
+  for (const SharedRoom& room : ownRooms)
+    commands.push_back(EvalCommand(kPutRoom, RoomArgs(options_, room)));
+  auto replies = link_.Pipeline(commands);
+  available_ = replies.has_value() && !replies->front().IsError();
+  return available_;
+}
+
+ClusterStatus ClusterDirectory::Reserve(const SharedRoom& room) {
+  auto reply = Script(kReserveRoom, RoomArgs(options_, room));
+  if (!reply || reply->IsError()) return ClusterStatus::Unavailable;
+  return IsOne(reply) ? ClusterStatus::Ok : ClusterStatus::NameTaken;
+}
+
+bool ClusterDirectory::Update(const SharedRoom& room) {
+  return IsOne(Script(kPutRoom, RoomArgs(options_, room)));
+}
+
+bool ClusterDirectory::Remove(std::string_view name) {
+  return IsOne(Script(kRemoveRoom, {options_.prefix, std::string(name), options_.nodeId}));
+}
+
+std::string ClusterDirectory::NewToken() {
+  static std::random_device device;
+  const unsigned long long noise = (static_cast<unsigned long long>(device()) << 32) ^ device();
+  return options_.nodeId + "." + std::to_string(++serial_) + "." + std::to_string(noise);
+}
+
+std::pair<ClusterStatus, SeatClaim> ClusterDirectory::Claimed(const std::optional<RedisValue>& reply,
+                                                              const std::string& token) {
+  if (!reply || reply->type != RedisValue::Type::List || reply->list.empty())
+    return {ClusterStatus::Unavailable, {}};
+  const std::string& verdict = reply->list[0].text;
+  if (verdict == "full") return {ClusterStatus::Full, {}};
+  if (verdict != "ok" || reply->list.size() < 4) return {ClusterStatus::NoRoom, {}};
+  return {ClusterStatus::Ok, SeatClaim{reply->list[1].text, reply->list[2].text, reply->list[3].text, token}};
+}
+
+std::pair<ClusterStatus, SeatClaim> ClusterDirectory::ClaimRandom() {
+  const std::string token = NewToken();
+  return Claimed(Script(kClaimRandom, {options_.prefix, token, std::to_string(options_.claimTtl.count())}),
+                 token);
+}
+
+std::pair<ClusterStatus, SeatClaim> ClusterDirectory::ClaimNamed(std::string_view name) {
+  const std::string token = NewToken();
+  return Claimed(Script(kClaimNamed, {options_.prefix, token, std::to_string(options_.claimTtl.count()),
+                                      std::string(name)}),
+                 token);
+}
+
+bool ClusterDirectory::Redeem(std::string_view room, std::string_view token) {
+  return IsOne(Script(kRedeem, {options_.prefix, std::string(room), std::string(token)}));
+}
+
+bool ClusterDirectory::Release(std::string_view room, std::string_view token) {
+  auto reply = link_.Run({"ZREM", options_.prefix + "claims:" + std::string(room), std::string(token)});
+  available_ = reply.has_value();
+  return reply && reply->integer == 1;
+}
+
+void ClusterDirectory::Leave(const std::vector<std::string>& ownRooms) {
+  std::vector<std::vector<std::string>> commands;
+  for (const std::string& name : ownRooms)
+    commands.push_back(EvalCommand(kRemoveRoom, {options_.prefix, name, options_.nodeId}));
+  commands.push_back({"DEL", options_.prefix + "node:" + options_.nodeId});
+  commands.push_back({"SREM", options_.prefix + "nodes", options_.nodeId});
+  available_ = link_.Pipeline(commands).has_value();
+}
+
+std::optional<SharedRoom> ClusterDirectory::Lookup(std::string_view name, std::string* node) {
+  auto reply = link_.Run(
+      {"HMGET", options_.prefix + "room:" + std::string(name), "node", "open", "visible", "players", "max"});
+  available_ = reply.has_value();
+  if (!reply || reply->type != RedisValue::Type::List || reply->list.size() != 5 || reply->list[0].IsNil())
+    return std::nullopt;
+  const auto& f = reply->list;
+  if (node) *node = f[0].text;
+  SharedRoom room;
+  room.name = std::string(name);
+  room.open = f[1].text == "1";
+  room.visible = f[2].text == "1";
+  room.players = std::atoi(f[3].text.c_str());
+  room.maxPlayers = std::atoi(f[4].text.c_str());
+  return room;
+}
+
+std::vector<std::string> ClusterDirectory::LiveNodes() {
+  std::vector<std::string> live;
+  auto members = link_.Run({"SMEMBERS", options_.prefix + "nodes"});
+  available_ = members.has_value();
+  if (!members || members->type != RedisValue::Type::List) return live;
+  for (const RedisValue& member : members->list) {
+    auto exists = link_.Run({"EXISTS", options_.prefix + "node:" + member.text});
+    if (exists && exists->integer == 1)
+      live.push_back(member.text);
+    else if (exists)
+      link_.Run({"SREM", options_.prefix + "nodes", member.text});  // expired: forget it
+  }
+  return live;
+}
+
+}  // namespace rooms::cluster
