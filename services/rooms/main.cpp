@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
   serve->add_option("--idle-seconds", options.idleSeconds, "close connections silent for this long")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  serve->add_option("--redis", options.redisUrl,
+                    "redis://HOST:PORT of the directory this node shares with other nodes (default: alone)");
+  serve->add_option("--public-url", options.publicUrl,
+                    "udp://HOST:PORT where clients reach this node (default: the address it listens on)");
+  serve->add_option("--node-id", options.nodeId,
+                    "this node's name in the shared directory (default: random)");
   serve
       ->add_option("--inactive-seconds", options.inactiveSeconds,
                    "how long a seat is kept for a player who left inactive")

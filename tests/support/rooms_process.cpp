@@ -160,6 +160,16 @@ int RoomsProcess::Stop() {
   return exit_code_;
 }
 
+void RoomsProcess::Kill() {
+  if (pid_ >= 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    exit_code_ = -1;
+  }
+}
+
 std::string RoomsProcess::ServiceLog() const {
   return ReadAll(log_file_);
 }

@@ -1,6 +1,7 @@
 // One blocking connection to Redis with short deadlines, for the room server's shared directory.
 // Every call is a single command (or a pipeline) sent as an argument vector, so no value is ever
-// parsed as part of a command. A failed call drops the connection; the next call reconnects.
+// parsed as part of a command. A failed call drops the connection; the next call reconnects (a
+// call on a connection that broke since the last one is tried once more on a new connection).
 #pragma once
 
 #include <hiredis/hiredis.h>
@@ -52,6 +53,7 @@ class RedisLink {
 
  private:
   bool EnsureConnected();
+  std::optional<std::vector<RedisValue>> Exchange(const std::vector<std::vector<std::string>>& commands);
   void Drop(const char* what);
 
   RedisAddress address_;
