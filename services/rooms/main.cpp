@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
 
   rooms::BenchOptions bench;
   auto* benchCommand = app.add_subcommand("bench", "load a room server with bot players and measure it");
-  benchCommand->add_option("--url", bench.url, "the server, udp://HOST:PORT")->required();
+  benchCommand
+      ->add_option("--url", bench.urls, "the server, udp://HOST:PORT (more than once: nodes sharing a directory)")
+      ->required();
   benchCommand->add_option("--rooms", bench.rooms, "rooms of two bots")
       ->required()
       ->check(CLI::Range(1, 5000));

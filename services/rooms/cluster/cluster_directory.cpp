@@ -13,32 +13,56 @@ local function now_ms()
 end
 )lua";
 
-// ARGV: prefix, name, node, open, visible, players, max, ttl_ms. Creates or refreshes a room of
-// `node`; a room of another node is left alone (0).
+// A room is a candidate for join random (in the open index) while it is open and visible and has
+// a seat that is neither taken nor claimed.
+constexpr const char* kIndex = R"lua(
+local function index_room(p, name)
+  local r = redis.call('HMGET', p .. 'room:' .. name, 'open', 'visible', 'players', 'max')
+  local claims = p .. 'claims:' .. name
+  redis.call('ZREMRANGEBYSCORE', claims, '-inf', now_ms())
+  local claimed = redis.call('ZCARD', claims)
+  local seats = tonumber(r[4]) - tonumber(r[3])
+  if r[1] == '1' and r[2] == '1' and claimed < seats then
+    redis.call('ZADD', p .. 'open', 'NX', now_ms(), name)
+    redis.call('ZREM', p .. 'held', name)
+  else
+    redis.call('ZREM', p .. 'open', name)
+    if r[1] == '1' and r[2] == '1' and seats > 0 then
+      -- full only with claims: back in the index when the first of them runs out
+      local first = redis.call('ZRANGE', claims, 0, 0, 'WITHSCORES')
+      redis.call('ZADD', p .. 'held', tonumber(first[2]), name)
+    else
+      redis.call('ZREM', p .. 'held', name)
+    end
+  end
+end
+local function node_alive(p, node)
+  return node and redis.call('EXISTS', p .. 'node:' .. node) == 1
+end
+)lua";
+
+// ARGV: prefix, name, node, open, visible, players, max, room_ttl_ms. Creates or refreshes a room
+// of `node`; a room of another live node is left alone (0).
 constexpr const char* kPutRoom = R"lua(
 local p, name, node = ARGV[1], ARGV[2], ARGV[3]
 local key = p .. 'room:' .. name
 local owner = redis.call('HGET', key, 'node')
-if owner and owner ~= node then return 0 end
+if owner and owner ~= node and node_alive(p, owner) then return 0 end
 redis.call('HSET', key, 'node', node, 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7])
 redis.call('PEXPIRE', key, ARGV[8])
-if ARGV[4] == '1' and ARGV[5] == '1' then
-  redis.call('ZADD', p .. 'open', 'NX', now_ms(), name)
-else
-  redis.call('ZREM', p .. 'open', name)
-end
+index_room(p, name)
 return 1
 )lua";
 
-// ARGV: as kPutRoom. Takes the name only when no node holds it (0 otherwise).
+// ARGV: as kPutRoom. Takes the name unless a live node holds it (0); a dead node's name is free.
 constexpr const char* kReserveRoom = R"lua(
-local key = ARGV[1] .. 'room:' .. ARGV[2]
-if redis.call('EXISTS', key) == 1 then return 0 end
+local p, name = ARGV[1], ARGV[2]
+local key = p .. 'room:' .. name
+if node_alive(p, redis.call('HGET', key, 'node')) then return 0 end
+redis.call('DEL', key, p .. 'claims:' .. name)
 redis.call('HSET', key, 'node', ARGV[3], 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7])
 redis.call('PEXPIRE', key, ARGV[8])
-if ARGV[4] == '1' and ARGV[5] == '1' then
-  redis.call('ZADD', ARGV[1] .. 'open', 'NX', now_ms(), ARGV[2])
-end
+index_room(p, name)
 return 1
 )lua";
 
@@ -47,28 +71,40 @@ return 1
 constexpr const char* kClaimIn = R"lua(
 local function claim_in(p, name, token, ttl, now)
   local r = redis.call('HMGET', p .. 'room:' .. name, 'node', 'open', 'visible', 'players', 'max')
-  if not r[1] then return {'none'} end
-  if redis.call('EXISTS', p .. 'node:' .. r[1]) == 0 then return {'none'} end
+  if not node_alive(p, r[1]) then
+    redis.call('ZREM', p .. 'open', name)
+    return {'none'}
+  end
   if r[2] ~= '1' then return {'full'} end
   local claims = p .. 'claims:' .. name
   redis.call('ZREMRANGEBYSCORE', claims, '-inf', now)
-  if tonumber(r[4]) + redis.call('ZCARD', claims) >= tonumber(r[5]) then return {'full'} end
+  if tonumber(r[4]) + redis.call('ZCARD', claims) >= tonumber(r[5]) then
+    redis.call('ZREM', p .. 'open', name)
+    return {'full'}
+  end
   redis.call('ZADD', claims, now + ttl, token)
   redis.call('PEXPIRE', claims, ttl)
+  index_room(p, name)
   return {'ok', name, r[1], redis.call('HGET', p .. 'node:' .. r[1], 'url') or ''}
 end
 )lua";
 
-// ARGV: prefix, token, claim_ttl_ms. The longest-waiting open, visible room with a free seat.
+// ARGV: prefix, token, claim_ttl_ms. The longest-waiting open, visible room with a free seat. It
+// looks at the oldest candidates only (stale ones it meets leave the index), so a claim costs the
+// same however many rooms there are.
 constexpr const char* kClaimRandom = R"lua(
 local p, token, ttl = ARGV[1], ARGV[2], tonumber(ARGV[3])
 local now = now_ms()
-for _, name in ipairs(redis.call('ZRANGE', p .. 'open', 0, -1)) do
-  if redis.call('EXISTS', p .. 'room:' .. name) == 0 then
-    redis.call('ZREM', p .. 'open', name)
-  elseif redis.call('HGET', p .. 'room:' .. name, 'visible') == '1' then
+for _, name in ipairs(redis.call('ZRANGEBYSCORE', p .. 'held', '-inf', now, 'LIMIT', 0, 32)) do
+  redis.call('ZREM', p .. 'held', name)
+  if redis.call('EXISTS', p .. 'room:' .. name) == 1 then index_room(p, name) end
+end
+for _, name in ipairs(redis.call('ZRANGE', p .. 'open', 0, 31)) do
+  if redis.call('HGET', p .. 'room:' .. name, 'visible') == '1' then
     local answer = claim_in(p, name, token, ttl, now)
     if answer[1] == 'ok' then return answer end
+  else
+    redis.call('ZREM', p .. 'open', name)
   end
 end
 return {'none'}
@@ -77,6 +113,14 @@ return {'none'}
 // ARGV: prefix, token, claim_ttl_ms, name.
 constexpr const char* kClaimNamed = R"lua(
 return claim_in(ARGV[1], ARGV[4], ARGV[2], tonumber(ARGV[3]), now_ms())
+)lua";
+
+// ARGV: prefix, name, token. Gives an unused claim back.
+constexpr const char* kRelease = R"lua(
+local p, name = ARGV[1], ARGV[2]
+if redis.call('ZREM', p .. 'claims:' .. name, ARGV[3]) == 0 then return 0 end
+if redis.call('EXISTS', p .. 'room:' .. name) == 1 then index_room(p, name) end
+return 1
 )lua";
 
 // ARGV: prefix, name, token. A live claim becomes a taken seat.
@@ -97,6 +141,7 @@ local p, name = ARGV[1], ARGV[2]
 if redis.call('HGET', p .. 'room:' .. name, 'node') ~= ARGV[3] then return 0 end
 redis.call('DEL', p .. 'room:' .. name, p .. 'claims:' .. name)
 redis.call('ZREM', p .. 'open', name)
+redis.call('ZREM', p .. 'held', name)
 return 1
 )lua";
 
@@ -112,7 +157,7 @@ std::vector<std::string> RoomArgs(const ClusterOptions& options, const SharedRoo
           Flag(room.visible),
           std::to_string(room.players),
           std::to_string(room.maxPlayers),
-          std::to_string(options.ttl.count())};
+          std::to_string(options.roomTtl.count())};
 }
 
 bool IsOne(const std::optional<RedisValue>& reply) {
@@ -121,6 +166,7 @@ bool IsOne(const std::optional<RedisValue>& reply) {
 
 std::vector<std::string> EvalCommand(const char* body, std::vector<std::string> args) {
   std::string script = kNowMs;
+  script += kIndex;
   script += kClaimIn;
   script += body;
   std::vector<std::string> command{"EVAL", std::move(script), "0"};
@@ -159,14 +205,22 @@ std::optional<RedisValue> ClusterDirectory::Script(const char* body, std::vector
 
 bool ClusterDirectory::Heartbeat(const std::vector<SharedRoom>& ownRooms) {
   const std::string nodeKey = options_.prefix + "node:" + options_.nodeId;
-  std::vector<std::vector<std::string>> commands{
-      {"HSET", nodeKey, "url", options_.publicUrl, "region", options_.region},
-      {"PEXPIRE", nodeKey, std::to_string(options_.ttl.count())},
-      {"SADD", options_.prefix + "nodes", options_.nodeId}};
+  auto replies = link_.Pipeline({{"HSET", nodeKey, "url", options_.publicUrl, "region", options_.region},
+                                 {"PEXPIRE", nodeKey, std::to_string(options_.ttl.count())},
+                                 {"SADD", options_.prefix + "nodes", options_.nodeId}});
+  available_ = replies.has_value() && !replies->front().IsError();
+  if (!available_) return false;
+  // The rooms' entries outlive the node's by far, so they are written again only now and then, and
+  // at once when the node's entry was new (first beat, or Redis lost everything).
+  const bool nodeWasNew = replies->front().integer > 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (!nodeWasNew && now < nextRoomRefresh_) return true;
+  nextRoomRefresh_ = now + options_.roomTtl / 3;
+  std::vector<std::vector<std::string>> commands;
+  commands.reserve(ownRooms.size());
   for (const SharedRoom& room : ownRooms)
     commands.push_back(EvalCommand(kPutRoom, RoomArgs(options_, room)));
-  auto replies = link_.Pipeline(commands);
-  available_ = replies.has_value() && !replies->front().IsError();
+  available_ = link_.Pipeline(commands).has_value();
   return available_;
 }
 
@@ -218,9 +272,7 @@ bool ClusterDirectory::Redeem(std::string_view room, std::string_view token) {
 }
 
 bool ClusterDirectory::Release(std::string_view room, std::string_view token) {
-  auto reply = link_.Run({"ZREM", options_.prefix + "claims:" + std::string(room), std::string(token)});
-  available_ = reply.has_value();
-  return reply && reply->integer == 1;
+  return IsOne(Script(kRelease, {options_.prefix, std::string(room), std::string(token)}));
 }
 
 void ClusterDirectory::Leave(const std::vector<std::string>& ownRooms) {
@@ -238,6 +290,8 @@ std::optional<SharedRoom> ClusterDirectory::Lookup(std::string_view name, std::s
   available_ = reply.has_value();
   if (!reply || reply->type != RedisValue::Type::List || reply->list.size() != 5 || reply->list[0].IsNil())
     return std::nullopt;
+  auto alive = link_.Run({"EXISTS", options_.prefix + "node:" + reply->list[0].text});
+  if (!alive || alive->integer != 1) return std::nullopt;  // its node is gone: so is the room
   const auto& f = reply->list;
   if (node) *node = f[0].text;
   SharedRoom room;

@@ -4,9 +4,13 @@
 // (reserving a name, claiming the last seat, redeeming a claim) is one Lua script, so two nodes
 // never both take a name or a seat.
 //
-// Keys, below the prefix: node:<id> (hash: url, region; expires), room:<name> (hash: node, open,
-// visible, players, max; expires unless its node's heartbeat refreshes it), open (sorted set of
-// candidate room names by creation time), claims:<name> (sorted set of claim tokens by expiry).
+// Keys, below the prefix: node:<id> (hash: url, region; expires a few seconds after the node's last
+// heartbeat), room:<name> (hash: node, open, visible, players, max), open (sorted set, by the time
+// it became a candidate, of rooms with a free seat that join random may take), held (sorted set of
+// rooms that are full only with claims, by when the first claim runs out), claims:<name> (sorted
+// set of claim tokens by expiry). A room counts only while its node's entry lives: the
+// scripts check it, so a dead node's rooms leave the directory with the node's entry, and their
+// keys, refreshed only now and then by a live node, expire later on their own.
 // The scripts touch keys they compute from the prefix, so this wants one Redis (or one hash slot),
 // not a Redis cluster.
 #pragma once
@@ -30,6 +34,8 @@ struct ClusterOptions {
   std::string prefix = "switchback:rooms:";
   // A node and its rooms leave the directory this long after the node's last heartbeat.
   std::chrono::milliseconds ttl{3000};
+  // How long a room's keys outlive the last refresh (a live node refreshes them every third of it).
+  std::chrono::milliseconds roomTtl{30000};
   // A seat claimed for a player who is sent to another node is held this long.
   std::chrono::milliseconds claimTtl{10000};
   // Deadline of one call to Redis.
@@ -69,9 +75,9 @@ class ClusterDirectory {
   // Whether the last call reached Redis.
   bool Available() const { return available_; }
 
-  // Registers the node and refreshes the entries of its rooms (once a second is right for the
-  // default time-to-live). Entries Redis lost (a restart) are written again. False while Redis
-  // cannot be reached.
+  // Registers the node (once a second is right for the default time-to-live) and, every third of
+  // the rooms' time-to-live or when the node's entry was missing (Redis lost it), writes the
+  // entries of its rooms again. False while Redis cannot be reached.
   bool Heartbeat(const std::vector<SharedRoom>& ownRooms);
   // Takes the name for a room on this node across all nodes; the creator holds its first seat.
   ClusterStatus Reserve(const SharedRoom& room);
@@ -104,6 +110,7 @@ class ClusterDirectory {
   RedisLink link_;
   bool available_ = false;
   unsigned long long serial_ = 0;
+  std::chrono::steady_clock::time_point nextRoomRefresh_{};
 };
 
 }  // namespace rooms::cluster

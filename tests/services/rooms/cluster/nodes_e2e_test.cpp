@@ -180,3 +180,23 @@ TEST_F(NodesTest, NodesKeepTheirRoomsWithoutRedisAndRecoverWhenItIsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodesTest, TheBenchSpreadsItsBotsOverSeveralNodes) {
+  auto a = Node("a");
+  auto b = Node("b");
+  // Creators on one node, joiners on the other: with three rooms and two nodes at least one pair
+  // must meet across nodes.
+  const auto result = test_support::RunRooms(
+      {"bench", "--url", a->Url(), "--url", b->Url(), "--rooms", "3", "--seconds", "1"});
+  ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+  const std::string line = result.out;
+  EXPECT_NE(line.find("bench: rooms=3 players=6 "), std::string::npos) << line;
+  EXPECT_NE(line.find(" errors=0 nodes=2 cross_node_rooms="), std::string::npos) << line;
+  const auto at = line.find("cross_node_rooms=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GE(std::stoi(line.substr(at + 17)), 1) << line;
+}
+
+}  // namespace
