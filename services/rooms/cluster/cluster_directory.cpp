@@ -1,5 +1,8 @@
 #include "services/rooms/cluster/cluster_directory.h"
 
+#include <openssl/sha.h>
+
+#include <map>
 #include <random>
 
 namespace rooms::cluster {
@@ -164,15 +167,41 @@ bool IsOne(const std::optional<RedisValue>& reply) {
   return reply && reply->type == RedisValue::Type::Integer && reply->integer == 1;
 }
 
-std::vector<std::string> EvalCommand(const char* body, std::vector<std::string> args) {
-  std::string script = kNowMs;
-  script += kIndex;
-  script += kClaimIn;
-  script += body;
-  std::vector<std::string> command{"EVAL", std::move(script), "0"};
+// A script's full text (the shared functions first) and its SHA-1, by which Redis knows it once it
+// has seen it: calls send the digest, and the text only when Redis asks for it (NOSCRIPT, after a
+// restart).
+struct Prepared {
+  std::string text;
+  std::string sha;
+};
+
+const Prepared& Prepare(const char* body) {
+  static std::map<const char*, Prepared> prepared;
+  auto it = prepared.find(body);
+  if (it != prepared.end()) return it->second;
+  Prepared p;
+  p.text = std::string(kNowMs) + kIndex + kClaimIn + body;
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  SHA1(reinterpret_cast<const unsigned char*>(p.text.data()), p.text.size(), digest);
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned char byte : digest) {
+    p.sha.push_back(kHex[byte >> 4]);
+    p.sha.push_back(kHex[byte & 15]);
+  }
+  return prepared.emplace(body, std::move(p)).first->second;
+}
+
+// EVALSHA of the script, or EVAL with its text (`withText`).
+std::vector<std::string> EvalCommand(const char* body, std::vector<std::string> args, bool withText = false) {
+  const Prepared& script = Prepare(body);
+  std::vector<std::string> command{withText ? "EVAL" : "EVALSHA", withText ? script.text : script.sha, "0"};
   for (auto& arg : args)
     command.push_back(std::move(arg));
   return command;
+}
+
+bool AskedForText(const RedisValue& reply) {
+  return reply.IsError() && reply.text.rfind("NOSCRIPT", 0) == 0;
 }
 
 }  // namespace
@@ -197,7 +226,8 @@ ClusterDirectory::ClusterDirectory(ClusterOptions options)
     : options_(std::move(options)), link_(options_.redis, options_.timeout) {}
 
 std::optional<RedisValue> ClusterDirectory::Script(const char* body, std::vector<std::string> args) {
-  auto reply = link_.Run(EvalCommand(body, std::move(args)));
+  auto reply = link_.Run(EvalCommand(body, args));
+  if (reply && AskedForText(*reply)) reply = link_.Run(EvalCommand(body, std::move(args), /*withText=*/true));
   available_ = reply.has_value() && !(reply->IsError() && reply->text.rfind("LOADING", 0) == 0);
   if (!available_) return std::nullopt;
   return reply;
@@ -216,10 +246,13 @@ bool ClusterDirectory::Heartbeat(const std::vector<SharedRoom>& ownRooms) {
   const auto now = std::chrono::steady_clock::now();
   if (!nodeWasNew && now < nextRoomRefresh_) return true;
   nextRoomRefresh_ = now + options_.roomTtl / 3;
+  if (ownRooms.empty()) return true;
+  // The first room on its own makes sure Redis knows the script; the rest go in one pipeline.
+  if (!Script(kPutRoom, RoomArgs(options_, ownRooms.front()))) return false;
   std::vector<std::vector<std::string>> commands;
-  commands.reserve(ownRooms.size());
-  for (const SharedRoom& room : ownRooms)
-    commands.push_back(EvalCommand(kPutRoom, RoomArgs(options_, room)));
+  commands.reserve(ownRooms.size() - 1);
+  for (size_t i = 1; i < ownRooms.size(); ++i)
+    commands.push_back(EvalCommand(kPutRoom, RoomArgs(options_, ownRooms[i])));
   available_ = link_.Pipeline(commands).has_value();
   return available_;
 }
@@ -278,7 +311,7 @@ bool ClusterDirectory::Release(std::string_view room, std::string_view token) {
 void ClusterDirectory::Leave(const std::vector<std::string>& ownRooms) {
   std::vector<std::vector<std::string>> commands;
   for (const std::string& name : ownRooms)
-    commands.push_back(EvalCommand(kRemoveRoom, {options_.prefix, name, options_.nodeId}));
+    commands.push_back(EvalCommand(kRemoveRoom, {options_.prefix, name, options_.nodeId}, /*withText=*/true));
   commands.push_back({"DEL", options_.prefix + "node:" + options_.nodeId});
   commands.push_back({"SREM", options_.prefix + "nodes", options_.nodeId});
   available_ = link_.Pipeline(commands).has_value();
