@@ -80,7 +80,7 @@ void StoreAutoplay::Tick() {
     case Stage::Choose: {
       game::StoreController* store = Store(world_);
       if (store == nullptr || store->indicators.empty() || !ShownBalance()) break;
-      Choose();
+      Choose(*store);
       break;
     }
     case Stage::Browse: {
@@ -142,8 +142,7 @@ void StoreAutoplay::Tick() {
   if (stage_ != before) stageSince_ = now;
 }
 
-void StoreAutoplay::Choose() {
-  game::StoreController& store = *Store(world_);
+void StoreAutoplay::Choose(game::StoreController& store) {
   skins_ = static_cast<int>(store.indicators.size());
   balanceBefore_ = ShownBalance().value_or(0);
   int cheapestUnowned = std::numeric_limits<int>::max();

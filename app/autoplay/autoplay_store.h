@@ -13,6 +13,10 @@
 #include "engine/core/world.h"
 #include "engine/input/input_script_player.h"
 
+namespace game {
+class StoreController;
+}
+
 namespace app {
 
 class StoreAutoplay {
@@ -29,7 +33,7 @@ class StoreAutoplay {
 
   void Tick();
   bool Click(const char* name);
-  void Choose();
+  void Choose(game::StoreController& store);
   void Finish(double now);
   std::optional<int> ShownBalance() const;
 

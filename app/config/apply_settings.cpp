@@ -1,5 +1,7 @@
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
+#include "app/config/room_settings.h"
+#include "app/config/skin_settings.h"
 
 #include "sdk/api/api_connection.h"
 
@@ -9,6 +11,8 @@ void ApplyDeploymentSettings(const DeploymentSettings& settings) {
   OrvikSDK::ApiConnection::BaseURL = settings.BaseURL;
   OrvikSDK::ApiConnection::SetSecret(settings.SigningKey);
   ApplyAdSettings(settings);
+  ApplyRoomSettings(settings);
+  ApplySkinSettings(settings);
 }
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "app/scenes/lobby_scene.h"
 
-#include "app/scenes/room_connection.h"
 #include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/time.h"
@@ -66,7 +65,6 @@ void BuildLobbyScene(engine::World& world) {
   AddShellServices(world);
   world.CreateObject("ScenesController").AddComponent<ScenesController>();
   world.CreateObject("SceneMusic").AddComponent<SceneMusic>();
-  RoomClientOf(world);
 
   engine::Canvas& canvas = ui::MakeCanvas(world, "LobbyCanvas");
   SceneObject& screen = canvas.Object();
@@ -80,8 +78,7 @@ void BuildLobbyScene(engine::World& world) {
   ui::MakeLabel(screen, "Entry", "Entry 1 coin, the winner gets 1", {0, 235}, {460, 36}, ui::kBodySize)
       .color = ui::kTextMuted;
 
-  auto& network = world.CreateObject("NetworkController").AddComponent<game::NetworkController>();
-  network.settings = LobbyRoomSettings();
+  world.CreateObject("NetworkController").AddComponent<game::NetworkController>();
   auto& lobby = world.CreateObject("DelayStartLobbyCont").AddComponent<game::DelayStartLobbyCont>();
   lobby.roomSize = 2;
   world.CreateObject("DelayStartRoomCont").AddComponent<game::DelayStartRoomCont>();

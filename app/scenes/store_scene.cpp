@@ -146,7 +146,7 @@ class DebugPanelKey : public engine::Component {
 void AddDebugPanel(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "AccessTokPanel", {460, 150}, PanelStyle::Dark, {0, 370});
   SceneObject& panel = *screen.FindChild("AccessTokPanel");
-  ui::MakeLabel(panel, "Caption", "Access token", {-110, -44}, {220, 30}, 20, PanelStyle::Dark,
+  ui::MakeLabel(panel, "Caption", "Access token", {-100, -44}, {200, 30}, 20, PanelStyle::Dark,
                 engine::TextAnchor::MiddleLeft)
       .color = ui::kTextMuted;
   SceneObject& fieldObject = ui::MakeElement(panel, "TokenField", {90, -44}, {240, 40}).Object();

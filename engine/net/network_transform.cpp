@@ -74,29 +74,29 @@ void NetworkTransform::Send(NetworkView& view) {
 void NetworkTransform::Interpolate(double now) {
   if (count_ == 0) return;
   const double renderTime = now - interpolationDelay;
-  const Snapshot* older = nullptr;
-  const Snapshot* newer = nullptr;
+  // The newest snapshot at or before the render time, and the one after it (when there is one).
+  int older = -1;
   for (int i = 0; i < count_; ++i) {
-    const Snapshot& s = snapshots_[(head_ + i) % kBuffer];
-    if (s.time <= renderTime) {
-      older = &s;
-    } else {
-      newer = &s;
-      break;
-    }
+    if (snapshots_[(head_ + i) % kBuffer].time <= renderTime) older = i;
   }
   Vec3 position;
   Quat rotation;
-  if (older && newer) {
-    const float t = static_cast<float>((renderTime - older->time) / (newer->time - older->time));
-    position = Lerp(older->position, newer->position, t);
-    rotation = Blend(older->rotation, newer->rotation, t);
-  } else if (older) {
-    position = older->position;  // nothing newer: hold the newest, never guess ahead
-    rotation = older->rotation;
+  if (older < 0) {
+    // Every snapshot is still in the future: wait at the oldest.
+    const Snapshot& first = snapshots_[head_];
+    position = first.position;
+    rotation = first.rotation;
+  } else if (older == count_ - 1) {
+    // Nothing newer: hold the newest, never guess ahead.
+    const Snapshot& last = snapshots_[(head_ + older) % kBuffer];
+    position = last.position;
+    rotation = last.rotation;
   } else {
-    position = newer->position;  // every snapshot is still in the future: wait at the oldest
-    rotation = newer->rotation;
+    const Snapshot& a = snapshots_[(head_ + older) % kBuffer];
+    const Snapshot& b = snapshots_[(head_ + older + 1) % kBuffer];
+    const float t = static_cast<float>((renderTime - a.time) / (b.time - a.time));
+    position = Lerp(a.position, b.position, t);
+    rotation = Blend(a.rotation, b.rotation, t);
   }
   transform().SetPosition(position);
   if (syncRotation) transform().SetRotation(rotation);

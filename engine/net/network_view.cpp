@@ -29,6 +29,12 @@ void NetworkView::RegisterRpc(Component& owner, std::string method, Handler hand
 }
 
 void NetworkView::UnregisterRpcs(const Component& owner) {
+  if (dispatching_ > 0) {
+    // A handler is running: its registration must outlive the call, so it is only emptied now.
+    for (auto& r : registrations_)
+      if (r.owner.Get() == &owner) r.owner = nullptr;
+    return;
+  }
   std::erase_if(registrations_, [&](const Registration& r) { return r.owner.Get() == &owner || !r.owner; });
 }
 
@@ -43,14 +49,17 @@ bool NetworkView::Rpc(std::string_view method, RpcTarget target, std::span<const
 
 bool NetworkView::Dispatch(const RpcCall& call) {
   bool handled = false;
-  // Handlers may register or unregister; walk by index over the registrations present now.
+  // Handlers may register (appended) or unregister (entries are only emptied while dispatching);
+  // walk by index over the registrations present now.
+  ++dispatching_;
   const size_t count = registrations_.size();
-  for (size_t i = 0; i < count && i < registrations_.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     if (registrations_[i].method != call.method || !registrations_[i].owner) continue;
-    Handler handler = registrations_[i].handler;  // the registration may go while it runs
-    handler(call);
+    // A deque: registrations made by the handler never move the one that runs.
+    registrations_[i].handler(call);
     handled = true;
   }
+  --dispatching_;
   return handled;
 }
 

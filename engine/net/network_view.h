@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -99,7 +100,8 @@ class NetworkView : public Component {
   uint8_t group_ = 0;
   std::string resourcePath_;
   RpcArgs instantiationData_;
-  std::vector<Registration> registrations_;
+  std::deque<Registration> registrations_;
+  int dispatching_ = 0;
   RoomClient* registeredWith_ = nullptr;
 };
 

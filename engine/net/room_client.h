@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,7 @@ struct RoomClientStats {
   uint64_t messagesReceived = 0;
   uint64_t messagesDropped = 0;  // malformed, unknown kind, or for an unknown view
   uint64_t rpcsReceived = 0;
+  uint64_t redirectsFollowed = 0;  // rooms found on another node of a shared directory
 };
 
 class RoomClient {
@@ -85,6 +87,14 @@ class RoomClient {
   static RoomClient* For(const World& world);
 
   // ---- connection ----
+  // The project's stored connection settings (the app sets them from its deployment settings;
+  // nothing is built in). The access token in them is ignored: it comes from the token source.
+  static void SetProjectSettings(RoomSettings settings);
+  static const RoomSettings& ProjectSettings();
+  // Where ConnectUsingSettings takes the player's access token from (the protected store).
+  void SetAccessTokenSource(std::function<std::string()> source) { tokenSource_ = std::move(source); }
+  // Connect() with the project's settings and the token source's token.
+  bool ConnectUsingSettings();
   // Starts connecting with these settings; false (and OnDisconnected(InvalidSettings) at the next
   // Poll) when the address cannot be used. Connecting while connected does nothing and is false.
   bool Connect(const RoomSettings& settings);
@@ -171,7 +181,15 @@ class RoomClient {
   struct Transport;
   struct PendingIdentity;
 
+  // A room on another node: where it is and the seat claimed there, until the join is answered.
+  struct Redirect {
+    std::string room;
+    std::string claim;
+    wire::Kind request = wire::Kind::JoinRandom;
+  };
+
   bool Ready(std::string_view what);
+  std::unique_ptr<Transport> OpenTransport(std::string_view url, DisconnectCause& failure);
   void ClearRoom();
   void RegisterView(NetworkView& view);
   void UnregisterView(NetworkView& view);
@@ -205,6 +223,8 @@ class RoomClient {
   Room room_;
   int localActor_ = 0;
   bool creatingRequested_ = false;
+  wire::Kind lastRequest_ = wire::Kind::JoinRandom;
+  std::optional<Redirect> redirect_;
   bool autoSyncScene_ = false;
   bool polling_ = false;
   int notifying_ = 0;
@@ -213,10 +233,12 @@ class RoomClient {
   std::vector<NetworkView*> views_;
   std::unordered_map<uint32_t, NetworkView*> viewsById_;
   RpcObserver rpcObserver_;
+  std::function<std::string()> tokenSource_;
   RoomClientStats stats_;
   // Room content that came while a synchronised scene load was pending waits for the new scene.
   std::vector<std::vector<uint8_t>> held_;
   bool sceneLoadPending_ = false;
+  int64_t sceneLoadFrame_ = 0;
   uint32_t frameHook_ = 0;
   bool hooked_ = false;
   std::vector<DisconnectCause> pendingLocalDisconnect_;

@@ -187,7 +187,7 @@ int FieldCount(Kind kind) {
     case Kind::CreateRoom:
       return 4;
     case Kind::JoinRoom:
-      return 1;
+      return 2;
     case Kind::LeaveRoom:
       return 1;
     case Kind::SetOpen:
@@ -229,7 +229,7 @@ int FieldCount(Kind kind) {
     case Kind::PositionEvent:
       return 8;
     case Kind::Redirect:
-      return 2;
+      return 3;
     case Kind::LeftRoom:
       return 0;
   }
@@ -278,7 +278,7 @@ bool ReadFields(Reader& r, Message& m, DecodeScratch& scratch) {
       return r.Str(m.name, kMaxNameBytes) && r.Bool(m.visible) && r.Bool(m.open) &&
              r.IntIn(m.maxPlayers, 0, 255);
     case Kind::JoinRoom:
-      return r.Str(m.name, kMaxNameBytes);
+      return r.Str(m.name, kMaxNameBytes) && r.Str(m.claim, kMaxClaimBytes);
     case Kind::LeaveRoom:
       return r.Bool(m.flag);
     case Kind::SetOpen:
@@ -339,7 +339,7 @@ bool ReadFields(Reader& r, Message& m, DecodeScratch& scratch) {
       return r.IntIn(m.actor, 1, INT32_MAX) && ReadView(r, m.viewId) && r.Str(m.path, kMaxPathBytes) &&
              ReadPose(r, m) && r.IntIn(m.group, 0, 255) && ReadArgs(r, m, scratch);
     case Kind::Redirect:
-      return r.Str(m.text, kMaxPathBytes) && r.Str(m.name, kMaxNameBytes);
+      return r.Str(m.text, kMaxPathBytes) && r.Str(m.name, kMaxNameBytes) && r.Str(m.claim, kMaxClaimBytes);
   }
   return false;
 }
@@ -354,18 +354,29 @@ struct VectorBuffer {
 
 using Packer = msgpack::packer<VectorBuffer>;
 
+// Always a float32: msgpack-c's pack_float writes whole-valued floats as integers, which would
+// turn a float argument into an int on the other side.
+void PackFloat(Packer& pk, VectorBuffer& buffer, float value) {
+  (void)pk;
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const uint8_t bytes[5] = {0xca, static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
+                            static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)};
+  buffer.out.insert(buffer.out.end(), bytes, bytes + sizeof bytes);
+}
+
 void PackStr(Packer& pk, std::string_view s) {
   pk.pack_str(static_cast<uint32_t>(s.size()));
   pk.pack_str_body(s.data(), static_cast<uint32_t>(s.size()));
 }
 
-void PackArgs(Packer& pk, std::span<const RpcArg> args) {
+void PackArgs(Packer& pk, VectorBuffer& buffer, std::span<const RpcArg> args) {
   pk.pack_array(static_cast<uint32_t>(args.size()));
   for (const RpcArg& arg : args) {
     if (auto* i = std::get_if<int32_t>(&arg)) {
       pk.pack_int32(*i);
     } else if (auto* f = std::get_if<float>(&arg)) {
-      pk.pack_float(*f);
+      PackFloat(pk, buffer, *f);
     } else if (auto* b = std::get_if<bool>(&arg)) {
       if (*b) {
         pk.pack_true();
@@ -378,11 +389,11 @@ void PackArgs(Packer& pk, std::span<const RpcArg> args) {
   }
 }
 
-void PackPose(Packer& pk, const Message& m) {
+void PackPose(Packer& pk, VectorBuffer& buffer, const Message& m) {
   for (float f : m.position)
-    pk.pack_float(f);
+    PackFloat(pk, buffer, f);
   for (float f : m.rotation)
-    pk.pack_float(f);
+    PackFloat(pk, buffer, f);
 }
 
 void PackBool(Packer& pk, bool b) {
@@ -401,7 +412,7 @@ bool WithinLimits(const Message& m) {
   }
   return fits(m.appId, kMaxNameBytes) && fits(m.appVersion, kMaxNameBytes) && fits(m.region, kMaxNameBytes) &&
          fits(m.token, kMaxTokenBytes) && fits(m.name, kMaxNameBytes) && fits(m.method, kMaxNameBytes) &&
-         fits(m.path, kMaxPathBytes) && fits(m.text, kMaxTextBytes);
+         fits(m.path, kMaxPathBytes) && fits(m.text, kMaxTextBytes) && fits(m.claim, kMaxClaimBytes);
 }
 
 }  // namespace
@@ -522,6 +533,7 @@ bool Encode(const Message& m, std::vector<uint8_t>& out) {
       break;
     case Kind::JoinRoom:
       PackStr(pk, m.name);
+      PackStr(pk, m.claim);
       break;
     case Kind::LeaveRoom:
       PackBool(pk, m.flag);
@@ -534,14 +546,14 @@ bool Encode(const Message& m, std::vector<uint8_t>& out) {
       pk.pack_uint32(m.viewId);
       PackStr(pk, m.method);
       pk.pack_uint8(static_cast<uint8_t>(m.target));
-      PackArgs(pk, m.args);
+      PackArgs(pk, buffer, m.args);
       break;
     case Kind::Instantiate:
       pk.pack_uint32(m.viewId);
       PackStr(pk, m.path);
-      PackPose(pk, m);
+      PackPose(pk, buffer, m);
       pk.pack_uint8(m.group);
-      PackArgs(pk, m.args);
+      PackArgs(pk, buffer, m.args);
       break;
     case Kind::Destroy:
     case Kind::Destroyed:
@@ -555,7 +567,7 @@ bool Encode(const Message& m, std::vector<uint8_t>& out) {
     case Kind::Position:
     case Kind::PositionEvent:
       pk.pack_uint32(m.viewId);
-      PackPose(pk, m);
+      PackPose(pk, buffer, m);
       break;
     case Kind::Welcome:
       PackStr(pk, m.region);
@@ -592,19 +604,20 @@ bool Encode(const Message& m, std::vector<uint8_t>& out) {
       pk.pack_int32(m.actor);
       pk.pack_uint32(m.viewId);
       PackStr(pk, m.method);
-      PackArgs(pk, m.args);
+      PackArgs(pk, buffer, m.args);
       break;
     case Kind::Instantiated:
       pk.pack_int32(m.actor);
       pk.pack_uint32(m.viewId);
       PackStr(pk, m.path);
-      PackPose(pk, m);
+      PackPose(pk, buffer, m);
       pk.pack_uint8(m.group);
-      PackArgs(pk, m.args);
+      PackArgs(pk, buffer, m.args);
       break;
     case Kind::Redirect:
       PackStr(pk, m.text);
       PackStr(pk, m.name);
+      PackStr(pk, m.claim);
       break;
   }
   return out.size() <= kMaxMessageBytes;

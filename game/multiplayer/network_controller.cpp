@@ -13,7 +13,10 @@ void NetworkController::ConnectNow() {
   engine::net::RoomClient* client = Client();
   if (!client || client->State() != engine::net::ConnectionState::Disconnected) return;
   ++attempts_;
-  client->Connect(settings);
+  if (settings.serverUrl.empty())
+    client->ConnectUsingSettings();  // the project's stored settings and the player's token
+  else
+    client->Connect(settings);
 }
 
 void NetworkController::OnConnectedToMaster() {

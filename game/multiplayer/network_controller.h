@@ -14,7 +14,8 @@ namespace game {
 
 class NetworkController : public engine::net::RoomCallbacksComponent {
  public:
-  // Where and as whom to connect (the deployment's room service and the player's token).
+  // Where and as whom to connect; with no server address, the project's stored settings and the
+  // player's own token (what the game uses).
   engine::net::RoomSettings settings;
   float reconnectSeconds = 2;
 

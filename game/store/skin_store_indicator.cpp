@@ -115,19 +115,28 @@ void SkinStoreIndicator::Select() {
     if (StoreController* controller = storeController.Get()) controller->RefreshIndicators();
     return;
   }
-  if (purchaseInFlight_) return;  // one purchase at a time: the coins are booked once per press
+  // One purchase at a time: while this card's popup is up or its booking runs, another press
+  // opens nothing, so the coins are booked once.
+  if (purchaseInFlight_ || confirmation_) return;
   OrvikSDK::Confirmation confirmation(OrvikSDK::ProcessType::GamePurchase, "Skin",
                                       OrvikSDK::CurrencyType::Coin, skin.price);
   engine::Ref<SkinStoreIndicator> self(this);
-  OrvikSDK::OrvikPay::ConfirmationPopup(
+  confirmation_ = engine::Ref<engine::Component>(OrvikSDK::OrvikPay::ConfirmationPopup(
       confirmation, [] {},  // cancelling changes nothing
       [self] {
         if (SkinStoreIndicator* card = self.Get()) card->Buy();
-      });
+      }));
 }
 
 void SkinStoreIndicator::Buy() {
   if (purchaseInFlight_) return;
+  skin.LoadState();
+  if (skin.isAvailable) {
+    // Bought meanwhile: nothing more to pay.
+    if (auto* popup = OrvikSDK::OrvikPay::CurrentConfirmationPopup.Get())
+      popup->UpdateStatus(OrvikSDK::TransactionStatus::Destroy);
+    return;
+  }
   purchaseInFlight_ = true;
   engine::Ref<SkinStoreIndicator> self(this);
   OrvikSDK::ApiConnection::GetMe<UserResponse>(
@@ -168,7 +177,7 @@ void SkinStoreIndicator::OnProfile(const UserResponse& answer) {
           });
     } else {
       purchaseInFlight_ = false;
-      ShowResult(false, "Insufficient balance,\nYour balace: " + answer.user->coin,
+      ShowResult(false, "Insufficient balance,\nYour balance: " + answer.user->coin,
                  OrvikSDK::TransactionStatus::Failure);
       Vibrate(HapticTypes::Failure);
       StartRoutine(CoinErrorBlink());

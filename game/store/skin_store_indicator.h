@@ -66,6 +66,7 @@ class SkinStoreIndicator : public engine::Component {
   engine::Routine CoinErrorBlink();
 
   bool purchaseInFlight_ = false;
+  engine::Ref<engine::Component> confirmation_;  // this card's confirmation popup while it is up
 };
 
 }  // namespace game

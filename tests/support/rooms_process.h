@@ -2,14 +2,13 @@
 // port, for tests that need a real peer. The binary is found through SWITCHBACK_TEST_BIN_DIR.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "support/backend_process.h"
+#include "support/child_process.h"
 
 namespace test_support {
 
@@ -32,26 +31,22 @@ class RoomsProcess {
   // Starts the server and waits for its "listening:" line; throws std::runtime_error (with the
   // server's log) when it does not come up in time.
   explicit RoomsProcess(RoomsOptions options = {});
-  ~RoomsProcess();
   RoomsProcess(const RoomsProcess&) = delete;
   RoomsProcess& operator=(const RoomsProcess&) = delete;
 
-  const std::string& Url() const { return url_; }  // "udp://127.0.0.1:<port>"
-  int Port() const { return port_; }
-  bool Running();
+  const std::string& Url() const { return server_->Url(); }  // "udp://127.0.0.1:<port>"
+  int Port() const { return server_->Port(); }
+  bool Running() { return server_->Running(); }
   // SIGTERM, then waits (SIGKILL after 5 s); the exit status, or -1 when killed. Idempotent.
-  int Stop();
+  int Stop() { return server_->Stop(); }
+  // SIGKILL: the server dies without a word (nothing it would do on a clean stop happens).
+  void Kill();
   // Everything the server wrote to standard error so far.
-  std::string ServiceLog() const;
+  std::string ServiceLog() const { return server_->Log(); }
 
  private:
   TempFolder folder_;
-  std::filesystem::path log_file_;
-  pid_t pid_ = -1;
-  int stdout_fd_ = -1;
-  int exit_code_ = -1;
-  int port_ = 0;
-  std::string url_;
+  std::unique_ptr<ListeningProcess> server_;
 };
 
 }  // namespace test_support

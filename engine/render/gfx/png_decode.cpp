@@ -1,5 +1,7 @@
 #include "engine/render/gfx/png_decode.h"
 
+#include "engine/render/gfx/surface_bitmap.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -61,27 +63,17 @@ std::optional<Bitmap> DecodePng(std::span<const std::byte> bytes, const PngLimit
     reason = std::string("unreadable PNG: ") + IMG_GetError();
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) {
-    reason = std::string("cannot convert the picture: ") + SDL_GetError();
+  std::string error;
+  std::optional<Bitmap> image = TakeSurfaceAsBitmap(loaded, error);
+  if (!image) {
+    reason = "cannot convert the picture: " + error;
     return std::nullopt;
   }
   // The decoder read the same header; check again what it actually produced.
-  if (rgba->w != size->width || rgba->h != size->height) {
-    SDL_FreeSurface(rgba);
+  if (image->Width() != size->width || image->Height() != size->height) {
     reason = "picture size differs from its header";
     return std::nullopt;
   }
-  Bitmap image(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(image.Data() + static_cast<std::size_t>(y) * image.Pitch(),
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(image.Pitch()));
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
   return image;
 }
 

@@ -1,6 +1,7 @@
 #include "services/rooms/bench/bench_tool.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,9 +30,10 @@ double Seconds(Clock::time_point since) {
 
 struct Shared {
   Clock::time_point start = Clock::now();
-  std::vector<std::vector<double>> sendTimes;  // per bot, per call number: when it was sent
   std::vector<double> latenciesMs;
-  bool measuring = false;
+  uint64_t callsSent = 0;
+  bool measuring = false;  // the bots send
+  bool counting = false;   // arrivals are measured (the window and its grace)
   uint64_t errors = 0;
 };
 
@@ -54,7 +56,8 @@ class Bot final : public engine::net::RoomCallbacks {
         if (creator_) {
           engine::net::RoomOptions options;
           options.maxPlayers = 2;
-          client_.CreateRoom("bench-" + std::to_string(index_), options);
+          // The process id keeps names apart when several bench processes load one server.
+          client_.CreateRoom("bench-" + std::to_string(getpid()) + "-" + std::to_string(index_), options);
         } else {
           client_.JoinRandomRoom();
         }
@@ -69,9 +72,13 @@ class Bot final : public engine::net::RoomCallbacks {
     }
     if (now >= nextRpc_) {
       nextRpc_ = std::max(nextRpc_ + kRpcPeriod, now);
-      auto& times = shared_.sendTimes[static_cast<size_t>(index_)];
-      const engine::net::RpcArg args[] = {int32_t{index_}, static_cast<int32_t>(times.size())};
-      times.push_back(Seconds(shared_.start));
+      // The send time travels in the call (the monotonic clock is the machine's, so the figure
+      // holds when the partner bot lives in another bench process).
+      const auto sent =
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch());
+      const engine::net::RpcArg args[] = {static_cast<int32_t>(sent.count() / 1000000),
+                                          static_cast<int32_t>(sent.count() % 1000000)};
+      ++shared_.callsSent;
       client_.SendRpc(kBenchView, "Ping", engine::net::RpcTarget::Others, args);
     }
   }
@@ -103,13 +110,13 @@ class Bot final : public engine::net::RoomCallbacks {
   }
 
   void OnCall(const engine::net::RpcCall& call) {
-    if (call.method != "Ping" || call.args.size() != 2) return;
-    const auto* from = std::get_if<int32_t>(&call.args[0]);
-    const auto* number = std::get_if<int32_t>(&call.args[1]);
-    if (!from || !number || *from < 0 || static_cast<size_t>(*from) >= shared_.sendTimes.size()) return;
-    const auto& times = shared_.sendTimes[static_cast<size_t>(*from)];
-    if (*number < 0 || static_cast<size_t>(*number) >= times.size()) return;
-    shared_.latenciesMs.push_back((Seconds(shared_.start) - times[static_cast<size_t>(*number)]) * 1000.0);
+    if (call.method != "Ping" || call.args.size() != 2 || call.args.data() == nullptr) return;
+    const auto* seconds = std::get_if<int32_t>(&call.args[0]);
+    const auto* micros = std::get_if<int32_t>(&call.args[1]);
+    if (!seconds || !micros || !shared_.counting) return;
+    const auto sent = std::chrono::microseconds(int64_t{*seconds} * 1000000 + *micros);
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch());
+    shared_.latenciesMs.push_back(static_cast<double>((now - sent).count()) / 1000.0);
   }
 
   RoomClient client_{nullptr};
@@ -146,17 +153,19 @@ int RunBench(const BenchOptions& options) {
   const int players = options.rooms * 2;
   RaiseFileLimit(static_cast<size_t>(players) + 64);
   Shared shared;
-  shared.sendTimes.resize(static_cast<size_t>(players));
   std::vector<std::unique_ptr<Bot>> bots;
   engine::net::RoomSettings settings;
-  settings.serverUrl = options.url;
   settings.appId = options.appId;
   settings.appVersion = "bench";
   settings.accessToken = options.token;
+  const size_t nodes = options.urls.size();
   for (int i = 0; i < players; ++i) {
+    // The pair's creator on one node and its joiner on the next one.
+    settings.serverUrl = options.urls[(static_cast<size_t>(i / 2) + static_cast<size_t>(i % 2)) % nodes];
     bots.push_back(std::make_unique<Bot>(i / 2, i % 2 == 0, shared));
     if (!bots.back()->Client().Connect(settings)) {
-      std::fprintf(stderr, "switchback-rooms bench: the url cannot be used: %s\n", options.url.c_str());
+      std::fprintf(stderr, "switchback-rooms bench: the url cannot be used: %s\n",
+                   settings.serverUrl.c_str());
       return 2;
     }
   }
@@ -182,6 +191,7 @@ int RunBench(const BenchOptions& options) {
   for (size_t i = 0; i < bots.size(); ++i)
     bots[i]->StartMeasuring(begin, static_cast<double>(i) / static_cast<double>(bots.size()));
   shared.measuring = true;
+  shared.counting = true;
   uint64_t sentBefore = 0, receivedBefore = 0;
   for (auto& bot : bots) {
     sentBefore += bot->Client().Stats().messagesSent;
@@ -198,14 +208,17 @@ int RunBench(const BenchOptions& options) {
     tickAll();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  uint64_t sent = 0, received = 0, callsSent = 0;
+  shared.counting = false;
+  uint64_t sent = 0, received = 0;
   for (auto& bot : bots) {
     sent += bot->Client().Stats().messagesSent;
     received += bot->Client().Stats().messagesReceived;
   }
-  for (const auto& times : shared.sendTimes)
-    callsSent += times.size();
-  if (shared.latenciesMs.size() < callsSent) shared.errors += callsSent - shared.latenciesMs.size();
+  uint64_t crossNode = 0;
+  for (auto& bot : bots)
+    crossNode += bot->Client().Stats().redirectsFollowed > 0 ? 1 : 0;
+  if (shared.latenciesMs.size() < shared.callsSent)
+    shared.errors += shared.callsSent - shared.latenciesMs.size();
   for (auto& bot : bots)
     bot->Client().Disconnect();
   for (int i = 0; i < 50; ++i) {
@@ -215,11 +228,15 @@ int RunBench(const BenchOptions& options) {
   }
   std::sort(shared.latenciesMs.begin(), shared.latenciesMs.end());
   std::printf(
-      "bench: rooms=%d players=%d rpc_p50_ms=%.3f rpc_p99_ms=%.3f sent=%llu received=%llu errors=%llu\n",
+      "bench: rooms=%d players=%d rpc_p50_ms=%.3f rpc_p99_ms=%.3f sent=%llu received=%llu errors=%llu",
       options.rooms, players, Percentile(shared.latenciesMs, 0.50), Percentile(shared.latenciesMs, 0.99),
       static_cast<unsigned long long>(sent - sentBefore),
       static_cast<unsigned long long>(received - receivedBefore),
       static_cast<unsigned long long>(shared.errors));
+  if (nodes > 1) {
+    std::printf(" nodes=%zu cross_node_rooms=%llu", nodes, static_cast<unsigned long long>(crossNode));
+  }
+  std::printf("\n");
   std::fflush(stdout);
   return shared.errors == 0 ? 0 : 1;
 }

@@ -14,10 +14,13 @@
 #include "engine/render/art/runtime_pictures.h"
 #include "engine/render/scene/sprite_catalog.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "game/content/art/art_keys.h"
 #include "game/data/cheat_controller.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/pref_keys.h"
+#include "game/store/access_tok.h"
 #include "game/store/player_skin_loader.h"
 #include "game/store/skin_holder.h"
 #include "sdk/api/api_connection.h"
@@ -69,7 +72,8 @@ class CatalogueTest : public ::testing::Test {
 
   std::vector<int> Ids() {
     std::vector<int> ids;
-    for (const Skin& skin : holder_->GetSkins()) ids.push_back(skin.id);
+    for (const Skin& skin : holder_->GetSkins())
+      ids.push_back(skin.id);
     return ids;
   }
   void List(std::vector<NFT> collectibles) {
@@ -144,6 +148,12 @@ TEST_F(CatalogueTest, APictureThatCannotBeUsedLeavesItsSkinOutWithoutShiftingThe
   holder_->maxPictureSize = 64;
   std::string truncated = store_test::PngBytes(16, 16);
   truncated.resize(40);
+  // A header that claims a huge picture: refused before anything is inflated.
+  std::string claimsHuge = store_test::PngBytes(16, 16);
+  for (int at : {16, 20}) {
+    claimsHuge[static_cast<std::size_t>(at)] = 0;
+    claimsHuge[static_cast<std::size_t>(at) + 1] = 1;  // 65536 + the rest
+  }
   engine::HttpResult transport;
   transport.outcome = engine::HttpOutcome::Error;
   const struct {
@@ -151,6 +161,7 @@ TEST_F(CatalogueTest, APictureThatCannotBeUsedLeavesItsSkinOutWithoutShiftingThe
     engine::HttpResult result;
   } cases[] = {
       {"a picture larger than the size cap", Answer(store_test::PngBytes(65, 8))},
+      {"a header claiming a huge picture", Answer(claimsHuge)},
       {"a body larger than the byte cap", Answer(std::string(5000, 'x'))},
       {"not a PNG", Answer("<html>not found</html>")},
       {"a truncated PNG", Answer(truncated)},
@@ -198,7 +209,8 @@ TEST(SkinAddressTest, EveryImagesBecomesNonbg) {
       {"https://cdn.example/pictures/1.png", "https://cdn.example/pictures/1.png"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(game::SkinPictureAddress(c.image), c.picture) << c.image;
+  for (const auto& c : cases)
+    EXPECT_EQ(game::SkinPictureAddress(c.image), c.picture) << c.image;
 }
 
 TEST(SkinListFilterTest, AsksForThePlayersUnlistedSkinsOfTheFirstCollection) {
@@ -209,7 +221,8 @@ TEST(WrapSkinIdTest, WrapsIntoTheCatalogue) {
   const struct {
     int id, count, wrapped;
   } cases[] = {{0, 5, 0}, {4, 5, 4}, {5, 5, 0}, {6, 5, 1}, {13, 8, 5}, {-1, 5, 4}, {3, 0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(game::WrapSkinId(c.id, c.count), c.wrapped) << c.id << " of " << c.count;
+  for (const auto& c : cases)
+    EXPECT_EQ(game::WrapSkinId(c.id, c.count), c.wrapped) << c.id << " of " << c.count;
 }
 
 TEST_F(CatalogueTest, IsSelectedComparesTheSelectionWrappedIntoTheCatalogue) {
@@ -267,7 +280,8 @@ class SkinLoaderTest : public CatalogueTest {
     List({Collectible(3, "http://127.0.0.1:1/media/images/nft/3.png"),
           Collectible(2, "http://127.0.0.1:1/media/images/nft/2.png"),
           Collectible(1, "http://127.0.0.1:1/media/images/nft/1.png")});
-    for (Fetch& fetch : fetches_) fetch.done(Answer(store_test::PngBytes(128, 128)));
+    for (Fetch& fetch : fetches_)
+      fetch.done(Answer(store_test::PngBytes(128, 128)));
   }
   engine::SpriteRenderer* character_ = nullptr;
   engine::SpriteRenderer* clone_ = nullptr;
@@ -300,6 +314,54 @@ TEST_F(SkinLoaderTest, AnOwnedLocalSkinIsWornAsItIs) {
   Wear();
   EXPECT_EQ(character_->sprite, game::art::keys::Character(4, 0));
   EXPECT_EQ(character_->size, (engine::Vec2{0.7f, 0.7f}));
+}
+
+}  // namespace
+
+namespace {
+
+// The debug panel: a masked placeholder when a token is stored, never the token; the ids.
+class AccessTokTest : public CatalogueTest {
+ protected:
+  game::AccessTok& Panel() {
+    engine::SceneObject& panel = world_.CreateObject("AccessTokPanel");
+    panel.SetActive(false);
+    auto& field = world_.CreateObject("TokenField", &panel.transform).AddComponent<engine::InputField>();
+    text_ = &world_.CreateObject("Text", &field.Object().transform).AddComponent<engine::Text>();
+    placeholder_ =
+        &world_.CreateObject("Placeholder", &field.Object().transform).AddComponent<engine::Text>();
+    field.textComponent = *text_;
+    field.placeholder = *placeholder_;
+    ids_ = &world_.CreateObject("Ids", &panel.transform).AddComponent<engine::Text>();
+    ids_->text = "Collectibles:";
+    auto& tok = panel.AddComponent<game::AccessTok>();
+    tok.input = field;
+    tok.textt = *ids_;
+    panel.SetActive(true);
+    world_.RunFrames(1);
+    return tok;
+  }
+  engine::Text* text_ = nullptr;
+  engine::Text* placeholder_ = nullptr;
+  engine::Text* ids_ = nullptr;
+};
+
+TEST_F(AccessTokTest, AStoredTokenShowsAsAMaskOnly) {
+  engine::Prefs::SetProtectedString(PrefKeys::AccessToken, "secret.player.token");
+  List({Collectible(30, "http://127.0.0.1:1/a.png"), Collectible(20, "http://127.0.0.1:1/b.png")});
+  game::AccessTok& tok = Panel();
+  EXPECT_EQ(placeholder_->text, game::AccessTok::kMaskedToken);
+  EXPECT_EQ(tok.input->text(), "");
+  EXPECT_EQ(text_->text.find("secret"), std::string::npos);
+  EXPECT_EQ(ids_->text, "Collectibles: 30 20");
+  tok.CollectionIDs(7);
+  EXPECT_EQ(ids_->text, "Collectibles: 30 20 7");
+}
+
+TEST_F(AccessTokTest, WithoutATokenTheFieldStaysEmpty) {
+  Panel();
+  EXPECT_EQ(placeholder_->text, "");
+  EXPECT_EQ(text_->text, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/room_protocol.h"
+#include "engine/net/transport_memory.h"
 #include "support/room_test_client.h"
 #include "support/rooms_process.h"
 
@@ -108,7 +109,7 @@ TEST_F(Limits, MalformedAndUnknownMessagesAreDroppedAndCounted) {
   EXPECT_TRUE(CallReaches(other, master, "AfterJunk"));
   EXPECT_TRUE(other.disconnects.empty());
   EXPECT_EQ(server_.Stop(), 0);
-  EXPECT_NE(server_.ServiceLog().find("dropped " + std::to_string(junk.size())), std::string::npos)
+  EXPECT_NE(server_.ServiceLog().find("dropped " + std::to_string(junk.size()) + ","), std::string::npos)
       << server_.ServiceLog();
 }
 
@@ -145,6 +146,9 @@ TEST_F(Limits, OnlyTheRoomMasterMayCloseTheRoomOrLoadAScene) {
   late.client.JoinRoom("Limits");
   ASSERT_TRUE(PollUntil(All(), [&] { return !late.joinFailures.empty(); }));
   EXPECT_EQ(late.joinFailures.front(), engine::net::ErrorCode::kRoomClosed);
+  // The guest's close and scene load were refused (and counted), nothing else was.
+  EXPECT_EQ(server_.Stop(), 0);
+  EXPECT_NE(server_.ServiceLog().find("dropped 2,"), std::string::npos) << server_.ServiceLog();
 }
 
 TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
@@ -164,14 +168,14 @@ TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
   PollFor(All(), std::chrono::milliseconds(200));
   EXPECT_EQ(master.client.Stats().messagesReceived, received);
   EXPECT_EQ(server_.Stop(), 0);
-  EXPECT_NE(server_.ServiceLog().find("dropped 3"), std::string::npos) << server_.ServiceLog();
+  EXPECT_NE(server_.ServiceLog().find("dropped 3,"), std::string::npos) << server_.ServiceLog();
 }
 
 // A peer that speaks ENet but not our handshake.
 class RawPeer {
  public:
   explicit RawPeer(int port) {
-    enet_initialize();
+    engine::net::StartTransport();  // ENet's allocator is the pool's, as in the client
     host_ = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
