@@ -5,6 +5,8 @@
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
 #include "app/scenes/loader_scene.h"
+#include "app/scenes/lobby_scene.h"
+#include "app/scenes/match_scene.h"
 #include "app/scenes/menu_scene.h"
 #include "app/scenes/start_scene.h"
 #include "app/scenes/store_scene.h"
@@ -151,6 +153,8 @@ std::vector<TourStop> TourStops() {
       }(),
       // ---- screens that join later: one line each ----
       SceneStop("store", kStoreSceneName),
+      SceneStop("two-players-lobby", kLobbySceneName),
+      SceneStop("two-players-match", kMatchSceneName),
   };
 }
 

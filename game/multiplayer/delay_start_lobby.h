@@ -8,7 +8,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
-#include "engine/net/room_callbacks.h"
+#include "game/multiplayer/room_listener.h"
 
 namespace engine {
 class SceneObject;
@@ -16,7 +16,7 @@ class SceneObject;
 
 namespace game {
 
-class DelayStartLobbyCont : public engine::net::RoomCallbacksComponent {
+class DelayStartLobbyCont : public RoomListener {
  public:
   // The waiting room's view: the same id on every device, so its remote calls meet.
   static constexpr uint32_t kWaitingRoomViewId = 55;
@@ -48,7 +48,7 @@ class DelayStartLobbyCont : public engine::net::RoomCallbacksComponent {
   int joinRoutines_ = 0;
 };
 
-class DelayStartRoomCont : public engine::net::RoomCallbacksComponent {
+class DelayStartRoomCont : public RoomListener {
  public:
   void OnJoinedRoom() override;
 };

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/handle.h"
-#include "engine/net/room_callbacks.h"
+#include "game/multiplayer/room_listener.h"
 
 namespace engine {
 class SceneObject;
@@ -21,7 +21,7 @@ class NetworkView;
 
 namespace game {
 
-class DelayStartWaitingCont : public engine::net::RoomCallbacksComponent {
+class DelayStartWaitingCont : public RoomListener {
  public:
   static constexpr const char* kWaitingBackground = "WaitingBackground";
   static constexpr const char* kPlayerCountText = "PlayerCountText";

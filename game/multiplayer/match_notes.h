@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/core/handle.h"
-#include "engine/net/room_callbacks.h"
+#include "game/multiplayer/room_listener.h"
 
 namespace engine {
 class SceneObject;
@@ -16,7 +16,7 @@ class Text;
 
 namespace game {
 
-class MatchNotes : public engine::net::RoomCallbacksComponent {
+class MatchNotes : public RoomListener {
  public:
   static constexpr std::string_view kOpponentLeft = "Opponent left";
   static constexpr std::string_view kConnectionLost = "Connection lost";

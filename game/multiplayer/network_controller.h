@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "engine/core/routine.h"
-#include "engine/net/room_callbacks.h"
+#include "game/multiplayer/room_listener.h"
 #include "engine/net/room_types.h"
 
 namespace game {
 
-class NetworkController : public engine::net::RoomCallbacksComponent {
+class NetworkController : public RoomListener {
  public:
   // Where and as whom to connect; with no server address, the project's stored settings and the
   // player's own token (what the game uses).
