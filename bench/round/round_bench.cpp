@@ -135,10 +135,11 @@ BENCHMARK(BM_RoundPhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
 // Allocations and scene-object changes per frame during play, pool warm: counted over the frames
 // after a buff press (the press itself is a button, not a frame of play). Frames in which a coin
-// or token was collected are counted apart: a collection makes its collect effect (a real copy
-// that removes itself) and writes the round's count into the player's record. With argument 0 the
-// data manager's background sync (its save and reload ticks, HTTP work) is switched off, so only
-// the round itself is measured.
+// or token was collected are counted apart: a collection shows its collect effect (from the
+// kind's shelf once warm) and writes the round's count into the player's record (the record keeps
+// the same object, so nothing is made). Both are pinned at zero by round_frame_alloc_test. With argument 0
+// the data manager's background sync (its save and reload ticks, HTTP work) is switched off, so only the
+// round itself is measured.
 int Pickups() {
   int n = 0;
   if (game::PlayerController* p = game::PlayerController::Instance) n += p->lastGameCoin + p->lastGamepreOVK;
