@@ -16,13 +16,12 @@
 
 namespace {
 
+using ContinueOfferE2e = offer_test::OfferTest;
+
 using offer_test::OfferWorld;
 using test_support::BackendProcess;
 
-TEST(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheRound) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheRound) {
   w.StartRound();
   w.PlaceEnemies(9);
   w.round.pool->Instantiate("Coin", {1, -30, 0}, {});
@@ -64,10 +63,7 @@ TEST(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheR
   EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameOverScene");
 }
 
-TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDoubledPrice) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDoubledPrice) {
   backend.AddCoins(w.game.PlayerId(), "10");
   w.StartRound();
 
@@ -116,10 +112,7 @@ TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDouble
   EXPECT_EQ(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug).size(), 3u);
 }
 
-TEST(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOpened) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOpened) {
   w.StartRound();
   w.FatalContact();
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
@@ -141,10 +134,7 @@ TEST(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOpen
   EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameOverScene");
 }
 
-TEST(ContinueOfferE2e, APaymentAnsweredAfterTheTimeOutReachesAFinishedRoundWithoutHarm) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, APaymentAnsweredAfterTheTimeOutReachesAFinishedRoundWithoutHarm) {
   backend.AddCoins(w.game.PlayerId(), "5");
   w.StartRound();
   w.FatalContact();
@@ -170,10 +160,7 @@ TEST(ContinueOfferE2e, APaymentAnsweredAfterTheTimeOutReachesAFinishedRoundWitho
   EXPECT_EQ(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug), std::vector<std::string>{"-1"});
 }
 
-TEST(ContinueOfferE2e, RewardsBookCoinsAsExpAndTokensOnTheBackendThenTheMenuOpens) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, RewardsBookCoinsAsExpAndTokensOnTheBackendThenTheMenuOpens) {
   engine::Prefs::SetInt(PrefKeys::Coin, 4);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 3);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 2);
@@ -191,10 +178,7 @@ TEST(ContinueOfferE2e, RewardsBookCoinsAsExpAndTokensOnTheBackendThenTheMenuOpen
   EXPECT_EQ(w.game.World().ActiveScene().Name(), "MenuScene");
 }
 
-TEST(ContinueOfferE2e, ARefusedRewardBookingKeepsTheLocalChangesButGivesNoExp) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, ARefusedRewardBookingKeepsTheLocalChangesButGivesNoExp) {
   game::round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 3);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 2);
   game::round_data::SetConfigInt(GameConfigKeys::CollectableCoinAmount, 20);
@@ -216,10 +200,7 @@ TEST(ContinueOfferE2e, ARefusedRewardBookingKeepsTheLocalChangesButGivesNoExp) {
 
 namespace {
 
-TEST(ContinueOfferE2e, APendingRewardInTheStoredDataIsBookedWhenTheResultScreenOpens) {
-  test_support::BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, APendingRewardInTheStoredDataIsBookedWhenTheResultScreenOpens) {
   game::round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 2);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 3);
   const int exp = GameDataManager::Instance()->GetEXP();
