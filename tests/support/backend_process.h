@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace test_support {
 
 // The join signing key the fixture gives the service unless told otherwise (32 lowercase hex
@@ -24,19 +26,6 @@ struct CommandResult {
   std::string err;
   // Standard output split at line ends (no empty last line).
   std::vector<std::string> Lines() const;
-};
-
-// A folder under the system's temporary folder, removed with everything in it on destruction.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // $SWITCHBACK_TEST_BIN_DIR/switchback-backend.

@@ -41,9 +41,16 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Sized and read in one go (stream iterators draw GCC's null-dereference warning when optimised).
 inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
