@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/ui/script_targets.h"
+#include "game/common/scene_names.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
 #include "game/round/game_values.h"
@@ -79,7 +80,7 @@ void AutoplayBot::Tick() {
 void AutoplayBot::PlayMenu(double now) {
   if (now - lastAction_ < kThinkSeconds * 2) return;
   lastAction_ = now;
-  if (Click("ButtonStart")) {
+  if (Click(game::object_names::kButtonStart)) {
     // Presses that do not lead to a round (no energy left) end the run's playing.
     if (++startAttempts_ > kStartAttempts) {
       gaveUp_ = true;

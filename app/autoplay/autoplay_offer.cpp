@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "game/common/scene_names.h"
 #include "game/round/game_controller.h"
 #include "game/round/round_rewards.h"
 
@@ -29,7 +30,7 @@ std::optional<OfferChoice> ParseOfferChoice(std::string_view text) {
 
 bool AutoplayBot::PlayPopups(double now, bool offerOpen) {
   // The test ad: watch it to its end, then close it.
-  if (engine::SceneObject* overlay = world_.Find("TestAdOverlay")) {
+  if (engine::SceneObject* overlay = world_.Find(engine::ads::TestAdOverlay::kObjectName)) {
     auto* ad = overlay->GetComponent<engine::ads::TestAdOverlay>();
     const bool granted = ad && ad->finished;
     if (granted && now - lastAction_ >= kOfferThinkSeconds / 2) {
@@ -39,11 +40,11 @@ bool AutoplayBot::PlayPopups(double now, bool offerOpen) {
     return true;
   }
   // A transaction result: glanced at, then closed (play may already have resumed under it).
-  if (world_.Find("ActionButton")) {
+  if (world_.Find(game::object_names::kActionButton)) {
     if (resultSeenAt_ < 0) resultSeenAt_ = now;
     if (now - resultSeenAt_ >= kResultGlanceSeconds) {
       resultSeenAt_ = -1;
-      Click("ActionButton");
+      Click(game::object_names::kActionButton);
     }
     // A refused payment is the offer's business: it declines instead.
     return !(offerOpen && offerStage_ == OfferStage::PayConfirmed);
@@ -87,7 +88,7 @@ void AutoplayBot::PlayOffer(double now, game::GameController& controller) {
       break;
     case OfferStage::PayConfirmed:
       // Still open after the answer: the backend refused the payment.
-      if (world_.Find("ActionButton") || now - offerStageSince_ > kAnswerSeconds) {
+      if (world_.Find(game::object_names::kActionButton) || now - offerStageSince_ > kAnswerSeconds) {
         engine::log::Info("autoplay: the continue payment was refused; declining");
         enter(OfferStage::FallBack);
       }

@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
 
 namespace app {
 namespace {
@@ -38,7 +39,7 @@ class Bouncer : public Component {
   void OnContact(const Contact& contact) override {
     float along = direction.x * contact.normal.x + direction.y * contact.normal.y;
     if (along > 0) direction = direction - contact.normal * (2 * along);
-    if (contact.other->CompareTag("Enemy") && Object().CompareTag("Enemy")) {
+    if (contact.other->CompareTag(game::tags::kEnemy) && Object().CompareTag(game::tags::kEnemy)) {
       if (contacts) ++*contacts;
       if (auto* sound = Object().GetComponent<AudioSource>()) sound->PlayClip("Smash1");
       if (auto* fx = Object().GetComponentInChildren<ParticleSystem>()) fx->Play();
@@ -111,7 +112,7 @@ class DemoDirector : public Component {
 
 void MakeWall(World& world, Vec3 at, Vec2 size) {
   SceneObject& wall = world.CreateObject("Wall");
-  wall.SetTag("Wall");
+  wall.SetTag(game::tags::kWall);
   wall.transform.SetPosition(at);
   wall.AddComponent<BoxCollider2D>(size);
 }
@@ -127,7 +128,7 @@ RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
 
 void BuildDemo(World& world) {
   SceneObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
+  cameraObject.SetTag(engine::Camera::kMainCameraTag);
   cameraObject.transform.SetPosition({0, 0, -10});
   cameraObject.AddComponent<Camera>().orthographicSize = kHalfHeight;
 
@@ -146,7 +147,7 @@ void BuildDemo(World& world) {
   SceneObject& directorObject = world.CreateObject("Director");
   auto& director = directorObject.AddComponent<DemoDirector>();
   director.ball = Template("Ball", [](SceneObject& root) {
-    root.SetTag("Enemy");
+    root.SetTag(game::tags::kEnemy);
     bool spiky = Random::Range(0, 2) == 0;
     auto& sprite = root.AddComponent<SpriteRenderer>();
     sprite.sprite = spiky ? "enemy_spiky" : "enemy_horned";

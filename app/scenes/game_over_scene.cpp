@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
 #include "game/round/ads_manager.h"
 #include "game/round/indicator_controller.h"
 #include "game/round/round_rewards.h"
@@ -54,7 +55,7 @@ engine::Button& ShopButton(SceneObject& parent, const char* name, const char* ic
 void BuildGameOverScene(engine::World& world) {
   AddShellServices(world);
   SceneObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
+  cameraObject.SetTag(engine::Camera::kMainCameraTag);
   cameraObject.AddComponent<engine::Camera>().backgroundColor = ui::kScreenBack;
   AdsManager::Instance();
 
@@ -67,7 +68,8 @@ void BuildGameOverScene(engine::World& world) {
   engine::Text& balance = IconValue(screen, "CoinBalance", "token", {120, -420}, kPink);
   balance.text = "-";  // until the backend answers
   indicators.textpreOVK = &balance;
-  auto& xpError = ui::MakeIcon(screen, "XPIndicatorError", "icon_cross", {-215, -420}, {36, 36});
+  auto& xpError =
+      ui::MakeIcon(screen, game::object_names::kXPIndicatorError, "icon_cross", {-215, -420}, {36, 36});
   xpError.color = {0.95f, 0.25f, 0.3f, 1};
   xpError.SetEnabled(false);
 

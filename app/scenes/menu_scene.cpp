@@ -5,6 +5,7 @@
 #include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
+#include "game/common/scene_names.h"
 #include "game/data/energy.h"
 #include "game/data/lives_manager.h"
 #include "game/data/time_manager.h"
@@ -149,10 +150,12 @@ void BuildMenuScene(engine::World& world) {
   AddLives(world, screen);
 
   engine::Ref<ScenesController> scenes(controller);
-  ui::MakeButton(screen, "ButtonStart", "Play", {0, 262}, {320, 96}).onClick.AddListener([scenes] {
-    if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
-    if (auto* target = scenes.Get()) target->PlayGame();
-  });
+  ui::MakeButton(screen, game::object_names::kButtonStart, "Play", {0, 262}, {320, 96})
+      .onClick.AddListener([scenes] {
+        if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get())
+          sounds->PlaySoundButtonClick();
+        if (auto* target = scenes.Get()) target->PlayGame();
+      });
   AddMarketplace(world, screen);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/audio/scene/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/scene/animator.h"
+#include "game/common/scene_names.h"
 #include "sdk/manager/status_popup.h"
 #include "sdk/manager/transform_rotater.h"
 #include "sdk/popups/confirmation_popup.h"
@@ -45,7 +46,8 @@ engine::Template MakeStatusPopupTemplate() {
             popup.DescriptionText =
                 ui::MakeLabel(card, "Description", "", {0, 50}, {370, 150}, ui::kBodySize, PanelStyle::Light);
             popup.DescriptionText->color = ui::kTextMuted;
-            popup.ActionButton = ui::MakeButton(card, "ActionButton", "", {0, 200}, {380, 84});
+            popup.ActionButton =
+                ui::MakeButton(card, game::object_names::kActionButton, "", {0, 200}, {380, 84});
           }};
 }
 

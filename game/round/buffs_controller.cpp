@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
 #include "game/round/pooling_system.h"
 #include "game/round/round_data.h"
 #include "game/round/round_feedback.h"
@@ -155,7 +156,7 @@ void BuffsController::BuffDestroy() {
     if (soundPlayingInterface) soundPlayingInterface->PlaySoundButtonClick();
     enemyCount = 0;
     std::vector<engine::SceneObject*> enemies;
-    GetWorld().FindAllWithTag("Enemy", enemies);
+    GetWorld().FindAllWithTag(tags::kEnemy, enemies);
     for (engine::SceneObject* enemy : enemies) {
       if (enemyCount >= 3) break;
       if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*enemy), *enemy);

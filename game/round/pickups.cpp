@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
 #include "game/data/game_config_keys.h"
 #include "game/data/pref_keys.h"
 #include "game/round/game_controller.h"
@@ -23,7 +24,7 @@ bool PassedBy(const engine::SceneObject& self, const engine::SceneObject* player
 }  // namespace
 
 void EnemyController::OnActivate() {
-  player = GetWorld().FindWithTag("Player");
+  player = GetWorld().FindWithTag(tags::kPlayer);
 }
 
 void EnemyController::OnFirstFrame() {
@@ -46,8 +47,8 @@ void EnemyController::DestroyAfterYes() {
 }
 
 void PickupController::OnActivate() {
-  player = GetWorld().FindWithTag("Player");
-  engine::SceneObject* holder = GetWorld().Find("GameController");
+  player = GetWorld().FindWithTag(tags::kPlayer);
+  engine::SceneObject* holder = GetWorld().Find(object_names::kGameController);
   gameController = holder ? holder->GetComponent<GameController>() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
 #include "game/data/game_config_keys.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
@@ -89,17 +90,17 @@ void PlayerController::Kill() {
 void PlayerController::OnContact(const engine::Contact& contact) {
   engine::SceneObject* other = contact.other;
   if (!other) return;
-  if (other->CompareTag("Coin")) {
+  if (other->CompareTag(tags::kCoin)) {
     if (auto* coin = other->GetComponent<CoinController>()) coin->NonCollect();
     ++lastGameCoin;
     round_data::SetConfigInt(GameConfigKeys::CollectedEXP, lastGameCoin);
     if (soundPlayingInterface) soundPlayingInterface->Vibration(RoundHaptic::Success);
-  } else if (other->CompareTag("preOVK")) {
+  } else if (other->CompareTag(tags::kPreOVK)) {
     if (auto* token = other->GetComponent<preOVKController>()) token->NonCollect();
     ++lastGamepreOVK;
     round_data::SetConfigInt(GameConfigKeys::CollectedCoin, lastGamepreOVK);
     if (soundPlayingInterface) soundPlayingInterface->Vibration(RoundHaptic::VibrationImpact);
-  } else if (other->CompareTag("Enemy")) {
+  } else if (other->CompareTag(tags::kEnemy)) {
     const bool unprotected = !buffsController || buffsController->buffClonePlayer;
     if (unprotected) {
       FatalContact();

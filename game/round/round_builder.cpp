@@ -11,6 +11,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
@@ -91,12 +92,12 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
 
   // Camera first: everything that reads the screen's edges asks it on its first frame.
   engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
+  cameraObject.SetTag(engine::Camera::kMainCameraTag);
   cameraObject.transform.SetPosition({0, 0, -10});
   round.camera = &cameraObject.AddComponent<engine::Camera>();
   round.camera->orthographicSize = settings.cameraSize;
 
-  engine::SceneObject& controllerObject = world.CreateObject("GameController");
+  engine::SceneObject& controllerObject = world.CreateObject(object_names::kGameController);
   round.values = &controllerObject.AddComponent<GameValues>();
   round.values->speedPlayer = settings.speedPlayer;
   round.values->setCoinAfterEnemys = settings.setCoinAfterEnemys;
@@ -121,7 +122,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
 
   // The character.
   engine::SceneObject& player = world.CreateObject("Player");
-  player.SetTag("Player");
+  player.SetTag(tags::kPlayer);
   player.transform.SetPosition(settings.characterStart);
   auto& body = player.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
   body.SetUseFullKinematicContacts(true);
@@ -166,7 +167,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   const engine::Vec3 offsets[3] = {{2, -1.5f, 0}, {-2, -1.5f, 0}, {0, -2.5f, 0}};
   for (int i = 0; i < 3; ++i) {
     engine::SceneObject& clone = world.CreateObject("clone0" + std::to_string(i + 1));
-    clone.SetTag("Clone");
+    clone.SetTag(tags::kClone);
     clone.transform.SetPosition(settings.characterStart + offsets[i]);
     auto& cloneBody = clone.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
     cloneBody.SetUseFullKinematicContacts(true);

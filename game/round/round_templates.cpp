@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
 #include "game/round/pickups.h"
 #include "game/round/pooling_system.h"
 
@@ -50,7 +51,7 @@ engine::Template TokenCollectEffect() {
 void RegisterRoundTemplates(const RoundLooks& looks) {
   auto enemy = [looks](const char* name, const char* sprite) {
     return engine::Template(name, [looks, sprite](engine::SceneObject& root) {
-      root.SetTag("Enemy");
+      root.SetTag(tags::kEnemy);
       AddSprite(root, sprite, looks.enemySize, 5);
       // Enemies stand still; a full-kinematic body lets them meet the character, the clones and
       // the Destroy sweep without being pushed.
@@ -64,7 +65,7 @@ void RegisterRoundTemplates(const RoundLooks& looks) {
   PoolTemplates::Register(enemy("Enemy2", "enemy_horned"));
 
   PoolTemplates::Register(engine::Template("Coin", [looks](engine::SceneObject& root) {
-    root.SetTag("Coin");
+    root.SetTag(tags::kCoin);
     AddSprite(root, "coin", looks.coinSize, 4);
     root.AddComponent<engine::CircleCollider2D>(looks.coinRadius);
     auto& coin = root.AddComponent<CoinController>();
@@ -72,7 +73,7 @@ void RegisterRoundTemplates(const RoundLooks& looks) {
     coin.particleCollect = CoinCollectEffect();
   }));
   PoolTemplates::Register(engine::Template("preOVK", [looks](engine::SceneObject& root) {
-    root.SetTag("preOVK");
+    root.SetTag(tags::kPreOVK);
     AddSprite(root, "token", looks.tokenSize, 4);
     root.AddComponent<engine::CircleCollider2D>(looks.tokenRadius);
     auto& token = root.AddComponent<preOVKController>();
