@@ -126,7 +126,7 @@ void BuffsController::BuffClone() {
     ShowCount(BuffCloneSkillCounterText, buffCloneAmount);
     buffClone = false;
     buffClonePlayer = false;
-    if (soundPlayingInterface) soundPlayingInterface->PlaySoundButtonClick();
+    if (feedback) feedback->PlaySoundButtonClick();
     // Beside and below the character, where the field ahead of it is.
     const engine::Vec3 offsets[3] = {{2, -1.5f, 0}, {-2, -1.5f, 0}, {0, -2.5f, 0}};
     const engine::Vec3 origin = player ? player->transform.Position() : engine::Vec3{};
@@ -153,7 +153,7 @@ void BuffsController::BuffDestroy() {
     round_data::UpdateBooster(round_data::Booster::Destroy, -1);
     ShowCount(BuffDestroySkillCounterText, buffDestroyAmount);
     buffDestroy = false;
-    if (soundPlayingInterface) soundPlayingInterface->PlaySoundButtonClick();
+    if (feedback) feedback->PlaySoundButtonClick();
     enemyCount = 0;
     std::vector<engine::SceneObject*> enemies;
     GetWorld().FindAllWithTag(tags::kEnemy, enemies);

@@ -32,7 +32,7 @@ class BuffsController : public engine::Component {
   static inline BuffsController* Instance = nullptr;
 
   GameController* gameController = nullptr;
-  RoundFeedback* soundPlayingInterface = nullptr;
+  RoundFeedback* feedback = nullptr;
   engine::Ref<engine::Button> buffCloneGO, buffDestroyGO;
   engine::Ref<engine::Image> BuffCloneBack, BuffCloneIcon, BuffCloneSkillCounter;
   engine::Ref<engine::Text> BuffCloneSkillCounterText;
@@ -82,7 +82,7 @@ class CloneBuff : public engine::Component {
  public:
   static inline CloneBuff* Instance = nullptr;
 
-  RoundFeedback* soundPlayingInterface = nullptr;
+  RoundFeedback* feedback = nullptr;
   GameController* gameController = nullptr;
   GameValues* gameValues = nullptr;
   engine::Rigidbody2D* rigidbody2D = nullptr;

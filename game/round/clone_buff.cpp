@@ -67,7 +67,7 @@ void CloneBuff::OnContact(const engine::Contact& contact) {
     engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, lastGameCoin);
   } else if (other->CompareTag(tags::kEnemy)) {
     if (particleSystemExplosion) particleSystemExplosion->Play();
-    if (soundPlayingInterface) soundPlayingInterface->PlaySoundSmash2();
+    if (feedback) feedback->PlaySoundSmash2();
     if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*other), *other);
     // Spent until the next press.
     if (auto* collider = Object().GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
@@ -81,7 +81,7 @@ void DestroyBuff::OnTriggerEnter(const engine::Contact& contact) {
   if (!other || !other->CompareTag(tags::kEnemy)) return;
   if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*other), *other);
   PlayerController* player = PlayerController::Instance;
-  if (player && player->soundPlayingInterface) player->soundPlayingInterface->PlaySoundSmash1();
+  if (player && player->feedback) player->feedback->PlaySoundSmash1();
 }
 
 }  // namespace game

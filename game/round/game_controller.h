@@ -27,7 +27,7 @@ class GameController : public engine::Component {
   // Scene references.
   PlayerController* playerController = nullptr;
   GameValues* gameValues = nullptr;
-  RoundFeedback* soundPlayingInterface = nullptr;  // sounds and music; may be null
+  RoundFeedback* feedback = nullptr;  // sounds and music; may be null
   engine::Ref<engine::Text> textStepWait;
   engine::Ref<engine::SceneObject> payorMenuPanel;
   engine::Ref<engine::Text> payValueText, questionOVKText, youAreBrokeText, timerForADText;

@@ -27,7 +27,7 @@ class PlayerController : public engine::Component {
   // Scene references.
   GameController* gameController = nullptr;
   GameValues* gameValues = nullptr;
-  RoundFeedback* soundPlayingInterface = nullptr;  // sounds and haptics; may be null
+  RoundFeedback* feedback = nullptr;  // sounds and haptics; may be null
   BuffsController* buffsController = nullptr;
   engine::Rigidbody2D* rigidbody2D = nullptr;
   engine::ParticleSystem* particleSystemExplosion = nullptr;

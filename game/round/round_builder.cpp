@@ -109,7 +109,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   round.values->timeToChangeValues = settings.timeToChangeValues;
   round.controller = &controllerObject.AddComponent<GameController>();
   round.controller->gameValues = round.values;
-  round.controller->soundPlayingInterface = settings.feedback;
+  round.controller->feedback = settings.feedback;
   if (settings.countIn) {
     controllerObject.AddComponent<CountInDriver>().controller = round.controller;
   } else {
@@ -132,7 +132,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   auto& pc = player.AddComponent<PlayerController>();
   pc.gameController = round.controller;
   pc.gameValues = round.values;
-  pc.soundPlayingInterface = settings.feedback;
+  pc.feedback = settings.feedback;
   pc.rigidbody2D = &body;
   pc.spriteRenderer = &playerSprite;
   pc.particleSystemExplosion = &AddExplosion(player, {1, 0.5f, 0.3f, 1});
@@ -156,7 +156,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   engine::SceneObject& buffsObject = world.CreateObject("BuffsController");
   round.buffs = &buffsObject.AddComponent<BuffsController>();
   round.buffs->gameController = round.controller;
-  round.buffs->soundPlayingInterface = settings.feedback;
+  round.buffs->feedback = settings.feedback;
   round.buffs->player = &player;
   round.buffs->BuffDestroyTrigger = &sweepCollider;
   round.buffs->BuffDestroyAnimator = &sweepAnimator;
@@ -189,7 +189,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     trailParticles.settings.colorStart = {0.6f, 0.9f, 1, 0.7f};
     trailParticles.settings.colorEnd = {0.6f, 0.9f, 1, 0};
     auto& cb = clone.AddComponent<CloneBuff>();
-    cb.soundPlayingInterface = settings.feedback;
+    cb.feedback = settings.feedback;
     cb.gameController = round.controller;
     cb.gameValues = round.values;
     cb.rigidbody2D = &cloneBody;

@@ -79,14 +79,14 @@ class RoundFrames : public ::testing::Test {
   // The round without its sound and haptics requests: with no audio device here they would log.
   static void Mute() {
     if (auto* c = game::GameController::Instance) {
-      c->soundPlayingInterface = nullptr;
-      if (c->playerController) c->playerController->soundPlayingInterface = nullptr;
+      c->feedback = nullptr;
+      if (c->playerController) c->playerController->feedback = nullptr;
     }
     if (auto* b = game::BuffsController::Instance) {
-      b->soundPlayingInterface = nullptr;
+      b->feedback = nullptr;
       for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
         if (clone)
-          if (auto* cb = clone->GetComponent<game::CloneBuff>()) cb->soundPlayingInterface = nullptr;
+          if (auto* cb = clone->GetComponent<game::CloneBuff>()) cb->feedback = nullptr;
     }
   }
   void WarmUp() {
