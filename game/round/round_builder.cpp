@@ -99,14 +99,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
 
   engine::SceneObject& controllerObject = world.CreateObject(object_names::kGameController);
   round.values = &controllerObject.AddComponent<GameValues>();
-  round.values->speedPlayer = settings.speedPlayer;
-  round.values->setCoinAfterEnemys = settings.setCoinAfterEnemys;
-  round.values->setpreOVKAfterEnemys = settings.setpreOVKAfterEnemys;
-  round.values->generationStartPosition = settings.generationStartPosition;
-  round.values->generationShift = settings.generationShift;
-  round.values->generationDistance = settings.generationDistance;
-  round.values->timeToChangeScore = settings.timeToChangeScore;
-  round.values->timeToChangeValues = settings.timeToChangeValues;
+  static_cast<GameValuesData&>(*round.values) = settings.tuning;
   round.controller = &controllerObject.AddComponent<GameController>();
   round.controller->gameValues = round.values;
   round.controller->feedback = settings.feedback;

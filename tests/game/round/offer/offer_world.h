@@ -75,7 +75,7 @@ class OfferWorld {
       game::RoundSettings settings;
       settings.countIn = false;
       settings.background = false;
-      settings.generationStartPosition = -100000;  // nothing spawns by itself
+      settings.tuning.generationStartPosition = -100000;  // nothing spawns by itself
       round = game::BuildRound(w, settings);
       app::BuildContinueOfferPanel(w, *round.controller);
       AdsManager::Instance();
