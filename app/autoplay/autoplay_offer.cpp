@@ -8,8 +8,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "game/common/scene_names.h"
-#include "game/round/game_controller.h"
 #include "game/round/round_rewards.h"
+#include "game/round/round_view.h"
 
 namespace app {
 
@@ -53,7 +53,7 @@ bool AutoplayBot::PlayPopups(double now, bool offerOpen) {
   return false;
 }
 
-void AutoplayBot::PlayOffer(double now, game::GameController& controller) {
+void AutoplayBot::PlayOffer(double now, const game::RoundView& round) {
   offerSeen_ = true;
   auto enter = [&](OfferStage stage) {
     offerStage_ = stage;
@@ -61,8 +61,7 @@ void AutoplayBot::PlayOffer(double now, game::GameController& controller) {
     lastAction_ = now;
   };
   // A new offer: its countdown is in its first second.
-  if (controller.timerADCount >= controller.timerADCountStabil - 1 && now - offerStageSince_ > 2)
-    enter(OfferStage::Open);
+  if (round.offerSecondsShown <= 1 && now - offerStageSince_ > 2) enter(OfferStage::Open);
   if (now - lastAction_ < kOfferThinkSeconds) return;
   auto decline = [&] {
     if (Click("ButtonNoThanks")) declined_ = true;
