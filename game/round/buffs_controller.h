@@ -31,7 +31,7 @@ class BuffsController : public engine::Component {
  public:
   static inline BuffsController* Instance = nullptr;
 
-  GameController* gameController = nullptr;
+  engine::Ref<GameController> gameController;
   RoundFeedback* feedback = nullptr;
   engine::Ref<engine::Button> buffCloneGO, buffDestroyGO;
   engine::Ref<engine::Image> BuffCloneBack, BuffCloneIcon, BuffCloneSkillCounter;
@@ -83,11 +83,11 @@ class CloneBuff : public engine::Component {
   static inline CloneBuff* Instance = nullptr;
 
   RoundFeedback* feedback = nullptr;
-  GameController* gameController = nullptr;
-  GameValues* gameValues = nullptr;
+  engine::Ref<GameController> gameController;
+  engine::Ref<GameValues> gameValues;
   engine::Rigidbody2D* rigidbody2D = nullptr;
-  engine::SpriteRenderer* spriteRenderer = nullptr;
-  engine::ParticleSystem* particleSystemExplosion = nullptr;
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
+  engine::Ref<engine::ParticleSystem> particleSystemExplosion;
   engine::Ref<engine::SceneObject> payorMenuPanel;
   float positionXBorderLeft = 0, positionXBorderRight = 0, width = 0;
   bool isMovingLeft = true;

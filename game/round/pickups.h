@@ -49,7 +49,7 @@ class EnemyController : public engine::Component {
 // Shared by coins and tokens: the collect effect, the pool return and the removal check.
 class PickupController : public engine::Component {
  public:
-  GameController* gameController = nullptr;
+  engine::Ref<GameController> gameController;
   engine::Template particleCollect;  // the collect effect (goes back to its shelf, see DestroyAfterTime)
   engine::Ref<engine::SceneObject> target;
   engine::Ref<engine::SceneObject> player;

@@ -123,7 +123,7 @@ TEST(RoundSceneE2E, AScriptedRoundTapsCollectsDiesAndShowsTheSavedScores) {
   int turns = 0;
   bool lastDirection = true;
   auto* controller = game::GameController::Instance;
-  auto* character = controller->playerController;
+  auto* character = controller->playerController.Get();
   ASSERT_TRUE(s.RunUntil([&] { return controller->isPlay; }, 2));
   ASSERT_TRUE(s.RunUntil(
       [&] {
