@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/content/art/art_keys.h"
 #include "game/round/game_controller.h"
 #include "game/round/indicator_controller.h"
 
@@ -28,25 +29,25 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
       true;
 
   // The countdown in a ring.
-  ui::MakeIcon(p, "TimerRing", "button_round", {0, -140}, {130, 130});
+  ui::MakeIcon(p, "TimerRing", game::art::keys::kButtonRound, {0, -140}, {130, 130});
   auto& timer = ui::MakeLabel(p, "TimerText", "", {0, -142}, {130, 100}, 64, ui::PanelStyle::Dark);
   timer.bold = true;
 
   auto& question = ui::MakeLabel(p, "QuestionText", "", {25, -40}, {160, 44}, 30, ui::PanelStyle::Light);
-  ui::MakeIcon(p, "QuestionToken", "token", {-75, -40}, {40, 40});
+  ui::MakeIcon(p, "QuestionToken", game::art::keys::kToken, {-75, -40}, {40, 40});
 
   // Pay: the price on the button with the token it costs.
   engine::Button& pay = ui::MakeButton(p, "ButtonPay", "", {0, 45}, {320, 84});
   pay.onClick.AddListener([&controller] { controller.UserWantstoPay(); });
   ui::MakeLabel(pay.Object(), "Caption", "Pay", {-45, -4}, {140, 60}, 32, ui::PanelStyle::Light).bold = true;
-  ui::MakeIcon(pay.Object(), "Token", "token", {45, -4}, {44, 44});
+  ui::MakeIcon(pay.Object(), "Token", game::art::keys::kToken, {45, -4}, {44, 44});
   auto& price =
       ui::MakeLabel(pay.Object(), "PayValueText", "", {95, -4}, {70, 60}, 34, ui::PanelStyle::Light);
   price.bold = true;
 
   engine::Button& ad = ui::MakeButton(p, "ButtonWatchAd", "", {0, 140}, {320, 84});
   ad.onClick.AddListener([&controller] { controller.WatchAdFunc(); });
-  ui::MakeIcon(ad.Object(), "Icon", "icon_play", {-118, -4}, {40, 40});
+  ui::MakeIcon(ad.Object(), "Icon", game::art::keys::kIconPlay, {-118, -4}, {40, 40});
   ui::MakeLabel(ad.Object(), "Caption", "Watch an ad", {22, -4}, {220, 60}, 30, ui::PanelStyle::Light).bold =
       true;
 
@@ -66,14 +67,16 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
 
 void AddHudBalances(engine::SceneObject& hud, game::GameController& controller) {
   using round_ui::Box;
-  auto& expPill = round_ui::Image(hud, "ExpPill", {{1, 0}, {1, 0}, {-88, 130}, {140, 48}}, "hud_pill",
-                                  engine::Color::White(), true);
-  round_ui::Image(expPill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}}, "icon_star");
+  auto& expPill = round_ui::Image(hud, "ExpPill", {{1, 0}, {1, 0}, {-88, 130}, {140, 48}},
+                                  game::art::keys::kHudPill, engine::Color::White(), true);
+  round_ui::Image(expPill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}},
+                  game::art::keys::kIconStar);
   auto& expText =
       round_ui::Label(expPill.Object(), "TextCoin", {{0, 0}, {1, 1}, {16, 0}, {-32, 0}}, "0", 24, kGold);
-  auto& balancePill = round_ui::Image(hud, "BalancePill", {{1, 0}, {1, 0}, {-88, 186}, {140, 48}}, "hud_pill",
-                                      engine::Color::White(), true);
-  round_ui::Image(balancePill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}}, "token");
+  auto& balancePill = round_ui::Image(hud, "BalancePill", {{1, 0}, {1, 0}, {-88, 186}, {140, 48}},
+                                      game::art::keys::kHudPill, engine::Color::White(), true);
+  round_ui::Image(balancePill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}},
+                  game::art::keys::kToken);
   auto& balanceText = round_ui::Label(balancePill.Object(), "TextpreOVK", {{0, 0}, {1, 1}, {16, 0}, {-32, 0}},
                                       "-", 24, kPink);
   auto& indicators = hud.AddComponent<game::IndicatorController>();

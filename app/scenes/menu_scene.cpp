@@ -6,6 +6,7 @@
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
 #include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 #include "game/data/energy.h"
 #include "game/data/lives_manager.h"
 #include "game/data/time_manager.h"
@@ -27,12 +28,12 @@ using ui::PanelStyle;
 engine::Slider& MakeBar(SceneObject& parent, const char* name, Vec2 position, Vec2 size) {
   SceneObject& object = ui::MakeElement(parent, name, position, size).Object();
   auto& track = object.AddComponent<engine::Image>();
-  track.sprite = "slider_track";
+  track.sprite = game::art::keys::kSliderTrack;
   track.type = engine::Image::Type::Sliced;
   track.raycastTarget = false;
   auto& fillRect = ui::MakeStretched(object, "Fill");
   auto& fill = fillRect.Object().AddComponent<engine::Image>();
-  fill.sprite = "slider_fill";
+  fill.sprite = game::art::keys::kSliderFill;
   fill.type = engine::Image::Type::Filled;
   fill.fillMethod = engine::Image::FillMethod::Horizontal;
   fill.raycastTarget = false;
@@ -44,10 +45,10 @@ engine::Slider& MakeBar(SceneObject& parent, const char* name, Vec2 position, Ve
 }
 
 // A rounded pill with an icon and a value label; returns the label.
-engine::Text& MakeBalance(SceneObject& parent, const char* name, const char* icon, Vec2 position) {
+engine::Text& MakeBalance(SceneObject& parent, const char* name, std::string_view icon, Vec2 position) {
   SceneObject& pill = ui::MakeElement(parent, name, position, {220, 64}).Object();
   auto& back = pill.AddComponent<engine::Image>();
-  back.sprite = "hud_pill";
+  back.sprite = game::art::keys::kHudPill;
   back.type = engine::Image::Type::Sliced;
   back.raycastTarget = false;
   ui::MakeIcon(pill, "Icon", icon, {-78, 0}, {48, 48});
@@ -60,14 +61,14 @@ engine::Text& MakeBalance(SceneObject& parent, const char* name, const char* ico
 void AddBalances(engine::World& world, SceneObject& screen) {
   // The same indicators as the round's screens: Exp and the backend coin balance.
   auto& balances = world.CreateObject("IndicatorController").AddComponent<game::IndicatorController>();
-  balances.textCoin = &MakeBalance(screen, "ExpBalance", "coin", {-125, -420});
-  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", "token", {125, -420});
+  balances.textCoin = &MakeBalance(screen, "ExpBalance", game::art::keys::kCoin, {-125, -420});
+  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", game::art::keys::kToken, {125, -420});
 }
 
 void AddEnergy(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "EnergyCard", {460, 180}, PanelStyle::Dark, {0, -40});
   SceneObject& card = *screen.FindChild("EnergyCard");
-  ui::MakeIcon(card, "Icon", "icon_energy", {-170, -20}, {72, 72});
+  ui::MakeIcon(card, "Icon", game::art::keys::kIconEnergy, {-170, -20}, {72, 72});
   ui::MakeLabel(card, "Caption", "Energy", {-40, -48}, {180, 36}, ui::kBodySize, PanelStyle::Dark,
                 engine::TextAnchor::MiddleLeft)
       .color = ui::kTextMuted;
@@ -85,7 +86,7 @@ void AddEnergy(engine::World& world, SceneObject& screen) {
 void AddLives(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 125});
   SceneObject& card = *screen.FindChild("LivesCard");
-  ui::MakeIcon(card, "Icon", "icon_heart", {-170, -10}, {60, 60});
+  ui::MakeIcon(card, "Icon", game::art::keys::kIconHeart, {-170, -10}, {60, 60});
   auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -18}, {180, 48}, ui::kCaptionSize,
                               PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
   count.bold = true;
@@ -102,7 +103,7 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   ui::MakeBackdrop(panel, "Backdrop");
   ui::MakePanel(panel, "Card", {460, 470}, PanelStyle::Light, {0, 0});
   SceneObject& card = *panel.FindChild("Card");
-  ui::MakeIcon(card, "Icon", "icon_energy", {0, -150}, {96, 96});
+  ui::MakeIcon(card, "Icon", game::art::keys::kIconEnergy, {0, -150}, {96, 96});
   ui::MakeLabel(card, "Title", "Out of energy", {0, -70}, {400, 56}, ui::kTitleSize, PanelStyle::Light).bold =
       true;
   // Two single-line labels: each stays centred.
@@ -144,7 +145,7 @@ void BuildMenuScene(engine::World& world) {
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
   AddBalances(world, screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {150, 150});
+  ui::MakeIcon(screen, "Logo", game::art::keys::kLogo, {0, -300}, {150, 150});
   ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
   AddEnergy(world, screen);
   AddLives(world, screen);

@@ -4,6 +4,7 @@
 #include "app/scenes/ui_kit.h"
 #include "engine/core/application.h"
 #include "engine/device/device_services.h"
+#include "game/content/art/art_keys.h"
 #include "sdk/login/process_deep_link_mngr.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/manager/transform_rotater.h"
@@ -37,7 +38,7 @@ OrvikSDK::OrvikSDKManager& AddSdkManager(engine::World& world) {
 namespace {
 
 // A full-screen panel with a title, a message and, when given, a button.
-SceneObject& MessagePanel(SceneObject& parent, const char* name, const char* icon, const char* title,
+SceneObject& MessagePanel(SceneObject& parent, const char* name, std::string_view icon, const char* title,
                           const char* message) {
   SceneObject& panel = ui::MakeStretched(parent, name).Object();
   ui::MakePanel(panel, "Card", {460, 520}, PanelStyle::Dark, {0, 150});
@@ -52,21 +53,22 @@ void AddLoginScreen(engine::World& world) {
   engine::Canvas& canvas = ui::MakeCanvas(world, "LoginCanvas");
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {220, 220});
+  ui::MakeIcon(screen, "Logo", game::art::keys::kLogo, {0, -300}, {220, 220});
   ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -160}, {480, 70}, 56).bold = true;
   ui::MakeLabel(screen, "Version", "v" + engine::Application::Version(), {0, 440}, {300, 36}, 20).color =
       ui::kTextMuted;
 
   SceneObject& init = ui::MakeStretched(screen, "InitPanel").Object();
-  auto& spinner = ui::MakeIcon(init, "Spinner", "spinner", {0, 60}, {96, 96});
+  auto& spinner = ui::MakeIcon(init, "Spinner", game::art::keys::kSpinner, {0, 60}, {96, 96});
   spinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
   ui::MakeLabel(init, "Message", "Signing you in...", {0, 160}, {420, 50}, ui::kCaptionSize);
 
   SceneObject& download = MessagePanel(
-      screen, "DownloadPanel", "token", "Get the launcher",
+      screen, "DownloadPanel", game::art::keys::kToken, "Get the launcher",
       "Switchback opens from the launcher, where your coins and progress are kept. Install it to play.");
-  SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
-                                      "Start Switchback from the launcher so it can sign you in.");
+  SceneObject& connect =
+      MessagePanel(screen, "ConnectWithOrvikPanel", game::art::keys::kIconPlay, "Use the launcher",
+                   "Start Switchback from the launcher so it can sign you in.");
 
   // Coming back to the first scene: the login that survived takes the new panels and runs again.
   OrvikSDK::ProcessDeepLinkMngr* running = OrvikSDK::ProcessDeepLinkMngr::Instance();

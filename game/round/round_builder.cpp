@@ -12,6 +12,7 @@
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
 #include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
@@ -23,7 +24,7 @@ namespace game {
 
 namespace {
 
-engine::SpriteRenderer& AddSprite(engine::SceneObject& object, const char* key, engine::Vec2 size,
+engine::SpriteRenderer& AddSprite(engine::SceneObject& object, std::string_view key, engine::Vec2 size,
                                   int order) {
   auto& sprite = object.AddComponent<engine::SpriteRenderer>();
   sprite.sprite = key;
@@ -36,7 +37,7 @@ engine::SpriteRenderer& AddSprite(engine::SceneObject& object, const char* key, 
 engine::ParticleSystem& AddExplosion(engine::SceneObject& parent, engine::Color color) {
   engine::SceneObject& holder = parent.GetWorld().CreateObject("Explosion", &parent.transform);
   auto& particles = holder.AddComponent<engine::ParticleSystem>();
-  particles.settings.sprite = "particle_spark";
+  particles.settings.sprite = art::keys::kParticleSpark;
   particles.settings.burst = 28;
   particles.settings.lifetime = 0.7f;
   particles.settings.speedMin = 2;
@@ -141,7 +142,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   sweepCollider.SetIsTrigger(true);
   sweepCollider.SetEnabled(false);
   sweep.AddComponent<DestroyBuff>();
-  AddSprite(sweep, "destroy_sweep", {7, 1.2f}, 8).color = {1, 1, 1, 0};
+  AddSprite(sweep, art::keys::kDestroySweep, {7, 1.2f}, 8).color = {1, 1, 1, 0};
   auto& sweepAnimator = sweep.AddComponent<engine::Animator>();
   sweepAnimator.controller = SweepLooks();
   round.destroyTrigger = &sweep;
@@ -171,7 +172,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     clone.AddComponent<engine::Animator>().controller = clonesLooks;
     engine::SceneObject& trail = world.CreateObject(BuffsController::kCloneTrailName, &clone.transform);
     auto& trailParticles = trail.AddComponent<engine::ParticleSystem>();
-    trailParticles.settings.sprite = "particle_dot";
+    trailParticles.settings.sprite = art::keys::kParticleDot;
     trailParticles.settings.loop = true;
     trailParticles.settings.burst = 0;
     trailParticles.settings.ratePerSecond = 20;
@@ -209,9 +210,10 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     // height); the near one is drawn over the far one.
     auto& loop = cameraObject.AddComponent<backgroundLoop>();
     const float tile = settings.cameraSize * 2;
-    const std::pair<const char*, int> layers[] = {{"background_far", -20}, {"background_near", -19}};
+    const std::pair<std::string_view, int> layers[] = {{art::keys::kBackgroundFar, -20},
+                                                       {art::keys::kBackgroundNear, -19}};
     for (const auto& [key, order] : layers) {
-      engine::SceneObject& layer = world.CreateObject(key);
+      engine::SceneObject& layer = world.CreateObject(std::string(key));
       AddSprite(layer, key, {tile, tile}, order);
       loop.levels.push_back(&layer);
     }
