@@ -24,7 +24,9 @@
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
+#include "game/round/round_builder.h"
 #include "game/round/round_data.h"
+#include "game/round/round_view.h"
 #include "sdk/api/api_connection.h"
 
 namespace {
@@ -85,16 +87,7 @@ struct Session {
 // The round without its sound and haptics requests: those services belong to the shell, and with
 // no audio device here they would log every request.
 void Mute() {
-  if (auto* c = game::GameController::Instance) {
-    c->feedback = nullptr;
-    if (c->playerController) c->playerController->feedback = nullptr;
-  }
-  if (auto* b = game::BuffsController::Instance) {
-    b->feedback = nullptr;
-    for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
-      if (clone)
-        if (auto* cb = clone->GetComponent<game::CloneBuff>()) cb->feedback = nullptr;
-  }
+  game::SetRoundFeedback(nullptr);
 }
 
 // Plays into a full field with everything out.
@@ -141,14 +134,8 @@ BENCHMARK(BM_RoundPhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 // the data manager's background sync (its save and reload ticks, HTTP work) is switched off, so only the
 // round itself is measured.
 int Pickups() {
-  int n = 0;
-  if (game::PlayerController* p = game::PlayerController::Instance) n += p->lastGameCoin + p->lastGamepreOVK;
-  if (game::BuffsController* b = game::BuffsController::Instance) {
-    for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
-      if (clone)
-        if (auto* cb = clone->GetComponent<game::CloneBuff>()) n += cb->lastGameCoin;
-  }
-  return n;
+  const std::optional<game::RoundView> round = game::ViewRound();
+  return round ? round->coinsCollected + round->tokensCollected : 0;
 }
 
 void BM_RoundAllocationsPerFrame(benchmark::State& state) {

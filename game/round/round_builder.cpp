@@ -221,4 +221,17 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   return round;
 }
 
+void SetRoundFeedback(RoundFeedback* feedback) {
+  if (GameController* controller = GameController::Instance) {
+    controller->feedback = feedback;
+    if (PlayerController* player = controller->playerController.Get()) player->feedback = feedback;
+  }
+  if (BuffsController* buffs = BuffsController::Instance) {
+    buffs->feedback = feedback;
+    for (engine::SceneObject* clone : {buffs->clone01.Get(), buffs->clone02.Get(), buffs->clone03.Get()})
+      if (clone)
+        if (auto* cb = clone->GetComponent<CloneBuff>()) cb->feedback = feedback;
+  }
+}
+
 }  // namespace game

@@ -57,4 +57,8 @@ struct RoundObjects {
 
 RoundObjects BuildRound(engine::World& world, const RoundSettings& settings = {});
 
+// Points the sounds and haptics of the round now running (controller, character, buffs, clones)
+// at `feedback`; nullptr silences them (benchmarks and tests without an audio device).
+void SetRoundFeedback(RoundFeedback* feedback);
+
 }  // namespace game

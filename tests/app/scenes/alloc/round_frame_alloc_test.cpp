@@ -19,7 +19,9 @@
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
+#include "game/round/round_builder.h"
 #include "game/round/round_data.h"
+#include "game/round/round_view.h"
 #include "sdk/api/api_connection.h"
 
 namespace {
@@ -66,31 +68,11 @@ class RoundFrames : public ::testing::Test {
   }
   // Coins and tokens collected so far by the character and the clones.
   static int Pickups() {
-    int n = 0;
-    if (game::PlayerController* p = game::PlayerController::Instance)
-      n += p->lastGameCoin + p->lastGamepreOVK;
-    if (game::BuffsController* b = game::BuffsController::Instance) {
-      for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
-        if (clone)
-          if (auto* cb = clone->GetComponent<game::CloneBuff>()) n += cb->lastGameCoin;
-    }
-    return n;
-  }
-  // The round without its sound and haptics requests: with no audio device here they would log.
-  static void Mute() {
-    if (auto* c = game::GameController::Instance) {
-      c->feedback = nullptr;
-      if (c->playerController) c->playerController->feedback = nullptr;
-    }
-    if (auto* b = game::BuffsController::Instance) {
-      b->feedback = nullptr;
-      for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
-        if (clone)
-          if (auto* cb = clone->GetComponent<game::CloneBuff>()) cb->feedback = nullptr;
-    }
+    const std::optional<game::RoundView> round = game::ViewRound();
+    return round ? round->coinsCollected + round->tokensCollected : 0;
   }
   void WarmUp() {
-    Mute();
+    game::SetRoundFeedback(nullptr);  // with no audio device here, sound requests would log
     for (int i = 0; i < 50; ++i)
       Frame();  // the count-in
     DataManager::Instance()->CancelInvoke();
