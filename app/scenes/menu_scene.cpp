@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "app/scenes/shell_services.h"
+#include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
 #include "game/common/scene_names.h"
@@ -157,6 +158,7 @@ void BuildMenuScene(engine::World& world) {
           sounds->PlaySoundButtonClick();
         if (auto* target = scenes.Get()) target->PlayGame();
       });
+  AddStoreButton(world, screen);
   AddMarketplace(world, screen);
 }
 
