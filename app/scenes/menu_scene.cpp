@@ -6,6 +6,7 @@
 #include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
+#include "game/common/currencies.h"
 #include "game/common/scene_names.h"
 #include "game/content/art/art_keys.h"
 #include "game/data/energy.h"
@@ -62,8 +63,8 @@ engine::Text& MakeBalance(SceneObject& parent, const char* name, std::string_vie
 void AddBalances(engine::World& world, SceneObject& screen) {
   // The same indicators as the round's screens: Exp and the backend coin balance.
   auto& balances = world.CreateObject("IndicatorController").AddComponent<game::IndicatorController>();
-  balances.textCoin = &MakeBalance(screen, "ExpBalance", game::art::keys::kCoin, {-125, -420});
-  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", game::art::keys::kToken, {125, -420});
+  balances.textCoin = &MakeBalance(screen, "ExpBalance", game::currency::kExpIcon, {-125, -420});
+  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", game::currency::kGemIcon, {125, -420});
 }
 
 void AddEnergy(engine::World& world, SceneObject& screen) {
@@ -88,10 +89,13 @@ void AddLives(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 125});
   SceneObject& card = *screen.FindChild("LivesCard");
   ui::MakeIcon(card, "Icon", game::art::keys::kIconHeart, {-170, -10}, {60, 60});
-  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -18}, {180, 48}, ui::kCaptionSize,
-                              PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  ui::MakeLabel(card, "Caption", "Lives", {-40, -36}, {180, 28}, ui::kBodySize, PanelStyle::Dark,
+                engine::TextAnchor::MiddleLeft)
+      .color = ui::kTextMuted;
+  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -4}, {180, 40}, ui::kCaptionSize, PanelStyle::Dark,
+                              engine::TextAnchor::MiddleLeft);
   count.bold = true;
-  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -18}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
+  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -8}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
                               engine::TextAnchor::MiddleRight);
   auto& lives = world.CreateObject("LivesManager").AddComponent<LivesManager>();
   lives.CurrrentLivesText = count;
@@ -120,9 +124,11 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   shop.xpError = error.Object();
   error.Object().SetActive(false);
   engine::Ref<EnergyMarketplace> ref(shop);
-  ui::MakeButton(card, "ButtonBuy", "+1 energy  50 Exp", {0, 110}, {340, 84}).onClick.AddListener([ref] {
-    if (auto* target = ref.Get()) target->Buy();
-  });
+  ui::MakeButton(card, "ButtonBuy", "+1 energy  " + game::currency::ExpText(shop.valueLive), {0, 110},
+                 {340, 84})
+      .onClick.AddListener([ref] {
+        if (auto* target = ref.Get()) target->Buy();
+      });
   ui::MakeButton(card, "ButtonClose", "Not now", {0, 195}, {240, 64}, ui::ButtonStyle::Secondary)
       .onClick.AddListener([ref] {
         if (auto* target = ref.Get()) target->Close();
@@ -146,18 +152,19 @@ void BuildMenuScene(engine::World& world) {
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
   AddBalances(world, screen);
-  ui::MakeIcon(screen, "Logo", game::art::keys::kLogo, {0, -300}, {150, 150});
-  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
+  ui::MakeGameHeader(screen);
   AddEnergy(world, screen);
   AddLives(world, screen);
 
   engine::Ref<ScenesController> scenes(controller);
-  ui::MakeButton(screen, game::object_names::kButtonStart, "Play", {0, 262}, {320, 96})
-      .onClick.AddListener([scenes] {
-        if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get())
-          sounds->PlaySoundButtonClick();
-        if (auto* target = scenes.Get()) target->PlayGame();
-      });
+  engine::Button& play =
+      ui::MakeButton(screen, game::object_names::kButtonStart, "Play", {0, 262}, {320, 96});
+  // Once pressed it stays pressed-looking (not see-through) until the round opens.
+  play.colors.disabledColor = play.colors.pressedColor;
+  play.onClick.AddListener([scenes] {
+    if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
+    if (auto* target = scenes.Get()) target->PlayGame();
+  });
   AddStoreButton(world, screen);
   AddMarketplace(world, screen);
 }

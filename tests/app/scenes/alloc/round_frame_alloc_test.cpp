@@ -1,7 +1,10 @@
 // A warm round frame allocates nothing, with or without a pickup collected in it: the round
-// scene as the game builds it, clones out and the Destroy sweep on, the pool warm, the data
-// manager's background sync off (its saves and reloads are HTTP work, not the round's).
+// scene as the game builds it, after the first load of the player's data, clones out and the
+// Destroy sweep on, the pool warm, the data manager's background sync off (its saves and reloads
+// are HTTP work, not the round's).
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
@@ -22,7 +25,7 @@
 #include "game/round/round_builder.h"
 #include "game/round/round_data.h"
 #include "game/round/round_view.h"
-#include "sdk/api/api_connection.h"
+#include "support/backend_world.h"
 
 namespace {
 
@@ -30,31 +33,30 @@ using game::round_data::Booster;
 
 constexpr double kStep = 0.02;
 
-// Backend requests go to a client nobody polls: the round never waits on them.
+// As in the game, the round opens after the first load of the player's data (the loader waits
+// for it), here from the real local backend.
 class RoundFrames : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    backend_ = std::make_unique<test_support::BackendProcess>();
+    backend_->SetGameVersion(game_test::kGameSlug, "0.1.0");
+  }
+  static void TearDownTestSuite() { backend_.reset(); }
+
   RoundFrames() {
     engine::log::SetConsoleLevel(engine::LogLevel::Warning);
     engine::Random::InitState(20261224);
     engine::Screen::SetSize(540, 960);
-    engine::Prefs::DeleteAll();
     CheatController::IsCheating = false;
-    OrvikSDK::ApiConnection::BaseURL = "http://127.0.0.1:9";
-    OrvikSDK::ApiConnection::SetHttpClient(&http);
+    bool loaded = false;
+    DataManager::Instance()->LoadData([&loaded] { loaded = true; });
+    game.RunUntil([&] { return loaded; }, 5);
     world.Scenes().Register(app::kGameSceneName, app::BuildGameScene);
     world.Scenes().Register(app::kGameOverSceneName, app::BuildGameOverScene);
     world.LoadSceneNow(app::kGameSceneName);
   }
-  ~RoundFrames() override {
-    OrvikSDK::ApiConnection::SetHttpClient(nullptr);
-    OrvikSDK::ApiConnection::BaseURL.clear();
-    engine::Prefs::DeleteAll();
-  }
 
-  void Frame() {
-    clock.Advance(kStep);
-    world.Frame();
-  }
+  void Frame() { world.RunFrames(1, kStep); }
   // Clones out and the sweep on; the clones keep the character safe, so the round goes on.
   void PressBuffs() {
     game::BuffsController& buffs = *game::BuffsController::Instance;
@@ -81,16 +83,18 @@ class RoundFrames : public ::testing::Test {
       if (i % 400 == 0) PressBuffs();
       Frame();
     }
+    game.Settle();  // the round's own requests (the balance) have been answered
   }
 
-  engine::HttpClient http;
-  engine::VirtualClock clock;
-  engine::World world{clock};
+  static inline std::unique_ptr<test_support::BackendProcess> backend_;
+  game_test::BackendWorld game{*backend_};
+  engine::World& world = game.World();
   engine::PhysicsWorld2D physics{world};
   engine::UiRuntime ui{world};
 };
 
 TEST_F(RoundFrames, WarmFramesAllocateNothingWithOrWithoutAPickup) {
+  ASSERT_TRUE(DataManager::Instance()->HasLoadedOnce());
   WarmUp();
   uint64_t quietFrames = 0, quietAllocations = 0, pickupFrames = 0, pickupAllocations = 0;
   for (int press = 0; press < 4; ++press) {
