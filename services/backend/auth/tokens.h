@@ -13,17 +13,22 @@ enum class TokenKind { Access, Refresh };
 
 inline constexpr std::int64_t kAccessTokenLifetimeSeconds = 24 * 60 * 60;
 inline constexpr std::int64_t kRefreshTokenLifetimeSeconds = 30 * 24 * 60 * 60;
+// A token whose lifetime (expiry minus issue time) exceeds its kind's lifetime is refused, whatever
+// its signature: nothing this service issues lives longer.
+std::int64_t MaxLifetimeSeconds(TokenKind kind);
 
 struct TokenClaims {
   std::int64_t user_id = 0;
   TokenKind kind = TokenKind::Access;
   std::int64_t issued_at = 0;   // Unix seconds of the service clock
   std::int64_t expires_at = 0;  // Unix seconds; the token is refused from this second on
+  std::string token_id;         // random, unique per token (set when issued when empty)
 };
 
 std::string IssueToken(std::string_view secret, const TokenClaims& claims);
 
-// The claims of a well-formed token of the expected kind, signed with secret and not expired at now.
+// The claims of a well-formed token of the expected kind, signed with secret, not expired at now and
+// not issued for longer than its kind's lifetime.
 std::optional<TokenClaims> VerifyToken(std::string_view secret, std::string_view token, TokenKind expected,
                                        std::int64_t now);
 

@@ -15,8 +15,18 @@ Statement::~Statement() {
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)) {}
 
+namespace {
+
+bool IsBusy(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+}  // namespace
+
 void Statement::Check(int code) const {
   if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+  if (IsBusy(code)) throw BusyError(std::string("database busy: ") + sqlite3_errmsg(db_));
   throw StorageError(std::string("database: ") + sqlite3_errmsg(db_));
 }
 
@@ -84,16 +94,17 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::filesystem::path& file) {
+Database::Database(const std::filesystem::path& file, DatabaseOptions options) {
   const int code = sqlite3_open_v2(
-      file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+      file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw StorageError("cannot open database " + file.string() + ": " + message);
   }
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, static_cast<int>(options.busy_timeout.count()));
   ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
+  ExecuteScript(options.synchronous_full ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;");
 }
 
 Database::~Database() {
@@ -102,32 +113,42 @@ Database::~Database() {
 
 void Database::ExecuteScript(const std::string& sql) {
   char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+  const int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  if (code != SQLITE_OK) {
     std::string message = error ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
+    if (IsBusy(code)) throw BusyError("database busy: " + message);
     throw StorageError("database: " + message);
   }
+}
+
+bool Database::InAutocommit() const {
+  return sqlite3_get_autocommit(db_) != 0;
+}
+
+bool Database::IsReadOnly() const {
+  return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 std::int64_t Database::LastInsertId() const {
   return sqlite3_last_insert_rowid(db_);
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-  db_.ExecuteScript("BEGIN IMMEDIATE");
+Transaction::Transaction(Database& db) : db_(db), nested_(!db.InAutocommit()) {
+  db_.ExecuteScript(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
   if (done_) return;
   try {
-    db_.ExecuteScript("ROLLBACK");
+    db_.ExecuteScript(nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
   } catch (const StorageError&) {
     // The transaction is gone already (SQLite rolls back by itself on some errors).
   }
 }
 
 void Transaction::Commit() {
-  db_.ExecuteScript("COMMIT");
+  db_.ExecuteScript(nested_ ? "RELEASE nested" : "COMMIT");
   done_ = true;
 }
 

@@ -1,9 +1,11 @@
 // A thin RAII layer over SQLite: one connection, prepared statements with bound parameters only,
-// and scoped transactions. Every failure throws StorageError with SQLite's message.
+// and scoped transactions. Every failure throws StorageError with SQLite's message. A connection is
+// used by one thread at a time.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,6 +19,13 @@ namespace backend::storage {
 class StorageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Another connection (another process, an admin command) held the lock longer than the short wait
+// the service allows; the caller may try again shortly.
+class BusyError : public StorageError {
+ public:
+  using StorageError::StorageError;
 };
 
 class Statement {
@@ -59,11 +68,19 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
+struct DatabaseOptions {
+  // How long a statement waits for another connection's lock before it fails with BusyError.
+  std::chrono::milliseconds busy_timeout{5'000};
+  // FULL: a commit is on the disk before it returns (the service's writer); NORMAL is enough for
+  // connections that only read.
+  bool synchronous_full = true;
+};
+
 class Database {
  public:
   // Opens (creating if needed) the file; waits on a busy database so that admin commands and the
-  // running service can share one file.
-  explicit Database(const std::filesystem::path& file);
+  // running service can share one file. A new file is created readable by its owner only.
+  explicit Database(const std::filesystem::path& file, DatabaseOptions options = {});
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -72,13 +89,17 @@ class Database {
   // Runs one or more statements without parameters (schema text only).
   void ExecuteScript(const std::string& sql);
   std::int64_t LastInsertId() const;
+  // False inside a transaction.
+  bool InAutocommit() const;
+  bool IsReadOnly() const;
 
  private:
   sqlite3* db_ = nullptr;
 };
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless Commit() ran. Immediate so that a
-// booking reads and writes the balance under the same write lock.
+// booking reads and writes the balance under the same write lock. Inside a transaction already (the
+// service's group commit) it is a savepoint of that transaction instead.
 class Transaction {
  public:
   explicit Transaction(Database& db);
@@ -89,6 +110,7 @@ class Transaction {
 
  private:
   Database& db_;
+  bool nested_ = false;
   bool done_ = false;
 };
 
