@@ -127,8 +127,9 @@ BackendProcess::BackendProcess(BackendOptions options) : options_(std::move(opti
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe");
   const int log_fd = open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   try {
-    pid_ = Spawn({"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"},
-                 {"SWITCHBACK_SIGNING_KEY=" + options_.signing_key}, pipe_fds[1], log_fd);
+    std::vector<std::string> args = {"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"};
+    args.insert(args.end(), options_.serve_args.begin(), options_.serve_args.end());
+    pid_ = Spawn(args, {"SWITCHBACK_SIGNING_KEY=" + options_.signing_key}, pipe_fds[1], log_fd);
   } catch (...) {
     close(pipe_fds[0]);
     close(pipe_fds[1]);

@@ -53,6 +53,8 @@ struct BackendOptions {
   // which lets a test restart the service on the same data.
   std::filesystem::path db_file;
   std::chrono::milliseconds start_timeout{10'000};
+  // More `serve` options, e.g. {"--workers", "4"}.
+  std::vector<std::string> serve_args = {};
 };
 
 class BackendProcess {

@@ -27,6 +27,7 @@ struct ServeOptions {
   std::string public_url;
   std::string max_join_credit = "1000";
   int workers = 16;
+  int io_threads = 2;
   std::size_t max_connections_per_address = 512;
 };
 
@@ -68,6 +69,7 @@ int Serve(const ServeOptions& options) {
   if (!options.public_url.empty() && options.public_url.back() == '/')
     throw CommandError("--public-url must not end with a slash");
 
+  storage::DisableMemoryStatistics();
   {
     // Checked once before serving: a file that is empty, foreign or damaged is refused here, with
     // a message, instead of failing request by request.
@@ -95,6 +97,7 @@ int Serve(const ServeOptions& options) {
   http::ServiceState state(settings);
   http::HttpLimits limits;
   limits.workers = options.workers;
+  limits.io_threads = options.io_threads;
   limits.max_connections_per_address = options.max_connections_per_address;
   http::BackendServer server(state, limits);
   const auto port = server.Bind(options.host, options.port);
@@ -141,6 +144,9 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
   serve->add_option("--workers", options->workers, "Threads that answer requests")
       ->capture_default_str()
       ->check(CLI::Range(1, 256));
+  serve->add_option("--io-threads", options->io_threads, "Threads that read and write connections")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
   serve->add_option("--max-connections-per-address", options->max_connections_per_address,
                     "Open connections one client address may hold")
       ->capture_default_str()

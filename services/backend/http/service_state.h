@@ -37,7 +37,9 @@ class ServiceState {
   // work(Database&) on this thread's read connection.
   template <class Work>
   decltype(auto) Read(Work&& work) {
-    return std::forward<Work>(work)(Reader());
+    storage::Database& db = Reader();
+    storage::ReadSnapshot snapshot(db);
+    return std::forward<Work>(work)(db);
   }
   // work(Database&) on the writer, answered once its commit is durable (see storage::WriteQueue).
   template <class Work>

@@ -8,12 +8,25 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   Check(sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
 }
 
+Statement::Statement(sqlite3* db, sqlite3_stmt* statement, Database* cache, std::string sql)
+    : db_(db), statement_(statement), cache_(cache), sql_(std::move(sql)) {}
+
 Statement::~Statement() {
-  sqlite3_finalize(statement_);
+  if (statement_ == nullptr) return;
+  if (cache_ == nullptr) {
+    sqlite3_finalize(statement_);
+    return;
+  }
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  cache_->Return(std::move(sql_), statement_);
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)) {}
+    : db_(other.db_),
+      statement_(std::exchange(other.statement_, nullptr)),
+      cache_(other.cache_),
+      sql_(std::move(other.sql_)) {}
 
 namespace {
 
@@ -108,7 +121,57 @@ Database::Database(const std::filesystem::path& file, DatabaseOptions options) {
 }
 
 Database::~Database() {
+  for (auto& [sql, statement] : idle_statements_)
+    sqlite3_finalize(statement);
   sqlite3_close(db_);
+}
+
+Statement Database::Prepare(std::string_view sql) {
+  std::string key(sql);
+  const auto idle = idle_statements_.find(key);
+  if (idle != idle_statements_.end()) {
+    sqlite3_stmt* statement = idle->second;
+    idle_statements_.erase(idle);
+    return Statement(db_, statement, this, std::move(key));
+  }
+  sqlite3_stmt* statement = nullptr;
+  const int code = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+  if (code != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    if (IsBusy(code)) throw BusyError("database busy: " + message);
+    throw StorageError("database: " + message);
+  }
+  return Statement(db_, statement, this, std::move(key));
+}
+
+void Database::Return(std::string sql, sqlite3_stmt* statement) {
+  // Statements built from varying text (list queries) are not worth keeping beyond a few.
+  if (idle_statements_.size() >= 256) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  idle_statements_.emplace(std::move(sql), statement);
+}
+
+ReadSnapshot::ReadSnapshot(Database& db) : db_(db) {
+  if (!db_.InAutocommit()) return;
+  db_.ExecuteScript("BEGIN");
+  open_ = true;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  if (!open_) return;
+  try {
+    if (!db_.InAutocommit()) db_.ExecuteScript("COMMIT");
+  } catch (const StorageError&) {
+    // A read transaction has nothing to lose.
+  }
+}
+
+void DisableMemoryStatistics() {
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 void Database::ExecuteScript(const std::string& sql) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace backend::storage {
@@ -28,9 +29,13 @@ class BusyError : public StorageError {
   using StorageError::StorageError;
 };
 
+class Database;
+
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
+  // A statement from the connection's cache: reset and handed back on destruction.
+  Statement(sqlite3* db, sqlite3_stmt* statement, Database* cache, std::string sql);
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -66,6 +71,8 @@ class Statement {
   void Check(int code) const;
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  Database* cache_ = nullptr;
+  std::string sql_;
 };
 
 struct DatabaseOptions {
@@ -85,7 +92,8 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+  // Prepared statements are kept per connection and reused, so a request pays for parsing SQL once.
+  Statement Prepare(std::string_view sql);
   // Runs one or more statements without parameters (schema text only).
   void ExecuteScript(const std::string& sql);
   std::int64_t LastInsertId() const;
@@ -94,8 +102,30 @@ class Database {
   bool IsReadOnly() const;
 
  private:
+  friend class Statement;
+  void Return(std::string sql, sqlite3_stmt* statement);
+
   sqlite3* db_ = nullptr;
+  std::unordered_multimap<std::string, sqlite3_stmt*> idle_statements_;
 };
+
+// One read transaction around a handler's reads, so they see one snapshot and take the journal's
+// shared lock once. Does nothing inside a transaction already.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(Database& db);
+  ~ReadSnapshot();
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  Database& db_;
+  bool open_ = false;
+};
+
+// Turns off SQLite's global memory statistics, whose mutex every allocation of every connection
+// takes; call before the first connection opens.
+void DisableMemoryStatistics();
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless Commit() ran. Immediate so that a
 // booking reads and writes the balance under the same write lock. Inside a transaction already (the
