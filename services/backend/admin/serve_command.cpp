@@ -8,7 +8,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -33,14 +32,6 @@ struct ServeOptions {
 
 bool IsLowercaseHex(std::string_view text) {
   return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-// Every connection is a file descriptor; take what the system allows this process.
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int Serve(const ServeOptions& options) {
@@ -80,7 +71,6 @@ int Serve(const ServeOptions& options) {
     if (opened.db->IsReadOnly())
       engine::log::Warning("{} is open read-only: every change will be refused", options.db_file);
   }
-  RaiseDescriptorLimit();
 
   // SIGINT and SIGTERM are taken by one watcher thread (blocked everywhere else, including the
   // server's threads, which inherit this mask), so shutdown runs outside a signal handler.

@@ -87,6 +87,22 @@ TEST_F(HttpLimitsTest, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
   EXPECT_EQ(backend_.Ledger(player.id), (std::vector<std::string>{"10"}));
 }
 
+TEST_F(HttpLimitsTest, ABodyAnnouncedWithExpectContinueIsInvitedAndRead) {
+  // libcurl sends larger bodies only after the server's "100 Continue".
+  const auto player = NewPlayer();
+  const std::string body = R"({"pageNumber":1,"pageSize":10,"sortField":"id","sortOrder":"asc","filter":{}})";
+  RawConnection connection(backend_.Port());
+  connection.Send(RawPost("/game_item",
+                          "Authorization: Bearer " + player.token + "\r\nExpect: 100-continue\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n",
+                          ""));
+  EXPECT_EQ(connection.Read().status, 100);
+  connection.Send(body);
+  const auto answer = connection.Read();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_NE(answer.body.find("\"total_count\":5"), std::string::npos) << answer.body;
+}
+
 TEST_F(HttpLimitsTest, OversizedHeadersAndBodiesAreRefused) {
   struct Case {
     const char* what;
