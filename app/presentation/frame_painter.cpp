@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/art/art_keys.h"
 #include "engine/render/scene/sprite_catalog.h"
+#include "game/content/art/art_keys.h"
 
 namespace app {
 
@@ -158,7 +158,7 @@ void FramePainter::PaintUi(const DrawList& list) {
 }
 
 void RegisterArtSprites(const art::ArtLibrary& art, float pixelsPerUnit) {
-  for (const auto& entry : art::keys::All()) {
+  for (const auto& entry : game::art::keys::All()) {
     art::ArtSprite sprite = art.Get(entry.key);
     if (sprite.IsNull()) continue;
     SpriteInfo info;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/input/screen.h"
 #include "engine/input/sdl_input.h"
+#include "game/content/art/game_art.h"
 
 namespace app {
 
@@ -33,7 +34,7 @@ std::unique_ptr<Presenter> Presenter::Create(World& world, const PresenterOption
   if (!device) return nullptr;
   std::unique_ptr<Presenter> presenter(new Presenter(world, options));
   presenter->device_ = std::move(device);
-  presenter->art_.Build(*presenter->device_);
+  presenter->art_.Build(*presenter->device_, game::art::PaintGameArt());
   RegisterArtSprites(presenter->art_, kArtPixelsPerUnit);
   presenter->painter_ = std::make_unique<FramePainter>(*presenter->device_, presenter->art_);
   Screen::SetSize(presenter->device_->Width(), presenter->device_->Height());

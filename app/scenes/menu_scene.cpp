@@ -64,7 +64,7 @@ void AddBalances(engine::World& world, SceneObject& screen) {
 }
 
 void AddEnergy(engine::World& world, SceneObject& screen) {
-  ui::MakePanel(screen, "EnergyCard", {460, 180}, PanelStyle::Dark, {0, -10});
+  ui::MakePanel(screen, "EnergyCard", {460, 180}, PanelStyle::Dark, {0, -40});
   SceneObject& card = *screen.FindChild("EnergyCard");
   ui::MakeIcon(card, "Icon", "icon_energy", {-170, -20}, {72, 72});
   ui::MakeLabel(card, "Caption", "Energy", {-40, -48}, {180, 36}, ui::kBodySize, PanelStyle::Dark,
@@ -82,7 +82,7 @@ void AddEnergy(engine::World& world, SceneObject& screen) {
 }
 
 void AddLives(engine::World& world, SceneObject& screen) {
-  ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 170});
+  ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 125});
   SceneObject& card = *screen.FindChild("LivesCard");
   ui::MakeIcon(card, "Icon", "icon_heart", {-170, -10}, {60, 60});
   auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -18}, {180, 48}, ui::kCaptionSize,
@@ -130,6 +130,9 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
 
 }  // namespace
 
+// The menu's layout, top to bottom (y grows downwards from the centre): balances -420, logo -300,
+// title -190, energy -40, lives 125, Play 262, a "Two players" button 352 (320 x 64), and a row of
+// round 76 x 76 buttons at 432: store -120, leaderboard 0, settings 120.
 void BuildMenuScene(engine::World& world) {
   AddShellServices(world);
   auto& controller = world.CreateObject("ScenesController").AddComponent<ScenesController>();
@@ -140,13 +143,13 @@ void BuildMenuScene(engine::World& world) {
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
   AddBalances(world, screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -275}, {170, 170});
-  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -160}, {480, 70}, 56).bold = true;
+  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {150, 150});
+  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
   AddEnergy(world, screen);
   AddLives(world, screen);
 
   engine::Ref<ScenesController> scenes(controller);
-  ui::MakeButton(screen, "ButtonStart", "Play", {0, 330}, {320, 96}).onClick.AddListener([scenes] {
+  ui::MakeButton(screen, "ButtonStart", "Play", {0, 262}, {320, 96}).onClick.AddListener([scenes] {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
     if (auto* target = scenes.Get()) target->PlayGame();
   });

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/audio/scene/audio_clips.h"
+#include "game/content/sound/sounds.h"
 #include "engine/core/log.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/http_client.h"
@@ -52,7 +53,7 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   audio.clock = [this] { return world_.Time().unscaledTime; };
   audio_ = std::make_unique<engine::AudioDevice>(audio);
   engine::Audio::Use(audio_.get());
-  engine::Audio::LoadGeneratedSounds();
+  game::sound::LoadGameSounds();
   // Haptics: a log line, and a rumble where a haptic device or gamepad is connected.
   haptics_ = std::make_unique<engine::SdlHaptics>();
   engine::HapticsService::Use(haptics_.get());

@@ -3,8 +3,10 @@
 // Counters: heap allocations per frame through operator new ("allocs"), and SDL's own allocations
 // per frame ("sdl_allocs", counted through SDL's memory hooks).
 #include "common/alloc_counter.h"
-#include "engine/audio/synth/sounds.h"
 #include "engine/render/art/art_library.h"
+#include "game/content/art/art_keys.h"
+#include "game/content/art/game_art.h"
+#include "game/content/sound/sounds.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -40,7 +42,7 @@ const bool g_hooks = [] {
 }();
 
 using namespace engine;
-namespace keys = engine::art::keys;
+namespace keys = game::art::keys;
 
 struct Scene {
   std::unique_ptr<GraphicsDevice> device;
@@ -52,7 +54,7 @@ struct Scene {
     options.headless = true;
     options.smooth_scaling = smooth;
     device = GraphicsDevice::Open(options);
-    art.Build(*device);
+    art.Build(*device, game::art::PaintGameArt());
   }
 
   void Sprite(std::string_view key, RectF dest, bool flip = false, float rotation = 0) {
@@ -182,7 +184,7 @@ void BM_ArtLibraryBuild(benchmark::State& state) {
   auto device = GraphicsDevice::Open(options);
   for (auto _ : state) {
     art::ArtLibrary art;
-    art.Build(*device);
+    art.Build(*device, game::art::PaintGameArt());
     benchmark::DoNotOptimize(art.Size());
     state.PauseTiming();
     device = GraphicsDevice::Open(options);  // drop the textures
@@ -193,10 +195,10 @@ BENCHMARK(BM_ArtLibraryBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SoundsGenerate(benchmark::State& state) {
   for (auto _ : state) {
-    for (int e = 0; e < synth::kEffectCount; ++e)
-      benchmark::DoNotOptimize(synth::MakeEffect(static_cast<synth::Effect>(e)));
-    benchmark::DoNotOptimize(synth::MakeMusic(synth::Music::Menu));
-    benchmark::DoNotOptimize(synth::MakeMusic(synth::Music::Game));
+    for (int e = 0; e < game::sound::kEffectCount; ++e)
+      benchmark::DoNotOptimize(game::sound::MakeEffect(static_cast<game::sound::Effect>(e)));
+    benchmark::DoNotOptimize(game::sound::MakeMusic(game::sound::Music::Menu));
+    benchmark::DoNotOptimize(game::sound::MakeMusic(game::sound::Music::Game));
   }
 }
 BENCHMARK(BM_SoundsGenerate)->Unit(benchmark::kMillisecond)->Iterations(3);

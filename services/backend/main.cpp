@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
   // The database and its journal files hold the token secret: whatever this program creates is
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   umask(077);
   CLI::App app{"Switchback's local backend: the game's REST API over an SQLite database",
                "switchback-backend"};
+  app.set_version_flag("--version", std::string("switchback-backend ") + SWITCHBACK_VERSION);
   app.require_subcommand(1);
   backend::admin::CommandRun run;
   backend::admin::AddServeCommand(app, run);

@@ -8,6 +8,7 @@
 
 #include "app/scenes/start_scene.h"
 #include "engine/audio/scene/audio_clips.h"
+#include "game/content/sound/sounds.h"
 #include "engine/core/assets.h"
 #include "engine/core/world.h"
 #include "sdk/manager/orvik_sdk_manager.h"
@@ -18,7 +19,7 @@ class SdkWorld : public ::testing::Test {
  protected:
   SdkWorld() {
     engine::Resources::ClearCache();
-    engine::Audio::LoadGeneratedSounds();  // on a silent device following the world's clock
+    game::sound::LoadGameSounds();  // on a silent device following the world's clock
     world.Scenes().Register("Empty", [](engine::World&) {});
     world.LoadSceneNow("Empty");
     manager = &app::AddSdkManager(world);

@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 
-#include "engine/audio/synth/sounds.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -51,22 +50,6 @@ ClipId FindClip(std::string_view name) {
   auto& clips = S().clips;
   auto it = clips.find(name);
   return it == clips.end() ? ClipId{} : it->second;
-}
-
-void LoadGeneratedSounds() {
-  AudioDevice& device = Device();
-  // The game's own names for the six effects, in the order of its sound table.
-  constexpr const char* kEffectNames[synth::kEffectCount] = {"ButtonClick", "Switch", "Coin",
-                                                             "Point",       "Smash1", "Smash2"};
-  for (int i = 0; i < synth::kEffectCount; ++i) {
-    synth::Pcm pcm = synth::MakeEffect(static_cast<synth::Effect>(i));
-    RegisterClip(kEffectNames[i], device.CreateClip(pcm.samples, pcm.sample_rate));
-  }
-  for (auto [music, name] :
-       {std::pair{synth::Music::Menu, "MenuMusic"}, std::pair{synth::Music::Game, "GameMusic"}}) {
-    synth::Pcm pcm = synth::MakeMusic(music);
-    RegisterClip(name, device.CreateClip(pcm.samples, pcm.sample_rate));
-  }
 }
 
 void Reset() {

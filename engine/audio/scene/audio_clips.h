@@ -1,4 +1,4 @@
-// The sounds a run knows by name ("Coin", "ButtonClick", "MenuMusic" ...) and the audio device
+// The sounds a run knows by name (the game registers its clips at start) and the audio device
 // they play on. The app installs its device; without one a silent device on the world's real
 // clock is made on first use, so components behave the same in tests.
 #pragma once
@@ -16,9 +16,6 @@ AudioDevice& Device();
 void RegisterClip(std::string name, ClipId clip);
 // A null id when the name is unknown.
 ClipId FindClip(std::string_view name);
-// Makes the game's generated effects ("ButtonClick", "Switch", "Coin", "Point", "Smash1",
-// "Smash2") and music loops ("MenuMusic", "GameMusic") on the current device.
-void LoadGeneratedSounds();
 // Forgets every clip and the fallback device (between tests, at shutdown).
 void Reset();
 

@@ -1,5 +1,5 @@
-// The generated images in memory, before they become textures. Generating needs no device, so
-// tools and tests can look at the pixels directly.
+// Generated images in memory, before they become textures. Painting needs no device, so tools and
+// tests can look at the pixels directly; what is painted is the caller's business.
 #pragma once
 
 #include "engine/render/gfx/image.h"
@@ -19,9 +19,6 @@ struct ArtImage {
 
 class ArtBook {
  public:
-  // Paints every image of the game (deterministic: the same pixels on every run).
-  static ArtBook Generate();
-
   void Add(std::string_view key, Bitmap image, Insets slice = {});
   const ArtImage* Find(std::string_view key) const;
   const std::vector<ArtImage>& Images() const { return images_; }

@@ -18,9 +18,8 @@ const ArtImage* ArtBook::Find(std::string_view key) const {
   return nullptr;
 }
 
-bool ArtLibrary::Build(GraphicsDevice& device) {
+bool ArtLibrary::Build(GraphicsDevice& device, const ArtBook& book) {
   const auto start = std::chrono::steady_clock::now();
-  const ArtBook book = ArtBook::Generate();
   for (const Entry& old : entries_)
     device.DestroyTexture(old.sprite.texture);  // a rebuild replaces them
   entries_.clear();
@@ -33,7 +32,7 @@ bool ArtLibrary::Build(GraphicsDevice& device) {
   }
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  log::Info("art: {} images generated in {:.0f} ms", entries_.size(), build_ms_);
+  log::Info("art: {} images uploaded in {:.0f} ms", entries_.size(), build_ms_);
   return ok;
 }
 

@@ -1,7 +1,7 @@
-// The game's generated art as textures: built once at start-up, handed out by key.
+// Generated art as textures: built once at start-up from an ArtBook, handed out by key.
 #pragma once
 
-#include "engine/render/art/art_keys.h"
+#include "engine/render/art/art_book.h"
 #include "engine/render/gfx/graphics_device.h"
 
 #include <string>
@@ -20,9 +20,9 @@ struct ArtSprite {
 
 class ArtLibrary {
  public:
-  // Generates every image and uploads it to the device (replacing the textures of an earlier
-  // Build on the same device). The device owns the textures. Logs how long it took.
-  bool Build(GraphicsDevice& device);
+  // Uploads every image of the book to the device (replacing the textures of an earlier Build on
+  // the same device). The device owns the textures. Logs how long it took.
+  bool Build(GraphicsDevice& device, const ArtBook& book);
   // The sprite for a key; a null sprite (and one warning per key) when it does not exist.
   ArtSprite Get(std::string_view key) const;
   bool Has(std::string_view key) const;

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_device.h"
 
-#include "engine/audio/synth/sounds.h"
+#include "engine/audio/synth/oscillators.h"
+#include "engine/audio/synth/pcm.h"
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,16 @@
 
 namespace engine {
 namespace {
+
+// A sine tone of `seconds` at `hz`: something audible to play, independent of the game's sounds.
+synth::Pcm Tone(double seconds, float hz) {
+  synth::Pcm pcm;
+  pcm.samples.resize(static_cast<std::size_t>(seconds * pcm.sample_rate));
+  for (std::size_t i = 0; i < pcm.samples.size(); ++i)
+    pcm.samples[i] =
+        static_cast<std::int16_t>(9000 * synth::Sine(hz * static_cast<double>(i) / pcm.sample_rate));
+  return pcm;
+}
 
 // A hand-moved clock so playing state can be checked without waiting.
 struct ManualClock {
@@ -62,7 +73,7 @@ TEST_F(SilentAudio, ClipLengthFollowsSamplesAndRate) {
   EXPECT_NEAR(device_->ClipLength(device_->CreateClip(half, 22050)), 0.5, 1e-4);
   EXPECT_EQ(device_->ClipLength(ClipId{}), 0);
   EXPECT_TRUE(device_->CreateClip({}, 44100).IsNull());
-  const synth::Pcm coin = synth::MakeEffect(synth::Effect::Coin);
+  const synth::Pcm coin = Tone(0.3, 880);
   EXPECT_NEAR(device_->ClipLength(device_->CreateClip(coin.samples, coin.sample_rate)), coin.Seconds(), 1e-4);
 }
 
@@ -148,7 +159,7 @@ TEST_F(SilentAudio, MusicSourceLoopsAndSurvivesDestroy) {
   const SourceId music = device_->Music();
   ASSERT_FALSE(music.IsNull());
   EXPECT_NE(music, device_->CreateSource());
-  const synth::Pcm loop = synth::MakeMusic(synth::Music::Menu);
+  const synth::Pcm loop = Tone(2.0, 220);
   device_->SetClip(music, device_->CreateClip(loop.samples, loop.sample_rate));
   device_->SetLoop(music, true);
   device_->SetVolume(music, 1.5f);
@@ -187,7 +198,7 @@ class MixedAudio : public ::testing::Test {
 
 TEST_F(MixedAudio, ClipsPlayOnMixerChannelsAndEnd) {
   ASSERT_FALSE(device_->Silent());
-  const synth::Pcm click = synth::MakeEffect(synth::Effect::ButtonClick);
+  const synth::Pcm click = Tone(0.08, 1200);
   const ClipId clip = device_->CreateClip(click.samples, click.sample_rate);
   // More sources than the mixer starts with channels: each still plays.
   std::vector<SourceId> sources;
@@ -214,7 +225,7 @@ TEST_F(MixedAudio, ClipsPlayOnMixerChannelsAndEnd) {
 
 TEST_F(MixedAudio, LoopingMusicKeepsPlaying) {
   ASSERT_FALSE(device_->Silent());
-  const synth::Pcm click = synth::MakeEffect(synth::Effect::ButtonClick);
+  const synth::Pcm click = Tone(0.08, 1200);
   const SourceId music = device_->Music();
   device_->SetClip(music, device_->CreateClip(click.samples, click.sample_rate));
   device_->SetLoop(music, true);

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/scene/audio_clips.h"
+#include "game/content/sound/sounds.h"
 #include "engine/core/world.h"
 #include "engine/device/haptics.h"
 #include "engine/prefs/prefs.h"
@@ -28,7 +29,7 @@ class AudioTest : public ::testing::Test {
     options.clock = [this] { return world_.Time().unscaledTime; };
     device_ = std::make_unique<engine::AudioDevice>(options);
     engine::Audio::Use(device_.get());
-    engine::Audio::LoadGeneratedSounds();
+    game::sound::LoadGameSounds();
     world_.Scenes().Register("A", [](engine::World&) {});
     world_.Scenes().Register("B", [](engine::World&) {});
     world_.LoadSceneNow("A");

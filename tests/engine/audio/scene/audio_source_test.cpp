@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/audio/scene/audio_clips.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -13,7 +16,10 @@ class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Audio::Reset();
-    Audio::LoadGeneratedSounds();  // on the silent device that follows the world's real clock
+    // Two clips on the silent device that follows the world's real clock.
+    AudioDevice& device = Audio::Device();
+    Audio::RegisterClip("Blip", device.CreateClip(std::vector<std::int16_t>(4410, 8000), 44100));   // 0.1 s
+    Audio::RegisterClip("Loop", device.CreateClip(std::vector<std::int16_t>(22050, 3000), 44100));  // 0.5 s
   }
   void TearDown() override { Audio::Reset(); }
   VirtualClock clock;
@@ -22,7 +28,7 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, PlaysForTheClipsLengthOnTheWorldsRealClock) {
   AudioSource& source = world.CreateObject("Sounds").AddComponent<AudioSource>();
-  source.clip = "Coin";
+  source.clip = "Blip";
   double length = source.ClipLength();
   ASSERT_GT(length, 0.05);
   source.Play();
@@ -31,7 +37,7 @@ TEST_F(AudioSourceTest, PlaysForTheClipsLengthOnTheWorldsRealClock) {
   world.RunFor(length + 0.05);
   EXPECT_FALSE(source.IsPlaying());
 
-  source.clip = "GameMusic";
+  source.clip = "Loop";
   source.loop = true;
   source.Play();
   world.RunFor(source.ClipLength() * 1.5);

@@ -12,6 +12,7 @@
 #include "engine/ads/local_test_ads.h"
 #include "engine/ads/test_ad_overlay.h"
 #include "engine/audio/scene/audio_clips.h"
+#include "game/content/sound/sounds.h"
 #include "engine/core/assets.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -50,7 +51,7 @@ class OfferWorld {
       : game(backend), physics(game.World()), ads(game.World(), QuickAds()) {
     engine::Random::InitState(5);
     engine::Resources::ClearCache();
-    engine::Audio::LoadGeneratedSounds();
+    game::sound::LoadGameSounds();
     engine::Screen::SetSize(540, 960);
     engine::ads::AdNetwork::Use(&ads);
     engine::ads::AdSettings::Current() = {std::string(86, 'k'), kAdUnit};
