@@ -12,8 +12,6 @@
 #include "services/backend/storage/user_store.h"
 #include "support/backend_process.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,8 +60,8 @@ struct Peers {
       // Enough coins for every coin-moving join of the run.
       backend::storage::LedgerStore(db).Book(
           {id, std::nullopt, 10'000'000'00, false, backend::storage::BookingSource::Admin, now});
-      tokens.push_back(backend::auth::IssueToken(
-          secret, {id, backend::auth::TokenKind::Access, now, now + 86'400, {}}));
+      tokens.push_back(
+          backend::auth::IssueToken(secret, {id, backend::auth::TokenKind::Access, now, now + 86'400, {}}));
     }
     // The last player gets a long ledger of joins (its running totals kept in step).
     const std::int64_t long_id = static_cast<std::int64_t>(kPlayers) + 1;
@@ -76,7 +74,10 @@ struct Peers {
         .Bind(3, game->id)
         .Bind(4, now)
         .Run();
-    db.Prepare("UPDATE users SET balance_cents = balance_cents + ? WHERE id = ?").Bind(1, kLongLedger).Bind(2, long_id).Run();
+    db.Prepare("UPDATE users SET balance_cents = balance_cents + ? WHERE id = ?")
+        .Bind(1, kLongLedger)
+        .Bind(2, long_id)
+        .Run();
     db.Prepare("UPDATE user_games SET booked_cents = booked_cents + ? WHERE user_id = ?")
         .Bind(1, kLongLedger)
         .Bind(2, long_id)
@@ -106,7 +107,8 @@ std::string Get(const std::string& target, const std::string& token = {}) {
 
 std::string Join(Peers& peers, const std::string& token, const std::string& body) {
   const std::string stamp = std::to_string(peers.stamp_base + peers.next_stamp++);
-  const std::string signature = backend::crypto::ToHex(backend::crypto::HmacSha256(peers.backend.SigningKey(), stamp));
+  const std::string signature =
+      backend::crypto::ToHex(backend::crypto::HmacSha256(peers.backend.SigningKey(), stamp));
   return "POST /game/join/switchback HTTP/1.1\r\nHost: 127.0.0.1\r\naccept: application/json\r\n"
          "Content-Type: application/json\r\nAuthorization: Bearer " +
          token + "\r\nx-orvik-request-timestamp: " + stamp + "\r\nx-orvik-signature: " + signature +
@@ -118,8 +120,9 @@ double BareRate(int connections) {
   static std::map<int, double> rates;
   auto& rate = rates[connections];
   if (rate == 0) {
-    rate = RunLoad(Shared().bare.Port(), connections, kRunTime, [](int) { return Get("/health?1"); })
-               .requests_per_second;
+    rate = RunLoad(Shared().bare.Port(), connections, kRunTime, [](int) {
+             return Get("/health?1");
+           }).requests_per_second;
   }
   return rate;
 }
@@ -156,18 +159,22 @@ void BM_Health(benchmark::State& state) {
 }
 
 void BM_Profile(benchmark::State& state) {
-  RunAgainstService(state, [](int c) { return Get("/authenticate/me?4711", Shared().tokens[static_cast<std::size_t>(c % kPlayers)]); });
+  RunAgainstService(state, [](int c) {
+    return Get("/authenticate/me?4711", Shared().tokens[static_cast<std::size_t>(c % kPlayers)]);
+  });
 }
 
 void BM_ZeroCoinJoin(benchmark::State& state) {
   RunAgainstService(state, [](int c) {
-    return Join(Shared(), Shared().tokens[static_cast<std::size_t>(c % kPlayers)], R"({"coin":0,"config":{}})");
+    return Join(Shared(), Shared().tokens[static_cast<std::size_t>(c % kPlayers)],
+                R"({"coin":0,"config":{}})");
   });
 }
 
 void BM_CoinMovingJoin(benchmark::State& state) {
   RunAgainstService(state, [](int c) {
-    return Join(Shared(), Shared().tokens[static_cast<std::size_t>(c % kPlayers)], R"({"coin":-1,"config":{}})");
+    return Join(Shared(), Shared().tokens[static_cast<std::size_t>(c % kPlayers)],
+                R"({"coin":-1,"config":{}})");
   });
 }
 
@@ -212,15 +219,8 @@ class SlowCrowd {
 
  private:
   int Open() const {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port_));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return -1;
-    }
+    const int fd = ConnectLoopback(port_);
+    if (fd < 0) return -1;
     const std::string start = "GET /health HTTP/1.1\r\nHost: a\r\nX-Slow: ";
     send(fd, start.data(), start.size(), MSG_NOSIGNAL);
     return fd;

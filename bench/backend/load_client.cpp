@@ -33,7 +33,9 @@ struct Connection {
   SteadyClock::time_point sent_at;
 };
 
-int Connect(int port) {
+}  // namespace
+
+int ConnectLoopback(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -47,6 +49,8 @@ int Connect(int port) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   return fd;
 }
+
+namespace {
 
 bool SendAll(int fd, const std::string& bytes) {
   std::size_t offset = 0;
@@ -64,7 +68,8 @@ std::size_t CompleteAnswer(const std::string& text, int& status) {
   if (head_end == std::string::npos) return 0;
   std::size_t body = 0;
   const auto length = text.find("Content-Length: ");
-  if (length != std::string::npos && length < head_end) body = std::strtoul(text.c_str() + length + 16, nullptr, 10);
+  if (length != std::string::npos && length < head_end)
+    body = std::strtoul(text.c_str() + length + 16, nullptr, 10);
   if (text.size() < head_end + 4 + body) return 0;
   status = std::atoi(text.c_str() + 9);
   return head_end + 4 + body;
@@ -82,7 +87,7 @@ void Drive(int port, int first_index, int count, SteadyClock::time_point end, co
   for (int i = 0; i < count; ++i) {
     auto& connection = connections[static_cast<std::size_t>(i)];
     connection.index = first_index + i;
-    connection.fd = Connect(port);
+    connection.fd = ConnectLoopback(port);
     if (connection.fd < 0) {
       ++result.failures;
       continue;
@@ -115,7 +120,8 @@ void Drive(int port, int first_index, int count, SteadyClock::time_point end, co
       const auto now = SteadyClock::now();
       if (now >= end) break;
       connection.in.erase(0, length);
-      result.latencies_ms.push_back(std::chrono::duration<double, std::milli>(now - connection.sent_at).count());
+      result.latencies_ms.push_back(
+          std::chrono::duration<double, std::milli>(now - connection.sent_at).count());
       if (status < 200 || status >= 300) ++result.failures;
       connection.sent_at = now;
       if (!SendAll(connection.fd, make(connection.index))) ++result.failures;

@@ -17,6 +17,9 @@ struct LoadResult {
   std::uint64_t failures = 0;  // answers with a status outside 200-299, or connections lost
 };
 
+// A blocking TCP connection to 127.0.0.1:port without Nagle's delay; -1 when it fails.
+int ConnectLoopback(int port);
+
 // Builds the bytes of the next request of a connection.
 using RequestMaker = std::function<std::string(int connection)>;
 

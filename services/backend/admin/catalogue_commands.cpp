@@ -111,8 +111,9 @@ void AddCatalogueCommands(CLI::App& app, CommandRun& run) {
       ->check(CLI::Validator(
           [](const std::string& slug) {
             const bool plain = !slug.empty() && slug.size() <= 64 &&
-                               slug.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                      "0123456789._-") == std::string::npos;
+                               slug.find_first_not_of(
+                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "0123456789._-") == std::string::npos;
             return plain ? std::string() : std::string("a slug has 1 to 64 letters, digits, '.', '_' or '-'");
           },
           "SLUG"));

@@ -128,8 +128,9 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
       ->check(CLI::Range(0, 65535));
   serve->add_option("--public-url", options->public_url,
                     "Address that picture addresses start with (default http://HOST:PORT as bound)");
-  serve->add_option("--max-join-credit", options->max_join_credit,
-                    "Largest positive coin amount one signed join may book")
+  serve
+      ->add_option("--max-join-credit", options->max_join_credit,
+                   "Largest positive coin amount one signed join may book")
       ->capture_default_str();
   serve->add_option("--workers", options->workers, "Threads that answer requests")
       ->capture_default_str()
@@ -137,8 +138,9 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
   serve->add_option("--io-threads", options->io_threads, "Threads that read and write connections")
       ->capture_default_str()
       ->check(CLI::Range(1, 64));
-  serve->add_option("--max-connections-per-address", options->max_connections_per_address,
-                    "Open connections one client address may hold")
+  serve
+      ->add_option("--max-connections-per-address", options->max_connections_per_address,
+                   "Open connections one client address may hold")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
   serve->callback([options, &run] { run = [options] { return Serve(*options); }; });

@@ -33,9 +33,9 @@ int PrintToken(const TokenOptions& options) {
   RequireUser(*db, options.user_id);
   const std::int64_t now = UnixSeconds(ServiceNow(*db));
   const auto kind = options.refresh ? auth::TokenKind::Refresh : auth::TokenKind::Access;
-  const std::int64_t longest = auth::MaxLifetimeSeconds(kind);
-  if (options.ttl > longest || options.ttl < -longest) {
-    throw CommandError("--ttl must be at most " + std::to_string(longest) + " seconds either way for this kind");
+  constexpr std::int64_t kLongest = auth::kMaxTokenLifetimeSeconds;
+  if (options.ttl > kLongest || options.ttl < -kLongest) {
+    throw CommandError("--ttl must be at most " + std::to_string(kLongest) + " seconds (90 days) either way");
   }
   std::cout << auth::IssueToken(storage::SettingsStore(*db).TokenSecret(),
                                 {options.user_id, kind, now, now + options.ttl, {}})
@@ -64,7 +64,7 @@ void AddUserCommands(CLI::App& app, CommandRun& run) {
   token
       ->add_option("--ttl", token_options->ttl,
                    "Lifetime in seconds from the service clock's now (negative: already expired); at most "
-                   "86400 for access tokens, 2592000 for refresh tokens")
+                   "7776000 (90 days)")
       ->capture_default_str();
   token->add_flag("--refresh", token_options->refresh, "Issue a refresh token instead of an access token");
   token->callback([token_options, &run] { run = [token_options] { return PrintToken(*token_options); }; });

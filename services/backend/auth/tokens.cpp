@@ -21,10 +21,6 @@ std::string Sign(std::string_view secret, std::string_view signed_part) {
 
 }  // namespace
 
-std::int64_t MaxLifetimeSeconds(TokenKind kind) {
-  return kind == TokenKind::Access ? kAccessTokenLifetimeSeconds : kRefreshTokenLifetimeSeconds;
-}
-
 std::string IssueToken(std::string_view secret, const TokenClaims& claims) {
   const ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
   const ordered_json payload = {
@@ -68,11 +64,13 @@ std::optional<TokenClaims> VerifyToken(std::string_view secret, std::string_view
     return std::nullopt;
   }
   if (payload.value("typ", "") != KindName(expected)) return std::nullopt;
-  TokenClaims claims{uid->get<std::int64_t>(), expected, iat->get<std::int64_t>(), exp->get<std::int64_t>(), {}};
+  TokenClaims claims{
+      uid->get<std::int64_t>(), expected, iat->get<std::int64_t>(), exp->get<std::int64_t>(), {}};
   if (claims.user_id <= 0 || now >= claims.expires_at) return std::nullopt;
-  if (claims.expires_at - claims.issued_at > MaxLifetimeSeconds(expected)) return std::nullopt;
+  if (claims.expires_at - claims.issued_at > kMaxTokenLifetimeSeconds) return std::nullopt;
   const auto jti = payload.find("jti");
-  if (jti == payload.end() || !jti->is_string() || jti->get_ref<const std::string&>().empty()) return std::nullopt;
+  if (jti == payload.end() || !jti->is_string() || jti->get_ref<const std::string&>().empty())
+    return std::nullopt;
   claims.token_id = jti->get<std::string>();
   return claims;
 }

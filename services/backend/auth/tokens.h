@@ -13,9 +13,10 @@ enum class TokenKind { Access, Refresh };
 
 inline constexpr std::int64_t kAccessTokenLifetimeSeconds = 24 * 60 * 60;
 inline constexpr std::int64_t kRefreshTokenLifetimeSeconds = 30 * 24 * 60 * 60;
-// A token whose lifetime (expiry minus issue time) exceeds its kind's lifetime is refused, whatever
-// its signature: nothing this service issues lives longer.
-std::int64_t MaxLifetimeSeconds(TokenKind kind);
+// A token whose lifetime (expiry minus issue time) exceeds this is refused, whatever its signature.
+// The service's own tokens live 24 h and 30 days; the admin `token` command may issue up to this
+// (tests that move the service clock by days need such tokens).
+inline constexpr std::int64_t kMaxTokenLifetimeSeconds = 90 * 24 * 60 * 60;
 
 struct TokenClaims {
   std::int64_t user_id = 0;
@@ -28,7 +29,7 @@ struct TokenClaims {
 std::string IssueToken(std::string_view secret, const TokenClaims& claims);
 
 // The claims of a well-formed token of the expected kind, signed with secret, not expired at now and
-// not issued for longer than its kind's lifetime.
+// not issued for longer than kMaxTokenLifetimeSeconds.
 std::optional<TokenClaims> VerifyToken(std::string_view secret, std::string_view token, TokenKind expected,
                                        std::int64_t now);
 

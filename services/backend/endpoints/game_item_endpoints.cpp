@@ -103,7 +103,9 @@ void RegisterGameItemEndpoints(http::Router& router, http::ServiceState& state) 
   router.Post("/game_item", Reading(state, ListItems));
   router.Get(R"(/game_item/(\d{1,18}))", Reading(state, FindItem));
   router.Get(R"(/game_item/buy/(\d{1,18}))",
-             [&state](const http::Request& request, http::Response& response) { BuyItem(request, response, state); });
+             [&state](const http::Request& request, http::Response& response) {
+               BuyItem(request, response, state);
+             });
 }
 
 }  // namespace backend::endpoints

@@ -85,8 +85,7 @@ Outcome BookJoin(storage::Database& db, std::int64_t user_id, std::int64_t game_
     storage::GameStore games(db);
     games.EnsureEntry(user_id, game_id, now);
     if (join.coin != 0) {
-      const auto booked =
-          ledger.Book({user_id, game_id, join.coin, true, storage::BookingSource::Join, now});
+      const auto booked = ledger.Book({user_id, game_id, join.coin, true, storage::BookingSource::Join, now});
       if (!booked.booked) throw storage::StorageError("balance changed inside the transaction");
     }
     if (join.config) games.SetConfig(user_id, game_id, join.config->dump());
@@ -127,8 +126,8 @@ void Join(const http::Request& request, http::Response& response, http::ServiceS
   });
   if (!user) return;
   const std::string stamp = request.get_header_value("x-orvik-request-timestamp");
-  const auto verdict = auth::CheckJoinSignature(stamp, request.get_header_value("x-orvik-signature"),
-                                                state.SigningKey(), now);
+  const auto verdict =
+      auth::CheckJoinSignature(stamp, request.get_header_value("x-orvik-signature"), state.SigningKey(), now);
   if (verdict != auth::SignatureVerdict::Valid) {
     http::ReplyFailure(response, 403, auth::Describe(verdict));
     return;

@@ -17,10 +17,12 @@ std::optional<std::string> LoadPicture(http::ServiceState& state, const std::str
                                        const std::string& kind, std::int64_t id) {
   const bool background_free = variant == "nonbg";
   if (kind == "nft") {
-    return state.Read([&](storage::Database& db) { return storage::NftStore(db).Picture(id, background_free); });
+    return state.Read(
+        [&](storage::Database& db) { return storage::NftStore(db).Picture(id, background_free); });
   }
   if (kind == "avatar") {
-    if (!state.Read([&](storage::Database& db) { return storage::UserStore(db).Exists(id); })) return std::nullopt;
+    if (!state.Read([&](storage::Database& db) { return storage::UserStore(db).Exists(id); }))
+      return std::nullopt;
     return media::DrawAvatar(id);
   }
   if (!state.Read([&](storage::Database& db) { return storage::NftStore(db).Collection(id).has_value(); }))
@@ -60,7 +62,8 @@ void RegisterMediaEndpoints(http::Router& router, http::ServiceState& state) {
                  response.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
                                                           std::to_string(range.last) + "/" +
                                                           std::to_string(picture->size()));
-                 response.set_content(picture->substr(range.first, range.last - range.first + 1), "image/png");
+                 response.set_content(picture->substr(range.first, range.last - range.first + 1),
+                                      "image/png");
                  return;
                }
                response.set_content(*picture, "image/png");

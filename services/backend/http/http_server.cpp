@@ -83,16 +83,20 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
 
 bool IsQuietEnd(const beast::error_code& error) {
   return error == bhttp::error::end_of_stream || error == bhttp::error::partial_message ||
-         error == beast::error::timeout ||
-         error == asio::error::operation_aborted || error == asio::error::eof ||
-         error == asio::error::connection_reset || error == asio::error::broken_pipe;
+         error == beast::error::timeout || error == asio::error::operation_aborted ||
+         error == asio::error::eof || error == asio::error::connection_reset ||
+         error == asio::error::broken_pipe;
 }
 
 }  // namespace
 
 struct HttpServer::Impl {
   Impl(HttpLimits l, Handler h, Refusal r)
-      : limits(l), handler(std::move(h)), refusal(std::move(r)), counter(limits), io(std::max(1, l.io_threads)) {
+      : limits(l),
+        handler(std::move(h)),
+        refusal(std::move(r)),
+        counter(limits),
+        io(std::max(1, l.io_threads)) {
     if (limits.workers > 0) workers.emplace(static_cast<std::size_t>(limits.workers));
   }
   ~Impl() {
@@ -121,7 +125,10 @@ class Session : public std::enable_shared_from_this<Session> {
       : stream_(std::move(socket)), server_(server), address_(std::move(address)) {}
   ~Session() { server_.counter.Release(address_); }
 
-  void Start() { asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::ReadHeader, shared_from_this())); }
+  void Start() {
+    asio::dispatch(stream_.get_executor(),
+                   beast::bind_front_handler(&Session::ReadHeader, shared_from_this()));
+  }
 
  private:
   const HttpLimits& Limits() const { return server_.limits; }
@@ -146,7 +153,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto encodings = message.count(bhttp::field::transfer_encoding);
     if (lengths > 1) return Refuse(400, "Repeated Content-Length");
     if (lengths > 0 && encodings > 0) return Refuse(400, "Content-Length together with Transfer-Encoding");
-    if (encodings > 1 || (encodings == 1 && !beast::iequals(message[bhttp::field::transfer_encoding], "chunked")))
+    if (encodings > 1 ||
+        (encodings == 1 && !beast::iequals(message[bhttp::field::transfer_encoding], "chunked")))
       return Refuse(400, "Unsupported Transfer-Encoding");
     if (beast::iequals(message[bhttp::field::expect], "100-continue")) {
       // libcurl waits for this before it sends a larger body.
@@ -165,7 +173,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void ReadBody() {
     stream_.expires_after(Limits().body_deadline);
-    bhttp::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::OnBody, shared_from_this()));
+    bhttp::async_read(stream_, buffer_, *parser_,
+                      beast::bind_front_handler(&Session::OnBody, shared_from_this()));
   }
 
   void OnBody(beast::error_code error, std::size_t) {

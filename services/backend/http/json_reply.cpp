@@ -9,7 +9,8 @@ bool IsJsonContentType(std::string_view type) {
   constexpr std::string_view kJson = "application/json";
   const auto end = type.find(';');
   std::string_view media = type.substr(0, end);
-  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t'))
+    media.remove_suffix(1);
   return EqualsIgnoringCase(media, kJson);
 }
 

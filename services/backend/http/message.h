@@ -37,7 +37,9 @@ struct Response {
     body = std::move(content);
     content_type = type;
   }
-  void set_header(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
+  void set_header(std::string name, std::string value) {
+    headers.emplace_back(std::move(name), std::move(value));
+  }
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

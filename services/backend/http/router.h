@@ -26,7 +26,7 @@ class Router {
  private:
   struct Route {
     std::string method;
-    std::string literal;               // set when the pattern has no regular-expression syntax
+    std::string literal;              // set when the pattern has no regular-expression syntax
     std::optional<std::regex> regex;  // otherwise
     Handler handler;
   };

@@ -23,10 +23,11 @@ OpenedDatabase OpenBackendDatabase(const std::filesystem::path& file, DatabaseOp
   OpenedDatabase opened;
   std::error_code error;
   const bool exists = std::filesystem::exists(file, error);
-  if (exists && std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) == 0 &&
-      !error) {
-    throw StorageError(file.string() +
-                       " is an empty file; refusing to turn it into a new database (remove it to start afresh)");
+  if (exists && std::filesystem::is_regular_file(file, error) &&
+      std::filesystem::file_size(file, error) == 0 && !error) {
+    throw StorageError(
+        file.string() +
+        " is an empty file; refusing to turn it into a new database (remove it to start afresh)");
   }
   for (const auto& path : RestrictToOwner(file))
     opened.warnings.push_back(path + " was readable by other users; its mode is now 0600");

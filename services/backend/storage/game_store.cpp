@@ -33,8 +33,8 @@ constexpr const char* kEntryColumns =
     "FROM user_games JOIN games ON games.id = user_games.game_id ";
 
 GameEntryRow ReadEntry(const Statement& statement) {
-  return {GameRow{statement.Int(0), statement.Text(1), statement.Text(2), statement.Text(3)}, statement.Text(4),
-          statement.Int(5)};
+  return {GameRow{statement.Int(0), statement.Text(1), statement.Text(2), statement.Text(3)},
+          statement.Text(4), statement.Int(5)};
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST_F(DatabaseTest, TheDatabaseAndItsJournalFilesAreReadableByTheirOwnerOnly) {
   }
   // A file an admin command creates, too.
   test_support::TempFolder folder;
-  ASSERT_EQ(test_support::RunBackend({"user", "add", "--db", (folder.Path() / "new.db").string()}).exit_code, 0);
+  ASSERT_EQ(test_support::RunBackend({"user", "add", "--db", (folder.Path() / "new.db").string()}).exit_code,
+            0);
   EXPECT_EQ(ModeOf(folder.Path() / "new.db"), 0600u);
 }
 
@@ -62,11 +63,14 @@ TEST_F(DatabaseTest, AWriteLockHeldElsewhereDelaysNeitherHealthNorReads) {
   // A booking cannot wait: it is refused at once with a hint to come back.
   httplib::Client http(backend_.Host(), backend_.Port());
   const std::string stamp = FileTimeText(Clock::now());
-  const auto busy = http.Post(("/game/join/" + std::string(kGame)).c_str(),
-                              {{"Authorization", "Bearer " + player.token},
-                               {"x-orvik-request-timestamp", stamp},
-                               {"x-orvik-signature", SignatureOf(backend_.SigningKey(), stamp)}},
-                              R"({"coin":-1,"config":{}})", "application/json");
+  const auto spend = [&] {
+    return http.Post(("/game/join/" + std::string(kGame)).c_str(),
+                     {{"Authorization", "Bearer " + player.token},
+                      {"x-orvik-request-timestamp", stamp},
+                      {"x-orvik-signature", SignatureOf(backend_.SigningKey(), stamp)}},
+                     R"({"coin":-1,"config":{}})", "application/json");
+  };
+  const auto busy = spend();
   ASSERT_TRUE(busy);
   EXPECT_EQ(busy->status, 503);
   EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
@@ -74,11 +78,7 @@ TEST_F(DatabaseTest, AWriteLockHeldElsewhereDelaysNeitherHealthNorReads) {
   EXPECT_EQ(client_.Get("/health").status, 200);
   holder.ExecuteScript("ROLLBACK");
   // The same request once the lock is gone is booked: the busy answer was not remembered.
-  const auto retried = http.Post(("/game/join/" + std::string(kGame)).c_str(),
-                                 {{"Authorization", "Bearer " + player.token},
-                                  {"x-orvik-request-timestamp", stamp},
-                                  {"x-orvik-signature", SignatureOf(backend_.SigningKey(), stamp)}},
-                                 R"({"coin":-1,"config":{}})", "application/json");
+  const auto retried = spend();
   ASSERT_TRUE(retried);
   EXPECT_EQ(retried->status, 200);
   EXPECT_EQ(backend_.Ledger(player.id, kGame), (std::vector<std::string>{"-1"}));
@@ -99,7 +99,8 @@ TEST(DatabaseFileTest, EmptyForeignAndBrokenFilesAreRefusedAndLeftAlone) {
     std::filesystem::path file;
     const char* message;
   };
-  const Case cases[] = {{empty, "empty"}, {garbage, "not a switchback-backend database"},
+  const Case cases[] = {{empty, "empty"},
+                        {garbage, "not a switchback-backend database"},
                         {foreign, "not a switchback-backend database"}};
   for (const auto& c : cases) {
     const auto size_before = std::filesystem::file_size(c.file);

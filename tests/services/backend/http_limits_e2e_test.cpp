@@ -18,8 +18,8 @@ std::string Nested(std::size_t levels) {
 
 // A request whose framing the test writes itself.
 std::string RawPost(const std::string& path, const std::string& extra_headers, const std::string& body) {
-  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + extra_headers +
-         "\r\n" + body;
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+         extra_headers + "\r\n" + body;
 }
 
 TEST_F(HttpLimitsTest, DeepDocumentsAreRefusedAndTheServiceLives) {
@@ -45,8 +45,9 @@ TEST_F(HttpLimitsTest, BodiesThatAreNotPlainJsonAreRefused) {
   const std::string with_nul = std::string(R"({"coin":-1,"config":{}})") + '\0' + "junk";
   EXPECT_EQ(client_.Join(player.token, with_nul).status, 400);
   // Brackets inside strings are text, not nesting.
-  EXPECT_EQ(client_.Join(player.token, R"({"coin":0,"config":{"Note":")" + std::string(500, '[') + R"("}})").status,
-            200);
+  EXPECT_EQ(
+      client_.Join(player.token, R"({"coin":0,"config":{"Note":")" + std::string(500, '[') + R"("}})").status,
+      200);
   // A POST must say it carries JSON.
   httplib::Client http(backend_.Host(), backend_.Port());
   const auto stamp = FileTimeText(Clock::now());
@@ -93,8 +94,9 @@ TEST_F(HttpLimitsTest, ABodyAnnouncedWithExpectContinueIsInvitedAndRead) {
   const std::string body = R"({"pageNumber":1,"pageSize":10,"sortField":"id","sortOrder":"asc","filter":{}})";
   RawConnection connection(backend_.Port());
   connection.Send(RawPost("/game_item",
-                          "Authorization: Bearer " + player.token + "\r\nExpect: 100-continue\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n",
+                          "Authorization: Bearer " + player.token +
+                              "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\n",
                           ""));
   EXPECT_EQ(connection.Read().status, 100);
   connection.Send(body);
@@ -113,11 +115,12 @@ TEST_F(HttpLimitsTest, OversizedHeadersAndBodiesAreRefused) {
   for (int i = 0; i < 100; ++i)
     many_fields += "X-Field-" + std::to_string(i) + ": 1\r\n";
   const Case cases[] = {
-      {"a 100 KB header", "GET /health HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100'000, 'a') + "\r\n\r\n",
-       431},
+      {"a 100 KB header",
+       "GET /health HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100'000, 'a') + "\r\n\r\n", 431},
       {"100 header fields", "GET /health HTTP/1.1\r\nHost: a\r\n" + many_fields + "\r\n", 431},
-      {"a body over 1 MiB", "POST /nft/list HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\n"
-                            "Content-Length: 2000000\r\n\r\n",
+      {"a body over 1 MiB",
+       "POST /nft/list HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\n"
+       "Content-Length: 2000000\r\n\r\n",
        413},
   };
   for (const auto& c : cases) {
@@ -186,8 +189,8 @@ TEST_F(HttpLimitsTest, PictureRangesAreOneRangeOrRefused) {
 TEST_F(HttpLimitsTest, PictureAddressesNeverEchoTheHostHeader) {
   const auto player = NewPlayer();
   httplib::Client http(backend_.Host(), backend_.Port());
-  const auto answer = http.Get("/authenticate/me?1", {{"Host", "attacker.example"},
-                                                      {"Authorization", "Bearer " + player.token}});
+  const auto answer = http.Get("/authenticate/me?1",
+                               {{"Host", "attacker.example"}, {"Authorization", "Bearer " + player.token}});
   ASSERT_TRUE(answer);
   const Json body = Json::parse(answer->body);
   const std::string image = body["user"]["image"];

@@ -54,7 +54,8 @@ RawAnswer RawConnection::Read(std::chrono::milliseconds timeout) {
     if (head_end == std::string::npos && (head_end = pending_.find("\r\n\r\n")) != std::string::npos) {
       answer.head = pending_.substr(0, head_end + 4);
       const auto length = answer.head.find("Content-Length: ");
-      if (length != std::string::npos) body_length = std::strtoul(answer.head.c_str() + length + 16, nullptr, 10);
+      if (length != std::string::npos)
+        body_length = std::strtoul(answer.head.c_str() + length + 16, nullptr, 10);
     }
     if (head_end != std::string::npos && pending_.size() >= head_end + 4 + body_length) {
       answer.body = pending_.substr(head_end + 4, body_length);

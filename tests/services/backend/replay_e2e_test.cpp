@@ -128,10 +128,9 @@ TEST_F(ReplayTest, ARefreshTokenWorksOnceAndItsReuseRevokesTheSuccessor) {
 TEST_F(ReplayTest, TokenLifetimesAreCapped) {
   const auto player = NewPlayer();
   const std::string id = std::to_string(player.id);
-  EXPECT_EQ(backend_.Admin({"token", id, "--ttl", "86400"}).exit_code, 0);
-  EXPECT_NE(backend_.Admin({"token", id, "--ttl", "86401"}).exit_code, 0);
-  EXPECT_EQ(backend_.Admin({"token", id, "--refresh", "--ttl", "2592000"}).exit_code, 0);
-  EXPECT_NE(backend_.Admin({"token", id, "--refresh", "--ttl", "2592001"}).exit_code, 0);
+  EXPECT_EQ(backend_.Admin({"token", id, "--ttl", "7776000"}).exit_code, 0);
+  EXPECT_NE(backend_.Admin({"token", id, "--ttl", "7776001"}).exit_code, 0);
+  EXPECT_NE(backend_.Admin({"token", id, "--refresh", "--ttl", "7776001"}).exit_code, 0);
 }
 
 }  // namespace
