@@ -1,6 +1,7 @@
 // The local backend under load, against the bare reference (the same HTTP layer answering a fixed body
 // from its I/O threads). Each benchmark runs one closed loop for a fixed time and reports requests per
-// second, the ratio to the bare reference at the same connection count, and latency percentiles.
+// second, the ratio to the bare reference at the same connection count (measured just before), and
+// latency percentiles.
 //   build/release/bin/backend_load_bench
 #include "load_client.h"
 #include "services/backend/auth/crypto.h"
@@ -17,10 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -30,7 +31,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kRunTime = 2s;
+constexpr int kRounds = 5;
+constexpr auto kRoundTime = 400ms;
 constexpr int kPlayers = 256;
 constexpr const char* kIoThreads = "2";
 constexpr std::int64_t kLongLedger = 400'000;
@@ -115,43 +117,63 @@ std::string Join(Peers& peers, const std::string& token, const std::string& body
          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// The bare reference's rate at a connection count, measured once.
-double BareRate(int connections) {
-  static std::map<int, double> rates;
-  auto& rate = rates[connections];
-  if (rate == 0) {
-    rate = RunLoad(Shared().bare.Port(), connections, kRunTime, [](int) {
-             return Get("/health?1");
-           }).requests_per_second;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void Report(benchmark::State& state, const std::vector<LoadResult>& rounds, double reference) {
+  std::vector<double> rates, p50s, p99s;
+  double failures = 0;
+  for (const auto& round : rounds) {
+    rates.push_back(round.requests_per_second);
+    p50s.push_back(round.p50_ms);
+    p99s.push_back(round.p99_ms);
+    failures += static_cast<double>(round.failures);
   }
-  return rate;
+  const double rate = Median(rates);
+  state.counters["req_per_s"] = rate;
+  state.counters["vs_bare"] = reference > 0 ? rate / reference : 0;
+  state.counters["p50_ms"] = Median(p50s);
+  state.counters["p99_ms"] = Median(p99s);
+  state.counters["p99_worst_ms"] = p99s.empty() ? 0 : *std::max_element(p99s.begin(), p99s.end());
+  state.counters["failures"] = failures;
 }
 
-void Report(benchmark::State& state, const LoadResult& load, double reference) {
-  state.counters["req_per_s"] = load.requests_per_second;
-  state.counters["vs_bare"] = reference > 0 ? load.requests_per_second / reference : 0;
-  state.counters["p50_ms"] = load.p50_ms;
-  state.counters["p99_ms"] = load.p99_ms;
-  state.counters["failures"] = static_cast<double>(load.failures);
-}
-
+// Short runs of the service alternate with runs of the bare reference at the same connection count,
+// so both see the same machine (other programs' load moves both alike); medians of the rounds.
 template <class Maker>
 void RunAgainstService(benchmark::State& state, Maker make) {
   auto& peers = Shared();
   const int connections = static_cast<int>(state.range(0));
-  const double reference = BareRate(connections);
-  LoadResult load;
-  for (auto _ : state)
-    load = RunLoad(peers.backend.Port(), connections, kRunTime, make);
-  Report(state, load, reference);
+  std::vector<LoadResult> rounds;
+  std::vector<double> bare;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      bare.push_back(RunLoad(peers.bare.Port(), connections, kRoundTime, [](int) {
+                       return Get("/health?1");
+                     }).requests_per_second);
+      rounds.push_back(RunLoad(peers.backend.Port(), connections, kRoundTime, make));
+    }
+  }
+  Report(state, rounds, Median(bare));
+}
+
+// Rounds against one server only.
+template <class Maker>
+std::vector<LoadResult> Rounds(int port, int connections, Maker make) {
+  std::vector<LoadResult> rounds;
+  for (int round = 0; round < kRounds; ++round)
+    rounds.push_back(RunLoad(port, connections, kRoundTime, make));
+  return rounds;
 }
 
 void BM_BareReference(benchmark::State& state) {
-  const int connections = static_cast<int>(state.range(0));
-  LoadResult load;
+  std::vector<LoadResult> rounds;
   for (auto _ : state)
-    load = RunLoad(Shared().bare.Port(), connections, kRunTime, [](int) { return Get("/health?1"); });
-  Report(state, load, load.requests_per_second);
+    rounds =
+        Rounds(Shared().bare.Port(), static_cast<int>(state.range(0)), [](int) { return Get("/health?1"); });
+  Report(state, rounds, 0);
 }
 
 void BM_Health(benchmark::State& state) {
@@ -183,10 +205,10 @@ void BM_CoinMovingJoin(benchmark::State& state) {
 void BM_ProfileByLedgerLength(benchmark::State& state) {
   auto& peers = Shared();
   const std::string& token = state.range(0) == 0 ? peers.tokens[0] : peers.tokens.back();
-  LoadResult load;
+  std::vector<LoadResult> rounds;
   for (auto _ : state)
-    load = RunLoad(peers.backend.Port(), 1, kRunTime, [&](int) { return Get("/authenticate/me?1", token); });
-  Report(state, load, 0);
+    rounds = Rounds(peers.backend.Port(), 1, [&](int) { return Get("/authenticate/me?1", token); });
+  Report(state, rounds, 0);
   state.counters["ledger_rows"] = static_cast<double>(state.range(0));
 }
 
@@ -236,10 +258,10 @@ void BM_HealthWithSlowConnections(benchmark::State& state) {
   auto& peers = Shared();
   SlowCrowd crowd(peers.backend.Port(), static_cast<int>(state.range(0)));
   std::this_thread::sleep_for(500ms);
-  LoadResult load;
+  std::vector<LoadResult> rounds;
   for (auto _ : state)
-    load = RunLoad(peers.backend.Port(), 8, kRunTime, [](int) { return Get("/health?1"); });
-  Report(state, load, 0);
+    rounds = Rounds(peers.backend.Port(), 8, [](int) { return Get("/health?1"); });
+  Report(state, rounds, 0);
   state.counters["slow_connections"] = static_cast<double>(state.range(0));
 }
 

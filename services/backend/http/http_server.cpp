@@ -236,8 +236,30 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void OnWritten(beast::error_code error, std::size_t) {
-    if (error || !keep_alive_) return Close();
+    if (error) return Close();
+    if (!keep_alive_) return Linger();
     ReadHeader();
+  }
+
+  // Ends the sending side and reads what the client still sends for a moment before closing:
+  // closing a socket with unread bytes resets the connection, and a client still sending a body
+  // would then lose the answer that says why.
+  void Linger() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(std::chrono::seconds(1));
+    DrainSome();
+  }
+
+  void DrainSome() {
+    drain_.resize(16 * 1024);
+    stream_.async_read_some(asio::buffer(drain_),
+                            [self = shared_from_this()](beast::error_code error, std::size_t got) {
+                              self->drained_ += got;
+                              if (error || self->drained_ > self->Limits().max_body_bytes)
+                                return self->Close();
+                              self->DrainSome();
+                            });
   }
 
   void Fail(const beast::error_code& error) {
@@ -269,6 +291,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   std::optional<bhttp::response<bhttp::empty_body>> continue_;
   bhttp::response<bhttp::string_body> answer_;
+  std::vector<char> drain_;
+  std::size_t drained_ = 0;
   unsigned version_ = 11;
   bool keep_alive_ = false;
 };

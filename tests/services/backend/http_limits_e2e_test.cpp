@@ -128,6 +128,13 @@ TEST_F(HttpLimitsTest, OversizedHeadersAndBodiesAreRefused) {
     connection.Send(c.request);
     EXPECT_EQ(connection.Read().status, c.status) << c.what;
   }
+  // A client that goes on sending the refused body still reads the refusal.
+  RawConnection sender(backend_.Port());
+  sender.Send(
+      "POST /nft/list HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\n"
+      "Content-Length: 2000000\r\n\r\n" +
+      std::string(200'000, ' '));
+  EXPECT_EQ(sender.Read().status, 413);
   EXPECT_EQ(client_.Get("/health").status, 200);
 }
 
