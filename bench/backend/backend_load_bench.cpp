@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 constexpr int kRounds = 5;
 constexpr auto kRoundTime = 400ms;
 constexpr int kPlayers = 256;
-constexpr const char* kIoThreads = "2";
+constexpr const char* kIoThreads = "4";
 constexpr std::int64_t kLongLedger = 400'000;
 
 std::filesystem::path ProgramFolder() {

@@ -26,7 +26,7 @@ struct ServeOptions {
   std::string public_url;
   std::string max_join_credit = "1000";
   int workers = 16;
-  int io_threads = 2;
+  int io_threads = 4;
   std::size_t max_connections_per_address = 512;
 };
 

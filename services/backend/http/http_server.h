@@ -28,7 +28,7 @@ struct HttpLimits {
   std::size_t max_connections_per_address = 512;  // further connections are closed at once
   std::size_t max_connections = 20'000;
   int listen_backlog = 4096;
-  int io_threads = 2;
+  int io_threads = 4;
   // Threads that run handlers; 0 runs them on the I/O threads (only for handlers that never block).
   int workers = 16;
 };
