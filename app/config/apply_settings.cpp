@@ -1,5 +1,6 @@
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
+#include "app/config/skin_settings.h"
 
 #include "sdk/api/api_connection.h"
 
@@ -9,6 +10,7 @@ void ApplyDeploymentSettings(const DeploymentSettings& settings) {
   OrvikSDK::ApiConnection::BaseURL = settings.BaseURL;
   OrvikSDK::ApiConnection::SetSecret(settings.SigningKey);
   ApplyAdSettings(settings);
+  ApplySkinSettings(settings);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "app/scenes/shell_services.h"
+#include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
 #include "game/data/energy.h"
@@ -153,6 +154,7 @@ void BuildMenuScene(engine::World& world) {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
     if (auto* target = scenes.Get()) target->PlayGame();
   });
+  AddStoreButton(world, screen);
   AddMarketplace(world, screen);
 }
 
