@@ -204,6 +204,17 @@ int BackendProcess::Stop() {
   return exit_code_;
 }
 
+void BackendProcess::Kill() {
+  if (pid_ >= 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exit_code_ = -1;
+    pid_ = -1;
+  }
+  Stop();
+}
+
 std::string BackendProcess::ServiceLog() const {
   return ReadFile(log_file_);
 }

@@ -75,6 +75,8 @@ class BackendProcess {
   bool Running();
   // SIGTERM, then waits (SIGKILL after 5 s); the exit status, or -1 when killed. Idempotent.
   int Stop();
+  // SIGKILL at once, as a crash would end it; then waits for it.
+  void Kill();
   // Everything the service wrote to standard error so far.
   std::string ServiceLog() const;
 

@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 namespace backend_e2e {
 namespace {
@@ -139,6 +142,41 @@ TEST_F(DatabaseTest, AdminInputOutsideItsRangeIsRefused) {
   // Twenty years ahead the health answer keeps its ten-digit timestamp and its date position.
   const auto health = client_.Get("/health");
   EXPECT_EQ(health.text.substr(47, 19), health.body["date"]);
+}
+
+TEST(DatabaseCrashTest, EveryAnsweredBookingSurvivesAKill) {
+  test_support::TempFolder folder;
+  test_support::BackendOptions options;
+  options.db_file = folder.Path() / "crash.db";
+  auto backend = std::make_unique<test_support::BackendProcess>(options);
+  backend->SetGameVersion(kGame, "1.0");
+  const auto player = backend->AddUser();
+  backend->AddCoins(player, "1000");
+  const std::string token = backend->Token(player);
+  std::atomic<int> answered = 0;
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> spenders;
+  for (int t = 0; t < 4; ++t) {
+    spenders.emplace_back([&] {
+      BackendClient own(*backend);
+      for (int i = 0; i < 200 && !stop; ++i) {
+        if (own.Join(token, R"({"coin":-1,"config":{}})").status == 200) ++answered;
+      }
+    });
+  }
+  std::this_thread::sleep_for(400ms);
+  backend->Kill();
+  stop = true;
+  for (auto& spender : spenders)
+    spender.join();
+  ASSERT_GT(answered, 0);
+
+  backend = std::make_unique<test_support::BackendProcess>(options);
+  const auto booked = backend->Ledger(player, kGame);
+  EXPECT_GE(booked.size(), static_cast<std::size_t>(answered.load()));  // answered means on the disk
+  const Json user = BackendClient(*backend).Profile(token).body["user"];
+  EXPECT_EQ(user["coin"], std::to_string(1000 - booked.size()));
+  EXPECT_EQ(user["games"][0]["coin"], -static_cast<double>(booked.size()));
 }
 
 }  // namespace
