@@ -19,10 +19,12 @@ Json PlayerRole() {
               {"active", true}};
 }
 
+// A document stored before the depth limit existed is still handed out as it is (the client decides
+// what it can read), unless it is so deep that copying and writing it could exhaust the stack.
+constexpr int kMaxServedConfigDepth = 512;
+
 Json StoredConfig(const std::string& text) {
-  // A document stored before depth limits existed may be too deep to copy safely or for the client to
-  // read; it is shown as null (the stored text stays as it is).
-  if (http::JsonDepth(text, http::kMaxConfigDepth) > http::kMaxConfigDepth) return Json(nullptr);
+  if (http::JsonDepth(text, kMaxServedConfigDepth) > kMaxServedConfigDepth) return Json(nullptr);
   Json config = Json::parse(text, nullptr, false);
   return config.is_discarded() ? Json(nullptr) : config;
 }
