@@ -3,30 +3,23 @@
 // tests that need a real HTTP peer. The binary is found through SWITCHBACK_TEST_BIN_DIR.
 #pragma once
 
-#include <sys/types.h>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/child_process.h"
 
 namespace test_support {
 
 // The join signing key the fixture gives the service unless told otherwise (32 lowercase hex
 // characters, the form the game uses). A test value, not a deployment secret.
 inline constexpr std::string_view kTestSigningKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
-
-struct CommandResult {
-  int exit_code = -1;  // -1 when the program could not run or was killed
-  std::string out;
-  std::string err;
-  // Standard output split at line ends (no empty last line).
-  std::vector<std::string> Lines() const;
-};
 
 // $SWITCHBACK_TEST_BIN_DIR/switchback-backend.
 std::filesystem::path BackendBinary();
@@ -42,6 +35,8 @@ struct BackendOptions {
   // which lets a test restart the service on the same data.
   std::filesystem::path db_file;
   std::chrono::milliseconds start_timeout{10'000};
+  // More `serve` options, e.g. {"--workers", "4"}.
+  std::vector<std::string> serve_args = {};
 };
 
 class BackendProcess {
@@ -62,6 +57,8 @@ class BackendProcess {
   bool Running();
   // SIGTERM, then waits (SIGKILL after 5 s); the exit status, or -1 when killed. Idempotent.
   int Stop();
+  // SIGKILL at once, as a crash would end it; then waits for it.
+  void Kill();
   // Everything the service wrote to standard error so far.
   std::string ServiceLog() const;
 
@@ -87,14 +84,12 @@ class BackendProcess {
 
  private:
   CommandResult Checked(std::vector<std::string> args) const;
+  std::vector<std::string> ServeArguments() const;
 
   BackendOptions options_;
   TempFolder folder_;
   std::filesystem::path db_file_;
-  std::filesystem::path log_file_;
-  pid_t pid_ = -1;
-  int stdout_fd_ = -1;
-  int exit_code_ = -1;
+  std::unique_ptr<ListeningProcess> service_;
   std::string host_ = "127.0.0.1";
   int port_ = 0;
   std::string base_url_;
