@@ -39,7 +39,7 @@ engine::Image& MakeBackdrop(engine::SceneObject& parent, std::string name, engin
 }
 
 void MakeGameHeader(engine::SceneObject& screen) {
-  MakeIcon(screen, "Logo", "logo", {0, -300}, {150, 150});
+  MakeIcon(screen, "Logo", game::art::keys::kLogo, {0, -300}, {150, 150});
   MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
 }
 
