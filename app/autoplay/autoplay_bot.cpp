@@ -11,10 +11,8 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/ui/script_targets.h"
-#include "game/round/buffs_controller.h"
-#include "game/round/game_controller.h"
-#include "game/round/game_values.h"
-#include "game/round/player_controller.h"
+#include "game/common/scene_names.h"
+#include "game/round/round_view.h"
 
 namespace app {
 
@@ -81,7 +79,7 @@ void AutoplayBot::Tick() {
 void AutoplayBot::PlayMenu(double now) {
   if (now - lastAction_ < kThinkSeconds * 2) return;
   lastAction_ = now;
-  if (Click("ButtonStart")) {
+  if (Click(game::object_names::kButtonStart)) {
     // Presses that do not lead to a round (no energy left) end the run's playing.
     if (++startAttempts_ > kStartAttempts) {
       gaveUp_ = true;
@@ -96,9 +94,9 @@ void AutoplayBot::PlayGameOver(double now) {
 }
 
 void AutoplayBot::PlayRound(double now) {
-  game::GameController* controller = game::GameController::Instance;
-  game::PlayerController* player = game::PlayerController::Instance;
-  if (!controller || roundOver_) return;
+  // The round as a watcher sees it; its components' fields are the round's own.
+  const std::optional<game::RoundView> round = game::ViewRound();
+  if (!round || roundOver_) return;
   if (!inRound_) {
     inRound_ = true;
     startAttempts_ = 0;
@@ -108,22 +106,22 @@ void AutoplayBot::PlayRound(double now) {
     playSeconds_ = 0;
     score_ = coinsTaken_ = tokens_ = paid_ = ads_ = 0;
   }
-  Record();
-  if (controller->GameOverCount() > 0) {
+  Record(*round);
+  if (round->over) {
     FinishRound(declined_ ? End::Decline : (offerSeen_ ? End::Timeout : End::Enemy));
     return;
   }
-  if (PlayPopups(now, controller->timerAD)) return;
-  if (controller->timerAD) {
-    PlayOffer(now, *controller);
+  if (PlayPopups(now, round->offerOpen)) return;
+  if (round->offerOpen) {
+    PlayOffer(now, *round);
     return;
   }
-  if (!controller->isPlay || !player || !controller->gameValues) return;
+  if (!round->playing || !round->characterPresent || round->characterSpeed <= 0) return;
   playSeconds_ += world_.Time().deltaTime;
 
-  const engine::Vec2 at = player->transform().Position().xy();
-  const float speed = controller->gameValues->speedPlayer.value;
-  const float edge = player->positionXBorderRight + player->width / 2;
+  const engine::Vec2 at = round->characterPosition;
+  const float speed = round->characterSpeed;
+  const float edge = round->sideEdge;
   // What lies ahead within the look-ahead (a second of travel, a little more for safety).
   auto nearby = [&](const char* tag, std::vector<engine::SceneObject*>& out, bool append) {
     if (!append) out.clear();
@@ -134,12 +132,12 @@ void AutoplayBot::PlayRound(double now) {
       if (dy < 1 && dy > -(speed * kHorizon + 1.5f)) out.push_back(o);
     }
   };
-  nearby("Enemy", enemies_, false);
-  nearby("Coin", coins_, false);
-  nearby("preOVK", coins_, true);
+  nearby(game::tags::kEnemy, enemies_, false);
+  nearby(game::tags::kCoin, coins_, false);
+  nearby(game::tags::kPreOVK, coins_, true);
   bool coinKeep = false, coinTurn = false;
-  const float keep = Clearance(at, player->isMovingLeft, speed, edge, coinKeep);
-  const float turn = Clearance(at, !player->isMovingLeft, speed, edge, coinTurn);
+  const float keep = Clearance(at, round->characterGoingRight, speed, edge, coinKeep);
+  const float turn = Clearance(at, !round->characterGoingRight, speed, edge, coinTurn);
   const bool tooSoon = now - lastTap_ < 0.12;
   bool tap = false;
   if (keep < 0.2f && turn > keep)
@@ -161,25 +159,13 @@ float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float 
   return PathClearance(enemies_, coins_, start, right, speed, edge, coin, {kHorizon, kStep, kHitDistance});
 }
 
-void AutoplayBot::Record() {
+void AutoplayBot::Record(const game::RoundView& round) {
   // Read while the round's scene is still there: a round left for the menu ends with it.
-  if (game::GameController* controller = game::GameController::Instance) {
-    score_ = controller->score;
-    ads_ = controller->watchedAD;
-    paid_ = 0;
-    for (int price = controller->paypreOVKtoContiune; price > 1; price /= 2)
-      ++paid_;
-  }
-  if (game::PlayerController* player = game::PlayerController::Instance) {
-    coinsTaken_ = player->lastGameCoin;
-    tokens_ = player->lastGamepreOVK;
-  }
-  if (game::BuffsController* buffs = game::BuffsController::Instance) {
-    for (auto* clone : {buffs->clone01.Get(), buffs->clone02.Get(), buffs->clone03.Get()}) {
-      if (!clone) continue;
-      if (auto* cb = clone->GetComponent<game::CloneBuff>()) coinsTaken_ += cb->lastGameCoin;
-    }
-  }
+  score_ = round.score;
+  ads_ = round.continuesByAd;
+  paid_ = round.continuesPaid;
+  coinsTaken_ = round.coinsCollected;
+  tokens_ = round.tokensCollected;
 }
 
 void AutoplayBot::FinishRound(End end) {

@@ -21,7 +21,7 @@ game::RoundSettings Quiet() {
   game::RoundSettings s;
   s.countIn = false;
   s.background = false;
-  s.generationStartPosition = -100000;
+  s.tuning.generationStartPosition = -100000;
   return s;
 }
 
