@@ -20,6 +20,8 @@ void RegisterJoinEndpoint(httplib::Server& server, http::ServiceState& state);
 void RegisterCollectibleEndpoints(httplib::Server& server, http::ServiceState& state);
 // POST /game_item, GET /game_item/<id>, GET /game_item/buy/<id>
 void RegisterGameItemEndpoints(httplib::Server& server, http::ServiceState& state);
+// POST /leaderboards/<id>/scores, GET /leaderboards/<id>
+void RegisterLeaderboardEndpoints(httplib::Server& server, http::ServiceState& state);
 // GET /media/(images|nonbg)/(nft|avatar|collection)/<id>.png, without authentication
 void RegisterMediaEndpoints(httplib::Server& server, http::ServiceState& state);
 

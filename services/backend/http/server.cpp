@@ -67,6 +67,7 @@ BackendServer::BackendServer(ServiceState& state) {
   endpoints::RegisterCollectibleEndpoints(server_, state);
   endpoints::RegisterGameItemEndpoints(server_, state);
   endpoints::RegisterMediaEndpoints(server_, state);
+  endpoints::RegisterLeaderboardEndpoints(server_, state);
 }
 
 std::optional<int> BackendServer::Bind(const std::string& host, int port) {

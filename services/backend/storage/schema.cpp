@@ -1,6 +1,7 @@
 #include "services/backend/storage/schema.h"
 
 #include "services/backend/auth/crypto.h"
+#include "services/backend/storage/leaderboard_store.h"
 #include "services/backend/storage/settings_store.h"
 
 #include <chrono>
@@ -8,7 +9,8 @@
 namespace backend::storage {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2: leaderboards; a version 1 database gets their table on opening.
+constexpr int kSchemaVersion = 2;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -115,11 +117,18 @@ void EnsureSchema(Database& db) {
   Transaction transaction(db);
   const int version = UserVersion(db);
   if (version == kSchemaVersion) return;
+  if (version == 1) {
+    db.ExecuteScript(kLeaderboardSchema);
+    db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    transaction.Commit();
+    return;
+  }
   if (version != 0) {
     throw StorageError("database has schema version " + std::to_string(version) + ", this build knows " +
                        std::to_string(kSchemaVersion));
   }
   db.ExecuteScript(kSchema);
+  db.ExecuteScript(kLeaderboardSchema);
   SettingsStore settings(db);
   settings.Set(SettingsStore::kTokenSecret, crypto::ToHex(crypto::RandomBytes(32)));
   settings.Set(SettingsStore::kMaintenance, "off");
