@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/presentation/screen_fit.h"
+
 namespace app {
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
@@ -35,6 +37,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--screenshot-every", options.screenshotEvery,
                  "With --screenshot: write FILE-0001.png, FILE-0002.png ... every S seconds")
       ->check(CLI::PositiveNumber);
+  std::string windowSize;
+  auto* windowOption =
+      cli.add_option("--window-size", windowSize,
+                     "The window's size in pixels, WxH (headless: the frame takes its shape; see the README)")
+          ->check([](const std::string& text) {
+            return ParseWindowSize(text) ? std::string() : "expected WxH, each 100 to 10000, e.g. 1080x2340";
+          });
   cli.add_option("url", options.urls, "A link that opens the game (the launcher passes one)");
 
   ParseResult result;
@@ -63,6 +72,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   if (*configOption) options.configFile = configFile;
   if (*scriptOption) options.script = script;
   if (*shotOption) options.screenshot = screenshot;
+  if (*windowOption) {
+    const PixelSize size = *ParseWindowSize(windowSize);
+    options.windowSize = std::pair{size.width, size.height};
+  }
   if (options.screenshotEvery > 0 && !options.screenshot) {
     result.exitCode = 2;
     result.output = "switchback: --screenshot-every needs --screenshot FILE\n";

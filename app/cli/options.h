@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -20,6 +21,7 @@ struct AppOptions {
   std::optional<std::filesystem::path> script;      // input script played against the run
   std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (pattern with -every)
   double screenshotEvery = 0;                       // seconds between numbered screenshots
+  std::optional<std::pair<int, int>> windowSize;    // --window-size WxH: the window's (or frame's) shape
   std::vector<std::string> urls;                    // positional arguments (a launch URL)
 };
 

@@ -1,6 +1,7 @@
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
 
+#include "game/settings/store_link.h"
 #include "sdk/api/api_connection.h"
 
 namespace app {
@@ -9,6 +10,8 @@ void ApplyDeploymentSettings(const DeploymentSettings& settings) {
   OrvikSDK::ApiConnection::BaseURL = settings.BaseURL;
   OrvikSDK::ApiConnection::SetSecret(settings.SigningKey);
   ApplyAdSettings(settings);
+  const auto link = settings.others.find("StoreLink");
+  StoreLink::Set(link != settings.others.end() ? link->second : "");
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/scenes/game_over_scene.h"
 
+#include "app/scenes/leaderboard_scene.h"
 #include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/scene_object.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/leaderboards/round_best_reporter.h"
 #include "game/round/ads_manager.h"
 #include "game/round/indicator_controller.h"
 #include "game/round/round_rewards.h"
@@ -53,6 +55,7 @@ engine::Button& ShopButton(SceneObject& parent, const char* name, const char* ic
 
 void BuildGameOverScene(engine::World& world) {
   AddShellServices(world);
+  world.CreateObject("RoundBestReporter").AddComponent<RoundBestReporter>().leaderboardID = kLeaderboardId;
   SceneObject& cameraObject = world.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
   cameraObject.AddComponent<engine::Camera>().backgroundColor = ui::kScreenBack;

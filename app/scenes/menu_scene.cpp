@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "app/scenes/menu_shell_buttons.h"
 #include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
@@ -153,6 +154,7 @@ void BuildMenuScene(engine::World& world) {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
     if (auto* target = scenes.Get()) target->PlayGame();
   });
+  AddMenuShellButtons(world, screen);
   AddMarketplace(world, screen);
 }
 

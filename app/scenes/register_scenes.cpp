@@ -8,6 +8,10 @@
 #include "app/scenes/placeholder_scenes.h"
 #include "game/shell/scene_names.h"
 
+// The leaderboard and settings screens
+#include "app/scenes/leaderboard_scene.h"
+#include "app/scenes/settings_scene.h"
+
 // The single-player round
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
@@ -23,6 +27,10 @@ void RegisterGameScenes(engine::World& world) {
   // The single-player round and its game-over screen.
   world.Scenes().Register(app::kGameSceneName, app::BuildGameScene);
   world.Scenes().Register(app::kGameOverSceneName, app::BuildGameOverScene);
+
+  // The leaderboard and settings screens, reached from the menu.
+  world.Scenes().Register(app::kLeaderboardSceneName, app::BuildLeaderboardScene);
+  world.Scenes().Register(app::kSettingsSceneName, app::BuildSettingsScene);
 
   // Last, so that only names no real screen has taken get a placeholder (index 7: the
   // multiplayer round).
