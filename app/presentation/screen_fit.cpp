@@ -8,6 +8,7 @@ namespace app {
 PixelSize LogicalSizeFor(PixelSize window) {
   if (window.width <= 0 || window.height <= 0) return kReferenceScreen;
   const double aspect = static_cast<double>(window.width) / window.height;
+  if (aspect > 1) return kReferenceScreen;  // landscape: letterboxed
   const double reference = static_cast<double>(kReferenceScreen.width) / kReferenceScreen.height;
   if (aspect < reference)  // taller than the reference: keep its width
     return {kReferenceScreen.width, static_cast<int>(std::lround(kReferenceScreen.width / aspect))};

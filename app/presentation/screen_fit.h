@@ -1,8 +1,10 @@
-// Fitting the game to the window's shape: the logical screen (the pixels the game lays out and
-// draws in) takes the window's aspect and is never smaller than the 540 x 960 reference in
-// either direction, so a taller window adds room above and below the layout, a wider one (or a
-// landscape one) at the sides, and nothing is cut or letterboxed; the window then scales the
-// logical screen to its real pixels.
+// Fitting the game to the window's shape. Portrait windows are fitted: the logical screen (the
+// pixels the game lays out and draws in) takes the window's aspect and is never smaller than the
+// 540 x 960 reference in either direction, so a taller window adds room above and below the
+// layout, a wider one at the sides, and nothing is cut. Landscape windows are letterboxed: the
+// game is a portrait game (the round's field is a portrait column), so the logical screen stays
+// the reference and the window shows it upright between two bars. The window scales the logical
+// screen to its real pixels.
 #pragma once
 
 #include <optional>
