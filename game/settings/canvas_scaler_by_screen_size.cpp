@@ -18,8 +18,9 @@ void CanvasScalerByScreenSize::EveryFrame() {
 engine::Vec2 CanvasScalerByScreenSize::ReferenceFor(int pixelWidth, int pixelHeight) const {
   float width = isFixWidth ? fixedWidth : static_cast<float>(pixelWidth);
   float height = isFixHeight ? fixedHeight : static_cast<float>(pixelHeight);
-  if (percentWidth) width = width / 100 * percentWidthValue;
-  if (percentHeight) height = height / 100 * percentHeightValue;
+  // Multiplied first: 100 percent then gives the value itself, without a rounding step.
+  if (percentWidth) width = width * percentWidthValue / 100;
+  if (percentHeight) height = height * percentHeightValue / 100;
   return {width, height};
 }
 
