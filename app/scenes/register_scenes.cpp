@@ -28,11 +28,11 @@ void RegisterGameScenes(engine::World& world) {
   world.Scenes().Register(app::kGameSceneName, app::BuildGameScene);
   world.Scenes().Register(app::kGameOverSceneName, app::BuildGameOverScene);
 
-  // The leaderboard and settings screens, reached from the menu.
-  world.Scenes().Register(app::kLeaderboardSceneName, app::BuildLeaderboardScene);
-  world.Scenes().Register(app::kSettingsSceneName, app::BuildSettingsScene);
-
   // Last, so that only names no real screen has taken get a placeholder (index 7: the
   // multiplayer round).
   app::RegisterPlaceholderScenes(world);
+
+  // The leaderboard and settings screens, reached from the menu (after index 7).
+  world.Scenes().Register(app::kLeaderboardSceneName, app::BuildLeaderboardScene);
+  world.Scenes().Register(app::kSettingsSceneName, app::BuildSettingsScene);
 }
