@@ -17,6 +17,7 @@
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
 #include "engine/core/application.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/deep_link_channel.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
+  engine::log::Info("settings assets: {}", engine::Resources::Root().string());
 
   std::unique_ptr<engine::Clock> clock;
   if (options.fast)

@@ -6,9 +6,20 @@
 
 namespace engine::Resources {
 namespace {
+// An installed program finds its settings assets beside itself (<prefix>/bin/.. ->
+// <prefix>/<data dir>), so it runs wherever the package put it and without the source tree.
+std::filesystem::path InstalledRoot() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  std::filesystem::path root = exe.parent_path().parent_path() / SWITCHBACK_INSTALLED_ASSET_SUBDIR;
+  return std::filesystem::is_directory(root, error) ? root : std::filesystem::path{};
+}
+
 std::filesystem::path& RootPath() {
   static std::filesystem::path root = [] {
     if (const char* env = std::getenv("SWITCHBACK_RESOURCES"); env && *env) return std::filesystem::path(env);
+    if (std::filesystem::path installed = InstalledRoot(); !installed.empty()) return installed;
     return std::filesystem::path(SWITCHBACK_ASSET_DIR);
   }();
   return root;

@@ -4,10 +4,12 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
   CLI::App app{"Switchback's local backend: the game's REST API over an SQLite database",
                "switchback-backend"};
+  app.set_version_flag("--version", std::string("switchback-backend ") + SWITCHBACK_VERSION);
   app.require_subcommand(1);
   backend::admin::CommandRun run;
   backend::admin::AddServeCommand(app, run);
