@@ -9,8 +9,7 @@
 namespace backend::storage {
 namespace {
 
-// 2: leaderboards; a version 1 database gets their table on opening.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 1;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -116,10 +115,10 @@ int UserVersion(Database& db) {
 void EnsureSchema(Database& db) {
   Transaction transaction(db);
   const int version = UserVersion(db);
-  if (version == kSchemaVersion) return;
-  if (version == 1) {
+  if (version == kSchemaVersion) {
+    // The leaderboard table stands apart from the version number (it only adds a table), so a
+    // file made before leaderboards existed gets it when it is next opened.
     db.ExecuteScript(kLeaderboardSchema);
-    db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.Commit();
     return;
   }

@@ -102,12 +102,12 @@ TEST_F(LeaderboardStoreTest, ListRequestsCheckTheLimitAndTheBoardId) {
   EXPECT_EQ(leaderboards::ListScores(db_, std::string(65, 'a'), std::nullopt).status, 404);
 }
 
-TEST(LeaderboardSchemaTest, AVersionOneDatabaseGetsTheTableOnOpening) {
+TEST(LeaderboardSchemaTest, ADatabaseMadeBeforeLeaderboardsGetsTheTableOnOpening) {
   test_support::TempFolder folder;
   {
     Database db(folder.Path() / "old.db");
     EnsureSchema(db);
-    db.ExecuteScript("DROP TABLE leaderboard_scores; PRAGMA user_version = 1;");
+    db.ExecuteScript("DROP INDEX leaderboard_order; DROP TABLE leaderboard_scores;");
   }
   Database db(folder.Path() / "old.db");
   EnsureSchema(db);
