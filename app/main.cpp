@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "app/autoplay/autoplay_bot.h"
+#include "app/autoplay/autoplay_store.h"
+#include "app/cli/autoplay_mode.h"
 #include "app/cli/options.h"
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
@@ -122,10 +124,15 @@ int main(int argc, char** argv) {
   engine::LeaderboardService::Use(&leaderboards);
   // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
+  std::optional<app::StoreAutoplay> storeVisit;
   if (options.autoplay) {
     autoplay.emplace(world);
     autoplay->SetOfferChoice(
         app::ParseOfferChoice(options.autoplayOffer).value_or(app::OfferChoice::Decline));
+    if (app::ParseAutoplayMode(options.autoplayMode) == app::AutoplayMode::Store) {
+      storeVisit.emplace(world);
+      autoplay->HoldOff([&storeVisit] { return !storeVisit->Done(); });
+    }
   }
 
   if (options.demo) {

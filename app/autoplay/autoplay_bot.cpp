@@ -58,6 +58,7 @@ void AutoplayBot::Tap() {
 }
 
 void AutoplayBot::Tick() {
+  if (holdOff_ && holdOff_()) return;
   const double now = world_.Time().unscaledTime;
   const std::string& scene = world_.ActiveScene().Name();
   if (scene != scene_) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class AutoplayBot {
   bool GaveUp() const { return gaveUp_; }
   // What it answers a continue offer with (autoplay_offer.cpp).
   void SetOfferChoice(OfferChoice choice) { offerChoice_ = choice; }
+  // While `waiting` answers true the player does nothing (another mode's player goes first).
+  void HoldOff(std::function<bool()> waiting) { holdOff_ = std::move(waiting); }
 
  private:
   enum class End { Enemy, Timeout, Decline, Quit };
@@ -64,6 +67,7 @@ class AutoplayBot {
 
   engine::World& world_;
   std::FILE* out_;
+  std::function<bool()> holdOff_;
   engine::World::HookId hook_ = 0;
   engine::ClickLocator locator_;
   std::string scene_;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/cli/autoplay_mode.h"
 #include "app/presentation/screen_fit.h"
 
 namespace app {
@@ -23,6 +24,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                  "With --autoplay: what the player answers a continue offer with (pay falls back to decline "
                  "when the backend refuses)")
       ->check(CLI::IsMember({"decline", "pay", "ad"}));
+  auto* modeOption =
+      cli.add_option("--autoplay-mode", options.autoplayMode,
+                     "What the built-in player does: single (rounds), store (buy and select a skin, then "
+                     "rounds) or two-players; implies --autoplay")
+          ->check(CLI::IsMember(
+              std::vector<std::string>(std::begin(kAutoplayModeNames), std::end(kAutoplayModeNames))));
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
   auto* dataOption =
@@ -67,6 +74,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     result.outputIsError = true;
     return result;
   }
+  if (*modeOption) options.autoplay = true;
   if (*secondsOption) options.seconds = seconds;
   if (*dataOption) options.dataDir = dataDir;
   if (*configOption) options.configFile = configFile;

@@ -15,6 +15,7 @@ struct AppOptions {
   bool demo = false;                      // the engine demo instead of the game
   bool autoplay = false;                  // a built-in player plays rounds unattended
   std::string autoplayOffer = "decline";  // what it answers a continue offer with: decline, pay or ad
+  std::string autoplayMode = "single";    // single, store or two-players (see autoplay_mode.h)
   std::optional<double> seconds;          // quit after this much game time
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> configFile;

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/input/screen.h"
 #include "engine/input/sdl_input.h"
+#include "engine/render/art/runtime_pictures.h"
 #include "game/content/art/game_art.h"
 
 namespace app {
@@ -106,6 +107,8 @@ void Presenter::OnFrameStart() {
 }
 
 void Presenter::PaintFrame() {
+  for (const engine::art::ArtImage& picture : engine::art::RuntimePictures::TakePending())
+    art_.Add(*device_, picture);
   const auto& worldDraws = sceneRenderer_.Collect(world_);
   const DrawList& uiDraws = ui_->Collect();
   device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));

@@ -7,6 +7,7 @@
 #include "app/scenes/round_labels.h"
 #include "app/scenes/round_ui.h"
 #include "app/scenes/shell_services.h"
+#include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -73,6 +74,7 @@ void BuildGameScene(engine::World& world) {
   game::RoundSettings settings;
   settings.feedback = &feedback;
   game::RoundObjects round = game::BuildRound(world, settings);
+  WearSelectedSkin(world, round, settings.characterSize);
   engine::Ref<ScenesController> flow(scenes);
   round.controller->changeSceneWithDelay = [flow](const std::string& name) {
     if (ScenesController* f = flow.Get()) f->ChangeSceneWithDelay(name);

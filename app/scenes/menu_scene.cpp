@@ -4,6 +4,7 @@
 
 #include "app/scenes/menu_shell_buttons.h"
 #include "app/scenes/shell_services.h"
+#include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
 #include "game/data/energy.h"
@@ -154,6 +155,7 @@ void BuildMenuScene(engine::World& world) {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
     if (auto* target = scenes.Get()) target->PlayGame();
   });
+  AddStoreButton(world, screen);
   AddMenuShellButtons(world, screen);
   AddMarketplace(world, screen);
 }

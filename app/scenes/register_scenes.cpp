@@ -6,6 +6,7 @@
 #include "app/scenes/loader_scene.h"
 #include "app/scenes/menu_scene.h"
 #include "app/scenes/placeholder_scenes.h"
+#include "app/scenes/store_scene.h"
 #include "game/shell/scene_names.h"
 
 // The leaderboard and settings screens
@@ -23,6 +24,7 @@ void RegisterGameScenes(engine::World& world) {
   // The menu is build index 0: the multiplayer waiting room's cancel returns there by index.
   world.Scenes().Register(app::kMenuSceneName, app::BuildMenuScene, SceneNames::MenuSceneIndex);
   world.Scenes().Register(app::kLoaderSceneName, app::BuildLoaderScene, 2);
+  world.Scenes().Register(app::kStoreSceneName, app::BuildStoreScene);
 
   // The single-player round and its game-over screen.
   world.Scenes().Register(app::kGameSceneName, app::BuildGameScene);

@@ -36,6 +36,22 @@ bool ArtLibrary::Build(GraphicsDevice& device, const ArtBook& book) {
   return ok;
 }
 
+bool ArtLibrary::Add(GraphicsDevice& device, const ArtImage& image) {
+  const TextureId texture = device.CreateTexture(image.image);
+  if (texture.IsNull()) return false;
+  const ArtSprite sprite{texture, device.TextureSize(texture), image.slice};
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), image.key,
+                             [](const Entry& e, std::string_view k) { return e.key < k; });
+  if (it != entries_.end() && it->key == image.key) {
+    device.DestroyTexture(it->sprite.texture);
+    it->sprite = sprite;
+  } else {
+    entries_.insert(it, {image.key, sprite});
+  }
+  std::erase(warned_, image.key);
+  return true;
+}
+
 bool ArtLibrary::Has(std::string_view key) const {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                              [](const Entry& e, std::string_view k) { return e.key < k; });

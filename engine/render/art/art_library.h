@@ -23,6 +23,8 @@ class ArtLibrary {
   // Uploads every image of the book to the device (replacing the textures of an earlier Build on
   // the same device). The device owns the textures. Logs how long it took.
   bool Build(GraphicsDevice& device, const ArtBook& book);
+  // Uploads one more image (a picture that arrived at run time), replacing one of the same key.
+  bool Add(GraphicsDevice& device, const ArtImage& image);
   // The sprite for a key; a null sprite (and one warning per key) when it does not exist.
   ArtSprite Get(std::string_view key) const;
   bool Has(std::string_view key) const;

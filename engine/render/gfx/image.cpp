@@ -1,6 +1,7 @@
 #include "engine/render/gfx/image.h"
 
 #include "engine/core/log.h"
+#include "engine/render/gfx/surface_bitmap.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -61,21 +62,9 @@ std::optional<Bitmap> LoadPng(const std::filesystem::path& path) {
     log::Error("cannot load {}: {}", path.string(), IMG_GetError());
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) {
-    log::Error("cannot convert {}: {}", path.string(), SDL_GetError());
-    return std::nullopt;
-  }
-  Bitmap image(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(image.Data() + static_cast<std::size_t>(y) * image.Pitch(),
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(image.Pitch()));
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  std::string error;
+  std::optional<Bitmap> image = TakeSurfaceAsBitmap(loaded, error);
+  if (!image) log::Error("cannot convert {}: {}", path.string(), error);
   return image;
 }
 

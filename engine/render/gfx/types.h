@@ -30,7 +30,6 @@ inline constexpr Rgba8 kBlack{0, 0, 0, 255};
 inline constexpr Rgba8 kTransparent{0, 0, 0, 0};
 }  // namespace colors
 
-
 struct RectF {
   float x = 0;
   float y = 0;
