@@ -1,6 +1,5 @@
 // switchback: the game's entry point. Parses the command line, prepares the folders and the log,
 // builds the world and runs the loop.
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
+#include "app/loop/answer_wait.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
 #include "app/scenes/leaderboard_scene.h"
@@ -25,6 +25,7 @@
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/http_client.h"
 #include "engine/http/url_policy.h"
+#include "sdk/manager/developer_keys.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
+  if (options.dev) OrvikSDK::DeveloperKeys::Enable(true);
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
   engine::log::Info("settings assets: {}", engine::Resources::Root().string());
@@ -144,18 +146,12 @@ int main(int argc, char** argv) {
   }
 
   app::LoopOptions loop{options.seconds, !options.fast, {}};
+  app::AnswerWaitBudget answerWait;
   if (options.fast) {
-    // Virtual time must not run ahead of the backend: before each frame, wait (in real time, up
-    // to a bound) for the requests in flight, so an answer costs no game time.
-    loop.beforeVirtualFrame = [] {
-      engine::HttpClient& http = engine::HttpClient::Shared();
-      auto start = std::chrono::steady_clock::now();
-      // Poll first: a request sent during the last frame has no socket to wait on until it starts.
-      http.Poll();
-      while (http.InFlight() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-        http.WaitForActivity(std::chrono::milliseconds(5));
-        http.Poll();
-      }
+    // Virtual time must not run ahead of the backend: before each frame, wait (in real time,
+    // within a bound for the whole run) for the requests in flight.
+    loop.beforeVirtualFrame = [&answerWait, &world] {
+      app::WaitForAnswers(engine::HttpClient::Shared(), answerWait, world.Time().unscaledTime);
     };
   }
   long frames = app::RunMainLoop(world, loop);

@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool fast = false;                      // with headless: virtual clock, frames as fast as the CPU allows
   bool demo = false;                      // the engine demo instead of the game
+  bool dev = false;                       // the development keys work (B, L, K)
   bool autoplay = false;                  // a built-in player plays rounds unattended
   std::string autoplayOffer = "decline";  // what it answers a continue offer with: decline, pay or ad
   std::string autoplayMode = "single";    // single, store or two-players (see autoplay_mode.h)

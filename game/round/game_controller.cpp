@@ -161,6 +161,10 @@ engine::Routine GameController::OfferCountdown() {
     co_await engine::RealSeconds(1);
     if (!timerAD) co_return;  // TimerAdOff: ends without timing out
     if (timerADCount <= 1) {
+      // A payment on its way decides first: a player is never charged for a continue that timed
+      // out while the booking was being answered (a success stops this routine).
+      co_await engine::Until([this] { return !payingToContinue_; });
+      if (!timerAD) co_return;
       OfferTimedOut();
       co_return;
     }

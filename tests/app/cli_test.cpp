@@ -25,6 +25,11 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_FALSE(r.options->configFile);
 }
 
+TEST(CommandLine, DevelopmentKeysOnlyWithDev) {
+  EXPECT_FALSE(Parse({"--headless"}).options->dev);
+  EXPECT_TRUE(Parse({"--headless", "--dev"}).options->dev);
+}
+
 TEST(CommandLine, RefusesBadInputWithAnError) {
   struct Case {
     std::vector<const char*> args;

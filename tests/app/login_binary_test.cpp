@@ -21,6 +21,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "game/data/pref_keys.h"
 #include "support/backend_process.h"
+#include "support/misbehaving_proxy.h"
 
 extern char** environ;
 
@@ -113,6 +114,39 @@ TEST(SwitchbackLogin, ALinkGivenToASecondStartLogsInTheRunningGame) {
   EXPECT_EQ(prefs.GetInt(PrefKeys::FirstJoin), 1);
   EXPECT_FALSE(prefs.GetProtectedString(PrefKeys::AccessToken).empty());
   EXPECT_FALSE(prefs.GetProtectedString(PrefKeys::RefreshToken).empty());
+}
+
+// With --fast the loop waits (in real time) for answers in flight, but within a bound for the
+// whole run: 2 s plus a quarter of a second per second of game time. Against a backend that never
+// answers a join (every save, start and booking hangs), 20 s of game time end in about 7 s of
+// waiting plus the run itself, where waiting 2 s before every frame would take most of an hour.
+TEST(SwitchbackFastRun, AHangingBackendDoesNotStretchTheRunPastItsBound) {
+  test_support::BackendProcess backend;
+  backend.SetGameVersion("switchback", SWITCHBACK_VERSION);
+  const std::string token = backend.Token(backend.AddUser());
+  test_support::MisbehavingProxy proxy(backend.Port());
+  // The login's join makes the player's entry; every join after it hangs.
+  proxy.AddRule(test_support::MisbehavingProxy::Fault::None, "POST", "/game/join/", "", 1);
+  proxy.AddRule(test_support::MisbehavingProxy::Fault::Hang, "POST", "/game/join/", "", -1);
+  test_support::TempFolder data;
+  const std::vector<std::string> env{"SWITCHBACK_BASE_URL=" + proxy.BaseUrl(),
+                                     "SWITCHBACK_SIGNING_KEY=" + backend.SigningKey(),
+                                     "SWITCHBACK_LAUNCHER_INSTALLED=1"};
+  const auto out = data.Path() / "game.out";
+  const auto started = std::chrono::steady_clock::now();
+  pid_t game = StartGame({"--headless", "--fast", "--seconds", "20", "--autoplay", "--data-dir",
+                          (data.Path() / "d").string(), "switchback://mylink?access_token=" + token},
+                         env, out);
+  ASSERT_GT(game, 0);
+  // The bound (7 s of waiting) and room for starting and running the game under the sanitizers.
+  const bool ended = WaitFor(out, "switchback: quit after", std::chrono::seconds(20));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!ended) kill(game, SIGKILL);
+  EXPECT_EQ(WaitExit(game), ended ? 0 : -1);
+  ASSERT_TRUE(ended) << "still running after " << took << " s";
+  EXPECT_NE(Text(out).find("quit after 1200 frames, 20.00 s of game time"), std::string::npos) << Text(out);
+  EXPECT_GE(proxy.Hung(), 2);  // the game start's join and the saves at least
+  EXPECT_NE(Text(out).find("scene loaded: MenuScene"), std::string::npos) << Text(out);  // the run got going
 }
 
 }  // namespace

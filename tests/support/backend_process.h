@@ -89,6 +89,12 @@ class BackendProcess {
   void SetMaintenance(bool on) const;
   void SetClockOffset(std::int64_t seconds) const;
   std::int64_t AddNft(std::int64_t user_id, const std::string& image) const;  // PNG file or #rrggbb
+  // Writes `config` as the stored document of the player's existing entry for the game straight
+  // into the database (a document the service would refuse today, kept from before); throws when
+  // the player has no entry for the game.
+  void PlantStoredConfig(std::int64_t user_id, const std::string& game_slug, const std::string& config) const;
+  // The stored document's text as the database holds it ("" when there is no entry).
+  std::string StoredConfig(std::int64_t user_id, const std::string& game_slug) const;
 
  private:
   CommandResult Checked(std::vector<std::string> args) const;
