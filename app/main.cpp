@@ -1,11 +1,13 @@
 // switchback: the game's entry point. Parses the command line, prepares the folders and the log,
 // builds the world and runs the loop.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/autoplay/autoplay_bot.h"
 #include "app/autoplay/autoplay_store.h"
+#include "app/cli/argument_scrub.h"
 #include "app/cli/autoplay_mode.h"
 #include "app/cli/options.h"
 #include "app/config/ad_settings.h"
@@ -18,6 +20,7 @@
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
+#include "app/tour/tour_guide.h"
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -47,7 +50,10 @@ int main(int argc, char** argv) {
     std::fputs(parsed.output.c_str(), parsed.outputIsError ? stderr : stdout);
     return parsed.exitCode;
   }
-  const app::AppOptions& options = *parsed.options;
+  // The arguments are copied now: a launch token among them leaves the process list at once.
+  app::ScrubTokensFromArguments(argc, argv);
+  app::AppOptions& options = *parsed.options;
+  if (options.linkFromStdin) app::TakeLinkFrom(std::cin, options);
 
   app::AppPaths paths = app::ResolvePaths(options.dataDir);
   std::string error;
@@ -136,6 +142,10 @@ int main(int argc, char** argv) {
       autoplay->HoldOff([&storeVisit] { return !storeVisit->Done(); });
     }
   }
+
+  // The screen tour walks through every screen, one PNG each, and then quits.
+  std::optional<app::TourGuide> tour;
+  if (options.tour) tour.emplace(world, *services.Presentation(), *options.tour, app::TourStops());
 
   if (options.demo) {
     app::RegisterDemoScene(world);

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace app {
+
+// Exit code of every command-line mistake (unknown flag, bad value, flags that need each other).
+inline constexpr int kUsageExitCode = 2;
 
 struct AppOptions {
   bool headless = false;
@@ -23,6 +27,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> script;      // input script played against the run
   std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (pattern with -every)
   double screenshotEvery = 0;                       // seconds between numbered screenshots
+  std::optional<std::filesystem::path> tour;        // folder for one PNG per screen (--tour)
+  bool linkFromStdin = false;                       // the launch link comes on standard input
   std::optional<std::pair<int, int>> windowSize;    // --window-size WxH: the window's (or frame's) shape
   std::vector<std::string> urls;                    // positional arguments (a launch URL)
 };
@@ -35,5 +41,8 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+// --link-stdin: the first line of `in` (without its line end) becomes the first URL.
+void TakeLinkFrom(std::istream& in, AppOptions& options);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "game/round/game_controller.h"
 
+#include "game/common/currencies.h"
+
 #include <fmt/format.h>
 #include <cmath>
 
@@ -142,7 +144,7 @@ void GameController::PauseOff() {
 void GameController::AskTheUsertoContinue(bool value) {
   timerAD = true;
   engine::Time::SetTimeScale(0);
-  if (auto* t = questionOVKText.Get()) t->text = std::to_string(paypreOVKtoContiune) + " preOVK";
+  if (auto* t = questionOVKText.Get()) t->text = game::currency::GemText(paypreOVKtoContiune);
   if (auto* panel = payorMenuPanel.Get()) panel->SetActive(value);
   if (auto* t = payValueText.Get()) t->text = std::to_string(paypreOVKtoContiune);
   if (auto* t = youAreBrokeText.Get()) t->text.clear();

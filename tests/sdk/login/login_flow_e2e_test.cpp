@@ -169,6 +169,39 @@ TEST_F(LoginFlow, NoNetworkShowsNoConnectionUntilTheButtonFindsItBack) {
   ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
 }
 
+TEST_F(LoginFlow, ABackendThatIsDownSaysSoKeepsTryingAndOpensTheMainSceneOnceItIsBack) {
+  engine::LogCapture log;
+  const std::string token = NewPlayerToken();
+  // A loopback port where nothing listens: every request fails in transport.
+  OrvikSDK::ApiConnection::BaseURL = "http://127.0.0.1:9";
+  Start(LinkWith(token));
+  ASSERT_TRUE(RunUntil([&] { return login->status == Status::ServiceUnreachable; }, 5)) << log.Joined();
+  EXPECT_TRUE(PanelOn(login->ServiceDownPanel));
+  EXPECT_FALSE(PanelOn(login->DownloadPanel)) << "the player holds a token: no \"Get the launcher\"";
+  EXPECT_FALSE(PanelOn(login->ConnectWithOrvikPanel));
+  EXPECT_FALSE(PanelOn(login->InitPanel));
+  EXPECT_TRUE(log.Contains("the backend cannot be reached"));
+
+  // It keeps checking: the panel stays while the backend is away.
+  RunFor(10);
+  EXPECT_EQ(login->status, Status::ServiceUnreachable);
+  EXPECT_TRUE(PanelOn(login->ServiceDownPanel));
+  EXPECT_FALSE(InMainScene());
+
+  OrvikSDK::ApiConnection::BaseURL = backend_->BaseUrl();  // the backend is back
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }, 15)) << log.Joined();
+  EXPECT_TRUE(log.Contains("the backend answers again"));
+  EXPECT_FALSE(log.Contains(token));
+}
+
+TEST_F(LoginFlow, ARefusedTokenStillAsksForTheLauncher) {
+  Start(LinkWith("not-a-token"));
+  ASSERT_TRUE(RunUntil([&] { return login->status == Status::NotLoggedInWithLauncher; }, 5));
+  EXPECT_FALSE(PanelOn(login->ServiceDownPanel));
+  RunFor(8);
+  EXPECT_EQ(login->status, Status::NotLoggedInWithLauncher) << "a refusal is not retried";
+}
+
 struct PanelCase {
   const char* name;
   const char* link;  // "FORGED" stands for a well-formed token the backend did not sign

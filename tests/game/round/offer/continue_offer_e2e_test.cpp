@@ -7,6 +7,7 @@
 
 #include "engine/http/http_client.h"
 #include "engine/prefs/prefs.h"
+#include "game/common/currencies.h"
 #include "game/data/game_config_keys.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/pref_keys.h"
@@ -33,7 +34,7 @@ TEST(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheR
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
   EXPECT_TRUE(w.OfferShown());
   EXPECT_EQ(engine::Time::TimeScale(), 0);
-  EXPECT_EQ(w.Label("QuestionText"), "1 preOVK");
+  EXPECT_EQ(w.Label("QuestionText"), "1 gem");
   EXPECT_EQ(w.Label("PayValueText"), "1");
   EXPECT_EQ(w.Label("TimerText"), "14");
 
@@ -78,7 +79,7 @@ TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDouble
     const int enemies = w.Active("Enemy");
     w.FatalContact();
     ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2)) << price;
-    EXPECT_EQ(w.Label("QuestionText"), std::to_string(price) + " preOVK");
+    EXPECT_EQ(w.Label("QuestionText"), game::currency::GemText(price));
     EXPECT_EQ(w.Label("PayValueText"), std::to_string(price));
     ASSERT_TRUE(w.Press("ButtonPay"));
     w.game.Run(0.1);
@@ -89,7 +90,7 @@ TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDouble
     EXPECT_TRUE(w.Controller().isPlay);
     EXPECT_EQ(w.Active("Enemy"), enemies + 1 - 6);
     EXPECT_EQ(w.Active("Coin"), 0);
-    EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
+    EXPECT_EQ(w.ResultMessage(), "Your order has been successful");
     w.game.Run(2);
   }
   EXPECT_EQ(w.Controller().paypreOVKtoContiune, 8);
@@ -173,7 +174,7 @@ TEST(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndCont
   EXPECT_TRUE(w.OfferShown());
   EXPECT_EQ(w.Controller().GameOverCount(), 0);
   DeliverHeldAnswers(held);
-  EXPECT_EQ(w.AwaitResult(), "Your order has been succcess");
+  EXPECT_EQ(w.AwaitResult(), "Your order has been successful");
   EXPECT_FALSE(w.OfferShown());
   EXPECT_TRUE(w.Controller().isPlay);
   EXPECT_EQ(engine::Time::TimeScale(), 1);

@@ -1,0 +1,23 @@
+// The load tool: N rooms of two bot players on one server. The bots connect, join at random (the
+// first of a pair creates the room when none is free), send position updates at 20 Hz and one
+// remote call a second, and measure how long each remote call takes to reach the other bot.
+// Prints one line:
+//   bench: rooms=N players=N rpc_p50_ms=X rpc_p99_ms=X sent=N received=N errors=N
+#pragma once
+
+#include <string>
+
+namespace rooms {
+
+struct BenchOptions {
+  std::string url;
+  int rooms = 1;
+  double seconds = 10;
+  std::string appId = "switchback";
+  std::string token = "bench";
+};
+
+// Runs the load and prints the line; 0 when every bot got into a room and no error happened.
+int RunBench(const BenchOptions& options);
+
+}  // namespace rooms
