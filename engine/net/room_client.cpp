@@ -154,43 +154,53 @@ bool RoomClient::ConnectUsingSettings() {
   return Connect(settings);
 }
 
+std::unique_ptr<RoomClient::Transport> RoomClient::OpenTransport(std::string_view url,
+                                                                 DisconnectCause& failure) {
+  std::string host;
+  uint16_t port = 0;
+  failure = DisconnectCause::InvalidSettings;
+  if (!wire::ParseUrl(url, host, port)) {
+    log::Error("room service: the server address cannot be used (want udp://HOST:PORT)");
+    return nullptr;
+  }
+  ENetAddress address{};
+  if (!NetworkStarted() || enet_address_set_host(&address, host.c_str()) != 0) {
+    log::Error("room service: cannot resolve the server's host");
+    return nullptr;
+  }
+  address.port = port;
+  failure = DisconnectCause::ServerUnreachable;
+  auto transport = std::make_unique<Transport>();
+  transport->host = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
+  if (!transport->host) return nullptr;
+  transport->peer = enet_host_connect(transport->host, &address, wire::kChannelCount, 0);
+  if (!transport->peer) return nullptr;
+  enet_peer_timeout(transport->peer, 0, kConnectTimeoutMinimumMs, kConnectTimeoutMaximumMs);
+  return transport;
+}
+
 bool RoomClient::Connect(const RoomSettings& settings) {
   if (state_ != ConnectionState::Disconnected) {
     log::Warning("room service: already connected or connecting");
     return false;
   }
-  std::string host;
-  uint16_t port = 0;
-  if (!wire::ParseUrl(settings.serverUrl, host, port) || settings.appId.size() > wire::kMaxNameBytes ||
-      settings.appVersion.size() > wire::kMaxNameBytes || settings.region.size() > wire::kMaxNameBytes ||
-      settings.accessToken.size() > wire::kMaxTokenBytes) {
+  if (settings.appId.size() > wire::kMaxNameBytes || settings.appVersion.size() > wire::kMaxNameBytes ||
+      settings.region.size() > wire::kMaxNameBytes || settings.accessToken.size() > wire::kMaxTokenBytes) {
     log::Error("room service: the server address or settings cannot be used (want udp://HOST:PORT)");
     pendingLocalDisconnect_.push_back(DisconnectCause::InvalidSettings);
     return false;
   }
-  ENetAddress address{};
-  if (!NetworkStarted() || enet_address_set_host(&address, host.c_str()) != 0) {
-    log::Error("room service: cannot resolve the server's host");
-    pendingLocalDisconnect_.push_back(DisconnectCause::InvalidSettings);
+  DisconnectCause failure = DisconnectCause::None;
+  auto transport = OpenTransport(settings.serverUrl, failure);
+  if (!transport) {
+    pendingLocalDisconnect_.push_back(failure);
     return false;
   }
-  address.port = port;
-  auto transport = std::make_unique<Transport>();
-  transport->host = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
-  if (!transport->host) {
-    pendingLocalDisconnect_.push_back(DisconnectCause::ServerUnreachable);
-    return false;
-  }
-  transport->peer = enet_host_connect(transport->host, &address, wire::kChannelCount, 0);
-  if (!transport->peer) {
-    pendingLocalDisconnect_.push_back(DisconnectCause::ServerUnreachable);
-    return false;
-  }
-  enet_peer_timeout(transport->peer, 0, kConnectTimeoutMinimumMs, kConnectTimeoutMaximumMs);
   transport_ = std::move(transport);
   settings_ = settings;
   refusedCause_ = DisconnectCause::None;
   refusedText_.clear();
+  redirect_.reset();
   state_ = ConnectionState::Connecting;
   return true;
 }
@@ -257,6 +267,7 @@ bool RoomClient::JoinRandomRoom() {
   m.kind = Kind::JoinRandom;
   if (!SendMessage(m)) return false;
   state_ = ConnectionState::Joining;
+  lastRequest_ = Kind::JoinRandom;
   return true;
 }
 
@@ -281,6 +292,7 @@ bool RoomClient::JoinRoom(std::string_view name) {
   m.name = name;
   if (!SendMessage(m)) return false;
   state_ = ConnectionState::Joining;
+  lastRequest_ = Kind::JoinRoom;
   return true;
 }
 
@@ -608,6 +620,15 @@ void RoomClient::Handle(std::span<const uint8_t> bytes) {
   switch (m.kind) {
     case Kind::Welcome:
       region_.assign(m.region);
+      if (redirect_) {  // the node we were sent to: take the seat claimed for us there
+        Message join;
+        join.kind = Kind::JoinRoom;
+        join.name = redirect_->room;
+        join.claim = redirect_->claim;
+        state_ = ConnectionState::Joining;
+        SendMessage(join);
+        break;
+      }
       state_ = ConnectionState::ConnectedToMaster;
       Notify([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
       break;
@@ -616,6 +637,7 @@ void RoomClient::Handle(std::span<const uint8_t> bytes) {
       refusedText_.assign(m.text);
       break;
     case Kind::Joined: {
+      redirect_.reset();
       const bool created = state_ == ConnectionState::Joining && creatingRequested_;
       ClearRoom();
       room_.name_.assign(m.name);
@@ -638,7 +660,10 @@ void RoomClient::Handle(std::span<const uint8_t> bytes) {
       creatingRequested_ = false;
       const std::string text(m.text);
       const int16_t code = m.code;
-      switch (m.requestKind) {
+      // A failure on the node a redirect led to answers the request the game made.
+      const Kind request = redirect_ ? redirect_->request : m.requestKind;
+      redirect_.reset();
+      switch (request) {
         case Kind::JoinRandom:
           Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, text); });
           break;
@@ -711,12 +736,32 @@ void RoomClient::Handle(std::span<const uint8_t> bytes) {
         }
       }
       break;
-    case Kind::Redirect:
-      // Reserved for servers that share rooms across nodes; this one never sends it.
-      log::Warning(
-          "room service: the server redirects to another node, which this client does not follow yet");
-      ++stats_.messagesDropped;
+    case Kind::Redirect: {
+      // Another node holds the room and a seat is claimed for us there: move over and take it.
+      // The game sees only the answer to its request, as with one node.
+      if (state_ != ConnectionState::Joining || redirect_) {
+        ++stats_.messagesDropped;
+        break;
+      }
+      DisconnectCause failure = DisconnectCause::None;
+      auto next = OpenTransport(m.text, failure);
+      if (!next) {
+        state_ = ConnectionState::ConnectedToMaster;
+        const Kind request = lastRequest_;
+        const std::string text = "the node that holds the room cannot be reached";
+        if (request == Kind::JoinRandom)
+          Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(ErrorCode::kRedirectFailed, text); });
+        else
+          Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(ErrorCode::kRedirectFailed, text); });
+        break;
+      }
+      redirect_ = Redirect{std::string(m.name), std::string(m.claim), lastRequest_};
+      log::Info("room service: room {} is on another node; moving there", m.name);
+      retired_ = std::move(transport_);  // says goodbye to this node when it is freed
+      transport_ = std::move(next);
+      ++stats_.redirectsFollowed;
       break;
+    }
     default:
       ++stats_.messagesDropped;  // a client's message kind
       break;

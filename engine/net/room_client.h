@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,7 @@ struct RoomClientStats {
   uint64_t messagesReceived = 0;
   uint64_t messagesDropped = 0;  // malformed, unknown kind, or for an unknown view
   uint64_t rpcsReceived = 0;
+  uint64_t redirectsFollowed = 0;  // rooms found on another node of a shared directory
 };
 
 class RoomClient {
@@ -179,7 +181,15 @@ class RoomClient {
   struct Transport;
   struct PendingIdentity;
 
+  // A room on another node: where it is and the seat claimed there, until the join is answered.
+  struct Redirect {
+    std::string room;
+    std::string claim;
+    wire::Kind request = wire::Kind::JoinRandom;
+  };
+
   bool Ready(std::string_view what);
+  std::unique_ptr<Transport> OpenTransport(std::string_view url, DisconnectCause& failure);
   void ClearRoom();
   void RegisterView(NetworkView& view);
   void UnregisterView(NetworkView& view);
@@ -213,6 +223,8 @@ class RoomClient {
   Room room_;
   int localActor_ = 0;
   bool creatingRequested_ = false;
+  wire::Kind lastRequest_ = wire::Kind::JoinRandom;
+  std::optional<Redirect> redirect_;
   bool autoSyncScene_ = false;
   bool polling_ = false;
   int notifying_ = 0;

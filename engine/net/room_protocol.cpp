@@ -187,7 +187,7 @@ int FieldCount(Kind kind) {
     case Kind::CreateRoom:
       return 4;
     case Kind::JoinRoom:
-      return 1;
+      return 2;
     case Kind::LeaveRoom:
       return 1;
     case Kind::SetOpen:
@@ -229,7 +229,7 @@ int FieldCount(Kind kind) {
     case Kind::PositionEvent:
       return 8;
     case Kind::Redirect:
-      return 2;
+      return 3;
     case Kind::LeftRoom:
       return 0;
   }
@@ -278,7 +278,7 @@ bool ReadFields(Reader& r, Message& m, DecodeScratch& scratch) {
       return r.Str(m.name, kMaxNameBytes) && r.Bool(m.visible) && r.Bool(m.open) &&
              r.IntIn(m.maxPlayers, 0, 255);
     case Kind::JoinRoom:
-      return r.Str(m.name, kMaxNameBytes);
+      return r.Str(m.name, kMaxNameBytes) && r.Str(m.claim, kMaxClaimBytes);
     case Kind::LeaveRoom:
       return r.Bool(m.flag);
     case Kind::SetOpen:
@@ -339,7 +339,7 @@ bool ReadFields(Reader& r, Message& m, DecodeScratch& scratch) {
       return r.IntIn(m.actor, 1, INT32_MAX) && ReadView(r, m.viewId) && r.Str(m.path, kMaxPathBytes) &&
              ReadPose(r, m) && r.IntIn(m.group, 0, 255) && ReadArgs(r, m, scratch);
     case Kind::Redirect:
-      return r.Str(m.text, kMaxPathBytes) && r.Str(m.name, kMaxNameBytes);
+      return r.Str(m.text, kMaxPathBytes) && r.Str(m.name, kMaxNameBytes) && r.Str(m.claim, kMaxClaimBytes);
   }
   return false;
 }
@@ -412,7 +412,7 @@ bool WithinLimits(const Message& m) {
   }
   return fits(m.appId, kMaxNameBytes) && fits(m.appVersion, kMaxNameBytes) && fits(m.region, kMaxNameBytes) &&
          fits(m.token, kMaxTokenBytes) && fits(m.name, kMaxNameBytes) && fits(m.method, kMaxNameBytes) &&
-         fits(m.path, kMaxPathBytes) && fits(m.text, kMaxTextBytes);
+         fits(m.path, kMaxPathBytes) && fits(m.text, kMaxTextBytes) && fits(m.claim, kMaxClaimBytes);
 }
 
 }  // namespace
@@ -533,6 +533,7 @@ bool Encode(const Message& m, std::vector<uint8_t>& out) {
       break;
     case Kind::JoinRoom:
       PackStr(pk, m.name);
+      PackStr(pk, m.claim);
       break;
     case Kind::LeaveRoom:
       PackBool(pk, m.flag);
@@ -616,6 +617,7 @@ bool Encode(const Message& m, std::vector<uint8_t>& out) {
     case Kind::Redirect:
       PackStr(pk, m.text);
       PackStr(pk, m.name);
+      PackStr(pk, m.claim);
       break;
   }
   return out.size() <= kMaxMessageBytes;

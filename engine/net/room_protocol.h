@@ -14,7 +14,7 @@
 //                region token               33 Refused        cause text   (then the disconnect)
 //    2 JoinRandom                           34 Joined         name visible open maxPlayers
 //    3 CreateRoom name visible open max                        localActor masterActor [actors]
-//    4 JoinRoom  name                       35 RoomFailed     requestKind code text
+//    4 JoinRoom  name claim                 35 RoomFailed     requestKind code text
 //    5 LeaveRoom keepInactive               36 PlayerEntered  actor
 //    6 SetOpen   open                       37 PlayerLeft     actor inactive
 //    7 Rpc       viewId method target [args]  38 MasterSwitched actor
@@ -25,8 +25,10 @@
 //      (index -1: by name; name "": by index) 42 Destroyed     viewId
 //   11 Position  viewId x y z qx qy qz qw   43 SceneLoaded    index name
 //                                           44 PositionEvent  viewId x y z qx qy qz qw
-//                                           45 Redirect       url roomName   (reserved: another node
-//                                                              holds the room; not sent yet)
+//                                           45 Redirect       url roomName claim  (another node
+//                                                              holds the room; the client
+//                                                              connects there and joins it by
+//                                                              name with the seat claim)
 //                                           46 LeftRoom
 //
 // The first message of a connection must be Hello; anything else before the Welcome ends the
@@ -45,7 +47,7 @@
 
 namespace engine::net::wire {
 
-inline constexpr uint32_t kProtocolVersion = 1;
+inline constexpr uint32_t kProtocolVersion = 2;
 
 inline constexpr uint8_t kReliableChannel = 0;
 inline constexpr uint8_t kPositionChannel = 1;
@@ -56,6 +58,7 @@ inline constexpr size_t kMaxMessageBytes = 4096;  // any one packet
 inline constexpr size_t kMaxNameBytes = 64;       // room names, methods, app id and version, region
 inline constexpr size_t kMaxPathBytes = 128;      // resource paths and scene names
 inline constexpr size_t kMaxTokenBytes = 2048;    // access tokens
+inline constexpr size_t kMaxClaimBytes = 96;      // a seat claim a redirect hands over ("" for none)
 inline constexpr size_t kMaxTextBytes = 1024;     // one text argument
 inline constexpr size_t kMaxArgs = 16;            // arguments of one call, items of instantiation data
 inline constexpr size_t kMaxActors = 255;         // players listed in Joined
@@ -114,6 +117,7 @@ struct Message {
   int16_t code = 0;                     // RoomFailed
   uint8_t cause = 0;                    // Refused: a DisconnectCause
   std::string_view text;                // RoomFailed, Refused: the message; Redirect: the url
+  std::string_view claim;               // JoinRoom, Redirect: the seat claimed on the other node
   // objects and calls
   uint32_t viewId = 0;
   std::string_view method;  // Rpc

@@ -63,6 +63,8 @@ inline constexpr int16_t kInvalidName = 6;      // create/join: empty, too long 
 inline constexpr int16_t kInvalidRequest = 7;   // not possible in the current state (already in a room, ...)
 inline constexpr int16_t kNotConnected = 8;     // the client is not connected (reported locally)
 inline constexpr int16_t kServerFull = 9;       // the server holds its maximum number of rooms
+inline constexpr int16_t kDirectoryUnavailable = 10;  // the nodes' shared directory cannot be reached
+inline constexpr int16_t kRedirectFailed = 11;        // the node a redirect named could not be reached
 }  // namespace ErrorCode
 
 // Options of a room this client creates. Visible rooms can be found by join random; open rooms

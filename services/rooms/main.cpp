@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
   serve->add_option("--idle-seconds", options.idleSeconds, "close connections silent for this long")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  serve->add_option("--redis", options.redisUrl,
+                    "redis://HOST:PORT of the directory this node shares with other nodes (default: alone)");
+  serve->add_option("--public-url", options.publicUrl,
+                    "udp://HOST:PORT where clients reach this node (default: the address it listens on)");
+  serve->add_option("--node-id", options.nodeId,
+                    "this node's name in the shared directory (default: random)");
   serve
       ->add_option("--inactive-seconds", options.inactiveSeconds,
                    "how long a seat is kept for a player who left inactive")
@@ -76,7 +82,9 @@ int main(int argc, char** argv) {
 
   rooms::BenchOptions bench;
   auto* benchCommand = app.add_subcommand("bench", "load a room server with bot players and measure it");
-  benchCommand->add_option("--url", bench.url, "the server, udp://HOST:PORT")->required();
+  benchCommand
+      ->add_option("--url", bench.urls, "the server, udp://HOST:PORT (more than once: nodes sharing a directory)")
+      ->required();
   benchCommand->add_option("--rooms", bench.rooms, "rooms of two bots")
       ->required()
       ->check(CLI::Range(1, 5000));

@@ -200,6 +200,15 @@ int ListeningProcess::Stop() {
   return exit_code_;
 }
 
+void ListeningProcess::Kill() {
+  if (pid_ < 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  exit_code_ = -1;
+}
+
 std::string ListeningProcess::Log() const {
   return ReadFile(log_file_);
 }

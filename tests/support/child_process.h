@@ -54,6 +54,8 @@ class ListeningProcess {
   bool Running();
   // SIGTERM, then waits (SIGKILL after 5 s); the exit status, or -1 when killed. Idempotent.
   int Stop();
+  // SIGKILL and wait: the service dies without a word. Idempotent.
+  void Kill();
   std::string Log() const;
 
  private:

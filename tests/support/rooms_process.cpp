@@ -25,4 +25,8 @@ RoomsProcess::RoomsProcess(RoomsOptions options) {
                                                "the room server");
 }
 
+void RoomsProcess::Kill() {
+  server_->Kill();
+}
+
 }  // namespace test_support

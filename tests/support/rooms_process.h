@@ -39,6 +39,8 @@ class RoomsProcess {
   bool Running() { return server_->Running(); }
   // SIGTERM, then waits (SIGKILL after 5 s); the exit status, or -1 when killed. Idempotent.
   int Stop() { return server_->Stop(); }
+  // SIGKILL: the server dies without a word (nothing it would do on a clean stop happens).
+  void Kill();
   // Everything the server wrote to standard error so far.
   std::string ServiceLog() const { return server_->Log(); }
 

@@ -155,14 +155,17 @@ int RunBench(const BenchOptions& options) {
   Shared shared;
   std::vector<std::unique_ptr<Bot>> bots;
   engine::net::RoomSettings settings;
-  settings.serverUrl = options.url;
   settings.appId = options.appId;
   settings.appVersion = "bench";
   settings.accessToken = options.token;
+  const size_t nodes = options.urls.size();
   for (int i = 0; i < players; ++i) {
+    // The pair's creator on one node and its joiner on the next one.
+    settings.serverUrl = options.urls[(static_cast<size_t>(i / 2) + static_cast<size_t>(i % 2)) % nodes];
     bots.push_back(std::make_unique<Bot>(i / 2, i % 2 == 0, shared));
     if (!bots.back()->Client().Connect(settings)) {
-      std::fprintf(stderr, "switchback-rooms bench: the url cannot be used: %s\n", options.url.c_str());
+      std::fprintf(stderr, "switchback-rooms bench: the url cannot be used: %s\n",
+                   settings.serverUrl.c_str());
       return 2;
     }
   }
@@ -211,6 +214,9 @@ int RunBench(const BenchOptions& options) {
     sent += bot->Client().Stats().messagesSent;
     received += bot->Client().Stats().messagesReceived;
   }
+  uint64_t crossNode = 0;
+  for (auto& bot : bots)
+    crossNode += bot->Client().Stats().redirectsFollowed > 0 ? 1 : 0;
   if (shared.latenciesMs.size() < shared.callsSent)
     shared.errors += shared.callsSent - shared.latenciesMs.size();
   for (auto& bot : bots)
@@ -222,11 +228,15 @@ int RunBench(const BenchOptions& options) {
   }
   std::sort(shared.latenciesMs.begin(), shared.latenciesMs.end());
   std::printf(
-      "bench: rooms=%d players=%d rpc_p50_ms=%.3f rpc_p99_ms=%.3f sent=%llu received=%llu errors=%llu\n",
+      "bench: rooms=%d players=%d rpc_p50_ms=%.3f rpc_p99_ms=%.3f sent=%llu received=%llu errors=%llu",
       options.rooms, players, Percentile(shared.latenciesMs, 0.50), Percentile(shared.latenciesMs, 0.99),
       static_cast<unsigned long long>(sent - sentBefore),
       static_cast<unsigned long long>(received - receivedBefore),
       static_cast<unsigned long long>(shared.errors));
+  if (nodes > 1) {
+    std::printf(" nodes=%zu cross_node_rooms=%llu", nodes, static_cast<unsigned long long>(crossNode));
+  }
+  std::printf("\n");
   std::fflush(stdout);
   return shared.errors == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/net/room_protocol.h"
+#include "services/rooms/cluster/cluster_directory.h"
 #include "services/rooms/server/room_directory.h"
 #include "services/rooms/server/token_checker.h"
 
@@ -34,6 +35,12 @@ struct ServerOptions {
   double inactiveSeconds = 60;     // how long a seat is kept for a player who left inactive
   size_t maxCachedObjects = 1024;  // per room: the newest instantiations a late joiner replays
   size_t maxRooms = 100000;
+  // Several nodes: the shared directory in Redis ("" runs this node alone), where clients reach
+  // this node (default udp://HOST:PORT as bound) and this node's name in the directory (default:
+  // random).
+  std::string redisUrl;
+  std::string publicUrl;
+  std::string nodeId;
 };
 
 struct ServerStats {
@@ -63,9 +70,12 @@ class RoomServer {
   const ServerStats& Stats() const { return stats_; }
   size_t PeerCount() const { return peers_.size(); }
   size_t RoomCount() const { return directory_->Count(); }
+  // The shared directory when this node runs with others (nullptr alone).
+  cluster::ClusterDirectory* Cluster() const { return cluster_.get(); }
 
  private:
   struct Peer;
+  struct DirectoryWatch;
 
   double Now() const;
   void OnConnect(ENetPeer* enetPeer);
@@ -89,6 +99,17 @@ class RoomServer {
   void HandlePosition(Peer& peer, const engine::net::wire::Message& m);
 
   void Fail(Peer& peer, engine::net::wire::Kind request, int16_t code, std::string_view text);
+  // Several nodes (room_server.cpp, "several nodes"): seats and names go through the directory.
+  bool StartCluster(std::string& error);
+  void ClusterJoinRandom(Peer& peer);
+  bool ClusterReserve(Peer& peer, const RoomRequest& request);
+  void ClusterJoin(Peer& peer, const engine::net::wire::Message& m);
+  // Takes a claimed seat in a room of this node, or sends the player to the node that holds it.
+  void TakeClaim(Peer& peer, engine::net::wire::Kind request, const cluster::SeatClaim& claim);
+  void Publish(const Room& room);
+  void ClusterHeartbeat();
+  // Logs when the directory goes away or comes back.
+  void WatchDirectory();
   void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined);
   // The player leaves its room: kept inactive (seat and objects) or for good.
   void LeaveRoom(Peer& peer, bool keepInactive);
@@ -106,6 +127,9 @@ class RoomServer {
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   std::unique_ptr<RoomDirectory> directory_;
+  std::unique_ptr<cluster::ClusterDirectory> cluster_;
+  double lastHeartbeat_ = 0;
+  bool clusterWasAvailable_ = true;
   std::unique_ptr<TokenChecker> tokens_;
   std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
   std::unordered_map<uint32_t, int> perAddress_;
