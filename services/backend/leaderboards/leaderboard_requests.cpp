@@ -1,5 +1,6 @@
 #include "services/backend/leaderboards/leaderboard_requests.h"
 
+#include "services/backend/http/json_limits.h"
 #include "services/backend/service_clock.h"
 #include "services/backend/storage/leaderboard_store.h"
 
@@ -48,9 +49,11 @@ bool ValidBoardId(std::string_view id) {
   return true;
 }
 
-Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::string_view board,
-                  std::string_view body_text) {
+std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_view board,
+                                 std::string_view body_text, std::int64_t& score) {
   if (!ValidBoardId(board)) return Failure(404, "Leaderboard not found");
+  if (const auto problem = http::JsonTextProblem(body_text, http::kMaxBodyDepth))
+    return Failure(400, *problem);
   const Json body = Json::parse(body_text, nullptr, false);
   if (body.is_discarded() || !body.is_object()) return Failure(400, "Request body must be a JSON object");
   bool malformed = false;
@@ -64,13 +67,38 @@ Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::st
   if (!integer || (value->is_number_unsigned() &&
                    value->get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()}))
     return Failure(400, "value must be a whole number of at least 0");
-  const std::int64_t score = value->get<std::int64_t>();
+  score = value->get<std::int64_t>();
   if (score < 0) return Failure(400, "value must be a whole number of at least 0");
+  return std::nullopt;
+}
+
+Reply RecordReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
+                   std::int64_t value) {
   const auto outcome =
-      storage::LeaderboardStore(db).Report(board, player.id, score, UnixSeconds(ServiceNow(db)));
+      storage::LeaderboardStore(db).Report(board, player.id, value, UnixSeconds(ServiceNow(db)));
   return {200, Json{{"success", true},
                     {"message", "Score reported"},
                     {"result", Json{{"value", outcome.best}, {"rank", outcome.rank}}}}};
+}
+
+Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::string_view board,
+                  std::string_view body) {
+  std::int64_t value = 0;
+  if (auto refusal = CheckReport(player, board, body, value)) return std::move(*refusal);
+  return RecordReport(db, player, board, value);
+}
+
+std::optional<std::string_view> QueryValue(std::string_view query, std::string_view name) {
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    const auto eq = pair.find('=');
+    if (pair.substr(0, eq) == name)
+      return eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return std::nullopt;
 }
 
 Reply ListScores(storage::Database& db, std::string_view board, std::optional<std::string_view> limit_text) {

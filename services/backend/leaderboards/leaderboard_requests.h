@@ -29,12 +29,22 @@ inline constexpr std::int64_t kMaxListLimit = 100;
 bool ValidBoardId(std::string_view id);
 
 // POST /leaderboards/<id>/scores with {"value": N}: N a JSON integer >= 0. A body that names a user
-// ("user_id") other than the token's player is refused (403).
+// ("user_id") other than the token's player is refused (403). In two steps, so that the check runs
+// before the write is queued: CheckReport gives the refusal, or nothing with `value` set;
+// RecordReport keeps the value and answers with the player's best and rank.
+std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_view board,
+                                 std::string_view body, std::int64_t& value);
+Reply RecordReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
+                   std::int64_t value);
+// Both steps on one connection.
 Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::string_view board,
                   std::string_view body);
 
 // GET /leaderboards/<id>?limit=N: the top N (default 10, 1..100) entries, best first. `limit` is the
 // query value as sent, or nothing when the query has none.
 Reply ListScores(storage::Database& db, std::string_view board, std::optional<std::string_view> limit);
+
+// The value of `name` in a query text ("limit=5&x=1"), as sent; nothing when it is absent.
+std::optional<std::string_view> QueryValue(std::string_view query, std::string_view name);
 
 }  // namespace backend::leaderboards

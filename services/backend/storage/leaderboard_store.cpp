@@ -17,23 +17,22 @@ std::int64_t RankOf(Database& db, std::string_view board, std::int64_t value, st
 
 ReportOutcome LeaderboardStore::Report(std::string_view board, std::int64_t user_id, std::int64_t value,
                                        std::int64_t now) {
-  Transaction transaction(db_);
+  // One statement keeps the higher value (and when it was reached), so the report is atomic without
+  // a transaction of its own: it runs inside the service's group commit or alone.
   ReportOutcome outcome;
   const auto stored = EntryOf(board, user_id);
-  if (!stored || value > stored->value) {
-    db_.Prepare(
-           "INSERT INTO leaderboard_scores (board, user_id, value, reached_at) VALUES (?1, ?2, ?3, ?4) "
-           "ON CONFLICT (board, user_id) DO UPDATE SET value = excluded.value, reached_at = "
-           "excluded.reached_at")
-        .Bind(1, board)
-        .Bind(2, user_id)
-        .Bind(3, value)
-        .Bind(4, now)
-        .Run();
-    outcome.improved = true;
-  }
+  db_.Prepare(
+         "INSERT INTO leaderboard_scores (board, user_id, value, reached_at) VALUES (?1, ?2, ?3, ?4) "
+         "ON CONFLICT (board, user_id) DO UPDATE SET value = excluded.value, reached_at = "
+         "excluded.reached_at "
+         "WHERE excluded.value > leaderboard_scores.value")
+      .Bind(1, board)
+      .Bind(2, user_id)
+      .Bind(3, value)
+      .Bind(4, now)
+      .Run();
+  outcome.improved = !stored || value > stored->value;
   const auto entry = EntryOf(board, user_id);
-  transaction.Commit();
   outcome.best = entry->value;
   outcome.rank = entry->rank;
   return outcome;

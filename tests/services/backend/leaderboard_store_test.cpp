@@ -107,7 +107,8 @@ TEST(LeaderboardSchemaTest, ADatabaseMadeBeforeLeaderboardsGetsTheTableOnOpening
   {
     Database db(folder.Path() / "old.db");
     EnsureSchema(db);
-    db.ExecuteScript("DROP INDEX leaderboard_order; DROP TABLE leaderboard_scores;");
+    // As a file of the version before leaderboards left it.
+    db.ExecuteScript("DROP INDEX leaderboard_order; DROP TABLE leaderboard_scores; PRAGMA user_version = 2;");
   }
   Database db(folder.Path() / "old.db");
   EnsureSchema(db);
