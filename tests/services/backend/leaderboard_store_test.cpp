@@ -83,6 +83,8 @@ TEST_F(LeaderboardStoreTest, ReportRequestsRefuseWhatIsNotAWholeNumberOfAtLeastZ
       {R"({"value":3,"user_id":"x"})", 400},
       {R"({"value":3,"user_id":1})", 200},
   };
+  const std::string deep = R"({"value":1,"x":)" + std::string(20, '[') + std::string(20, ']') + "}";
+  EXPECT_EQ(leaderboards::ReportScore(db_, players_[0], "switchback.best", deep).status, 400);
   for (const auto& c : cases) {
     const auto reply = leaderboards::ReportScore(db_, players_[0], "switchback.best", c.body);
     EXPECT_EQ(reply.status, c.status) << c.body;
@@ -100,6 +102,15 @@ TEST_F(LeaderboardStoreTest, ListRequestsCheckTheLimitAndTheBoardId) {
   for (const char* id : {"", "a/b", "a b", "ü"})
     EXPECT_EQ(leaderboards::ListScores(db_, id, std::nullopt).status, 404) << id;
   EXPECT_EQ(leaderboards::ListScores(db_, std::string(65, 'a'), std::nullopt).status, 404);
+}
+
+TEST(LeaderboardQueryTest, TheLimitIsReadFromTheQueryText) {
+  using leaderboards::QueryValue;
+  EXPECT_EQ(QueryValue("limit=5", "limit"), "5");
+  EXPECT_EQ(QueryValue("a=1&limit=7&limit=9", "limit"), "7");
+  EXPECT_EQ(QueryValue("limit", "limit"), "");
+  EXPECT_FALSE(QueryValue("", "limit"));
+  EXPECT_FALSE(QueryValue("limits=5&xlimit=3", "limit"));
 }
 
 TEST(LeaderboardSchemaTest, ADatabaseMadeBeforeLeaderboardsGetsTheTableOnOpening) {
