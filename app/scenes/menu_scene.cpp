@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "app/scenes/menu_shell_buttons.h"
 #include "app/scenes/menu_two_players.h"
 #include "app/scenes/shell_services.h"
 #include "app/scenes/store_entrance.h"
@@ -168,6 +169,7 @@ void BuildMenuScene(engine::World& world) {
   });
   AddStoreButton(world, screen);
   AddTwoPlayersButton(screen, scenes);
+  AddMenuShellButtons(world, screen);
   AddMarketplace(world, screen);
 }
 

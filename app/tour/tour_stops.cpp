@@ -4,10 +4,12 @@
 
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
+#include "app/scenes/leaderboard_scene.h"
 #include "app/scenes/loader_scene.h"
 #include "app/scenes/lobby_scene.h"
 #include "app/scenes/match_scene.h"
 #include "app/scenes/menu_scene.h"
+#include "app/scenes/settings_scene.h"
 #include "app/scenes/start_scene.h"
 #include "app/scenes/store_scene.h"
 #include "app/tour/tour_guide.h"
@@ -153,6 +155,8 @@ std::vector<TourStop> TourStops() {
       }(),
       // ---- screens that join later: one line each ----
       SceneStop("store", kStoreSceneName),
+      SceneStop("leaderboard", kLeaderboardSceneName),
+      SceneStop("settings", kSettingsSceneName),
       SceneStop("two-players-lobby", kLobbySceneName),
       SceneStop("two-players-match", kMatchSceneName),
   };
