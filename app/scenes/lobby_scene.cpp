@@ -46,7 +46,7 @@ void AddWaitingRoomLabels(SceneObject& screen) {
   // Covers the lower half of the card while nobody else is there.
   engine::Image& waiting = ui::MakePanel(card, game::DelayStartWaitingCont::kWaitingBackground, {420, 130},
                                          PanelStyle::Dark, {0, 85});
-  waiting.sprite = "hud_pill";
+  waiting.color = {0.16f, 0.14f, 0.27f, 1};  // opaque: the text under it waits for the rival
   ui::MakeIcon(waiting.Object(), "Icon", "icon_versus", {-160, 0}, {64, 64});
   auto& message = ui::MakeLabel(waiting.Object(), "Message", "Waiting for a rival...", {30, -18}, {330, 40},
                                 ui::kCaptionSize, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
