@@ -73,6 +73,8 @@ void TwoPlayerAutoplay::Tick() {
 void TwoPlayerAutoplay::PlayMenu(double now) {
   if (now - lastAction_ < kThinkSeconds * 2) return;
   lastAction_ = now;
+  // The first-entry how-to overlay covers the menu until its arrows are pressed.
+  if (Click("ArrowLast") || Click("ArrowFirst")) return;
   Click("ButtonTwoPlayers");
 }
 
