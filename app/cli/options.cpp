@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/cli/autoplay_mode.h"
+#include "app/cli/autoplay_skill.h"
 
 namespace app {
 
@@ -29,6 +30,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                      "rounds) or two-players; implies --autoplay")
           ->check(CLI::IsMember(
               std::vector<std::string>(std::begin(kAutoplayModeNames), std::end(kAutoplayModeNames))));
+  cli.add_option("--autoplay-skill", options.autoplaySkill,
+                 "With --autoplay: how the player steers: perfect (never misses) or human (a person's "
+                 "reaction time, sees only the screen, sometimes taps late or twice)")
+      ->check(CLI::IsMember(
+          std::vector<std::string>(std::begin(kAutoplaySkillNames), std::end(kAutoplaySkillNames))));
+  uint64_t seed = 0;
+  auto* seedOption =
+      cli.add_option("--autoplay-seed", seed,
+                     "With --autoplay: seeds the human player and the game's random numbers, so a "
+                     "run can be repeated");
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
   auto* dataOption =
@@ -67,6 +78,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     return result;
   }
   if (*modeOption) options.autoplay = true;
+  if (*seedOption) options.autoplaySeed = seed;
   if (*secondsOption) options.seconds = seconds;
   if (*dataOption) options.dataDir = dataDir;
   if (*configOption) options.configFile = configFile;
