@@ -19,9 +19,9 @@ namespace {
 constexpr double kReactionMedian = 0.25;  // seconds from seeing to the tap landing
 constexpr double kReactionSpread = 0.25;  // of the log-normal: most reactions 0.17 to 0.37 s
 constexpr double kReactionMin = 0.14, kReactionMax = 0.7;
-constexpr double kLateChance = 0.07;               // a tap that comes late ...
+constexpr double kLateChance = 0.05;               // a tap that comes late ...
 constexpr double kLateMin = 0.15, kLateMax = 0.4;  // ... by this much more
-constexpr double kDoubleChance = 0.03;             // a second tap right after the first
+constexpr double kDoubleChance = 0.02;             // a second tap right after the first
 constexpr double kDoubleMin = 0.08, kDoubleMax = 0.16;
 constexpr double kRethink = 0.15;  // after a tap, the next decision waits this long
 // What it looks at and how it judges.
@@ -29,6 +29,7 @@ constexpr float kHorizon = 0.9f;     // seconds of travel it thinks ahead
 constexpr float kDanger = 0.35f;     // turns when going on comes this close to an enemy
 constexpr float kSafe = 0.8f;        // reaches for a pickup only with this much room both ways
 constexpr double kGreed = 0.5;       // chance of reaching for a pickup when it may
+constexpr float kLead = 0.1f;        // it taps a little ahead, knowing it is slow (less than it is)
 constexpr float kMarginSeen = 0.3f;  // an enemy counts as seen with its centre this far inside
 
 class HumanSteering : public Steering {
@@ -60,10 +61,23 @@ class HumanSteering : public Steering {
     };
     seen(view.enemies, enemies_);
     seen(view.pickups, pickups_);
+    engine::Vec2 from = view.character;
+    {
+      // Where the character will be when a tap decided now lands, as the player guesses it.
+      bool right = view.goingRight;
+      for (float t = 0; t < kLead; t += 0.02f) {
+        from.x += (right ? view.speed : -view.speed) * 0.02f;
+        from.y -= view.speed * 0.02f;
+        if (right && from.x > view.sideEdge)
+          right = false;
+        else if (!right && from.x < -view.sideEdge)
+          right = true;
+      }
+    }
     const Clearance keep =
-        LookAhead(enemies_, pickups_, view.character, view.goingRight, view.speed, view.sideEdge, kHorizon);
+        LookAhead(enemies_, pickups_, from, view.goingRight, view.speed, view.sideEdge, kHorizon);
     const Clearance turn =
-        LookAhead(enemies_, pickups_, view.character, !view.goingRight, view.speed, view.sideEdge, kHorizon);
+        LookAhead(enemies_, pickups_, from, !view.goingRight, view.speed, view.sideEdge, kHorizon);
     bool decide = false;
     if (keep.nearest < kDanger && turn.nearest > keep.nearest) {
       decide = true;

@@ -26,12 +26,21 @@ std::string TuningText() {
   return out.str();
 }
 
+uint64_t SplitMix(uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
 balance::RoundSet PlaySet(const char* name, const char* title, const balance::RoundPlan& base, int count) {
   balance::RoundSet set{name, title, {}};
   set.rounds.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     balance::RoundPlan plan = base;
     plan.seed = base.seed + static_cast<uint64_t>(i);
+    // The highest price this player pays for a continue: 1, 2, 4 ... 128, as many of each.
+    plan.payUpTo = 1 << (SplitMix(plan.seed) % 8);
     set.rounds.push_back(balance::PlayRound(plan));
     if ((i + 1) % 250 == 0) std::fprintf(stderr, "balance: %s %d/%d\n", name, i + 1, count);
   }
@@ -47,7 +56,9 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   std::string out = "balance-report";
   balance::EconomyRules rules;
-  cli.add_option("--rounds", rounds, "Rounds per set (declining, continuing; a fifth as many perfect)")
+  cli.add_option(
+         "--rounds", rounds,
+         "Rounds per set of the human player (declining, continuing); a fifth as many of the perfect one")
       ->check(CLI::Range(10, 100000));
   cli.add_option("--seed", seed, "Seed of the first round; round i plays seed + i");
   cli.add_option("--out", out, "Folder to write the report into");
@@ -72,6 +83,9 @@ int main(int argc, char** argv) {
   plan.skill = app::AutoplaySkill::Perfect;
   input.sets.push_back(
       PlaySet("perfect_decline", "perfect, declines the offer", plan, std::max(10, rounds / 5)));
+  plan.offer = balance::OfferPolicy::Continue;
+  input.sets.push_back(
+      PlaySet("perfect_continue", "perfect, pays to continue", plan, std::max(10, rounds / 5)));
   input.wallet = wallet;
   input.rules = rules;
   input.prices = balance::GamePrices();

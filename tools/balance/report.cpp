@@ -107,7 +107,6 @@ bool RunGnuplot(const std::filesystem::path& folder, const std::string& script, 
 
 std::string PlotScript(const ReportInput& input) {
   const RoundSet& declining = input.sets[0];
-  const RoundSet& continuing = input.sets[1];
   std::ostringstream gp;
   gp << "# Draws the balance report's plots from its data files (gnuplot plots.gp).\n"
      << "set terminal pngcairo size 900,540 font 'Sans,11'\n"
@@ -116,7 +115,7 @@ std::string PlotScript(const ReportInput& input) {
   // Round lengths: the share of rounds per 5-second bin, for every set.
   gp << "set output 'round_lengths.png'\n"
      << "set title 'Round lengths (seconds of play)'\nset xlabel 'seconds'\nset ylabel 'share of rounds'\n"
-     << "set xrange [0:360]\n";
+     << "set xrange [0:600]\n";
   gp << "plot ";
   for (size_t i = 0; i < input.sets.size(); ++i) {
     const RoundSet& set = input.sets[i];
@@ -144,18 +143,27 @@ std::string PlotScript(const ReportInput& input) {
      << "     'rounds_" << declining.name << ".dat' using (bin($4 * 60 / ($1 > 1 ? $1 : 1), 1)):(1.0/"
      << declining.rounds.size() << ") smooth freq with boxes title 'tokens (become backend coins)'\n"
      << "unset xrange\n\n";
-  // Continues bought per round and what they cost.
-  gp << "set output 'continues.png'\nset multiplot layout 1,2 title 'Paid continues per round ("
-     << continuing.title << ", wallet " << input.wallet << " coins)'\n"
+  // Continues bought per round and what they cost, for every set that continues.
+  gp << "set output 'continues.png'\nset multiplot layout 1,2 title 'Paid continues per round (wallet "
+     << input.wallet << " coins; each player pays up to its own price: 1, 2, 4 ... 128)'\n"
      << "set title 'continues bought'\nset xlabel 'paid continues'\nset ylabel 'share of rounds'\n"
-     << "set boxwidth 0.7\nset xrange [-0.5:10.5]\n"
-     << "plot 'rounds_" << continuing.name << ".dat' using 5:(1.0/" << continuing.rounds.size()
-     << ") smooth freq with boxes notitle\n"
-     << "set title 'their cost'\nset xlabel 'backend coins paid'\nset logscale x 2\nset xrange [0.7:1500]\n"
-     << "set boxwidth 0.3 relative\n"
-     << "plot 'rounds_" << continuing.name << ".dat' using ($7 > 0 ? $7 : 0.8):(1.0/"
-     << continuing.rounds.size() << ") smooth freq with impulses lw 8 notitle\n"
-     << "unset logscale x\nunset xrange\nunset multiplot\nset boxwidth\n\n";
+     << "set boxwidth 0.35\nset xrange [-0.5:8.5]\nset key top left\n";
+  std::ostringstream bought, cost;
+  double shift = -0.2;
+  for (const RoundSet& set : input.sets) {
+    if (set.name.find("continue") == std::string::npos) continue;
+    const char* sep = bought.str().empty() ? "plot " : ", \\\n     ";
+    bought << sep << "'rounds_" << set.name << ".dat' using ($5 + " << shift << "):(1.0/" << set.rounds.size()
+           << ") smooth freq with boxes title '" << set.title << "'";
+    cost << sep << "'rounds_" << set.name << ".dat' using ($7 > 0 ? $7 : 0.8):(1.0/" << set.rounds.size()
+         << ") smooth freq with linespoints lw 2 pt 7 title '" << set.title << "'";
+    shift += 0.4;
+  }
+  gp << bought.str() << "\n"
+     << "set title 'their cost'\nset xlabel 'backend coins paid in the round (0 at 0.8)'\nset logscale x 2\n"
+     << "set xrange [0.7:300]\n"
+     << cost.str()
+     << "\nunset logscale x\nunset xrange\nunset multiplot\nset boxwidth\nset key top right\n\n";
   // The week.
   gp << "set output 'economy_week.png'\nset multiplot layout 1,2 title 'A player over a week ("
      << input.rules.minutesPerDay << " minutes of play a day)'\n"
@@ -205,7 +213,8 @@ std::string Summary(const ReportInput& input) {
     ads += r.continuesByAd;
   }
   md << "\n## Continues (" << continuing.title << ", a wallet of " << input.wallet
-     << " backend coins per round)\n\n"
+     << " backend coins per round; each player pays up to its own highest price, 1, 2, 4 ... 128, then "
+        "watches the one ad)\n\n"
      << "- paid continues per round: mean " << Fixed(Mean(Column(continuing, Paid)), 2) << ", 95 % "
      << Fixed(Quantile(Column(continuing, Paid), 0.95), 0) << ", most "
      << Fixed(Quantile(Column(continuing, Paid), 1), 0) << "\n- coins paid per round: mean "

@@ -87,7 +87,7 @@ RoundResult PlayRound(const RoundPlan& plan) {
     } else if (controller.timerAD) {
       // The offer: the game is frozen until it is answered.
       const int price = controller.paypreOVKtoContiune;
-      if (plan.offer == OfferPolicy::Continue && price <= wallet) {
+      if (plan.offer == OfferPolicy::Continue && price <= wallet && price <= plan.payUpTo) {
         wallet -= price;
         result.continueCost += price;
         ++result.continuesPaid;

@@ -2,7 +2,8 @@
 // settings asset) on a virtual clock, steered by the autoplay player's steering, one seed per
 // round. A tap turns the character as the full-screen tap control does. The continue offer is
 // answered here: a paying player pays the doubling price while its wallet covers it and watches
-// the one rewarded ad; the payment itself is taken as booked.
+// the one rewarded ad; the payment itself is taken as booked. People stop paying at different
+// prices: each continuing player has the highest price it will pay.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct RoundPlan {
   app::AutoplaySkill skill = app::AutoplaySkill::Human;
   OfferPolicy offer = OfferPolicy::Decline;
   int wallet = 0;               // backend coins the player may spend on continues
+  int payUpTo = 1 << 30;        // the highest price it pays for one continue
   int tokensCollectable = 100;  // what is left of the day's token allowance
   double maxSeconds = 1200;     // a round still running then is stopped and counted as such
 };
