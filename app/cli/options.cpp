@@ -39,7 +39,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   auto* seedOption =
       cli.add_option("--autoplay-seed", seed,
                      "With --autoplay: seeds the human player and the game's random numbers, so a "
-                     "run can be repeated");
+                     "run can be repeated")
+          ->check(CLI::NonNegativeNumber);
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
   auto* dataOption =

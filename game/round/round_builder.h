@@ -27,11 +27,13 @@ class RoundFeedback;
 
 struct RoundSettings {
   // Tuning (see GameValues); the defaults are the game's own.
-  GameValue speedPlayer{1.8f, 3.6f, 8, false, true};
+  // The speed keeps growing for about 90 s (1.3 to 5 by 1.5 % a second), so a round gets harder
+  // the longer it lasts, continues included.
+  GameValue speedPlayer{1.3f, 5, 1.5f, false, true};
   int setCoinAfterEnemys = 3;
-  int setpreOVKAfterEnemys = 6;  // with 3: a token about every tenth spawn, while tokens are collectable
+  int setpreOVKAfterEnemys = 4;  // with 3: a token about every seventh spawn, while tokens are collectable
   float generationStartPosition = -3;
-  FromToFloat generationShift{1.1f, 1.8f};
+  FromToFloat generationShift{1.3f, 2.0f};
   float generationDistance = 9;
   float timeToChangeScore = 0.5f;
   float timeToChangeValues = 1;
