@@ -112,32 +112,33 @@ std::string PlotScript(const ReportInput& input) {
      << "set terminal pngcairo size 900,540 font 'Sans,11'\n"
      << "set grid\nset key top right\nset style fill solid 0.5 border -1\n"
      << "bin(x, w) = w * floor(x / w) + w / 2\n\n";
-  // Round lengths: the share of rounds per 5-second bin, for every set.
+  // Round lengths: the share of rounds per 10-second bin, for every set.
   gp << "set output 'round_lengths.png'\n"
-     << "set title 'Round lengths (seconds of play)'\nset xlabel 'seconds'\nset ylabel 'share of rounds'\n"
+     << "set title 'Round lengths (seconds of play, 10 s bins; longer than 600 s counted at 600)'\nset "
+        "xlabel 'seconds'\nset ylabel 'share of rounds'\n"
      << "set xrange [0:600]\n";
   gp << "plot ";
   for (size_t i = 0; i < input.sets.size(); ++i) {
     const RoundSet& set = input.sets[i];
     gp << (i ? ", \\\n     " : "") << "'rounds_" << set.name
-       << ".dat' using (bin(($1 > 355 ? 355 : $1), 5)):(1.0/" << set.rounds.size()
+       << ".dat' using (bin(($1 > 595 ? 595 : $1), 10)):(1.0/" << set.rounds.size()
        << ") smooth freq with steps lw 2 title '" << set.title << "'";
   }
   gp << "\nunset xrange\n\n";
   // Scores.
   gp << "set output 'scores.png'\nset title 'Scores'\nset xlabel 'score'\nset ylabel 'share of rounds'\n"
-     << "set xrange [0:700]\nplot ";
+     << "set xrange [0:1200]\nplot ";
   for (size_t i = 0; i < input.sets.size(); ++i) {
     const RoundSet& set = input.sets[i];
     gp << (i ? ", \\\n     " : "") << "'rounds_" << set.name
-       << ".dat' using (bin(($2 > 690 ? 690 : $2), 10)):(1.0/" << set.rounds.size()
+       << ".dat' using (bin(($2 > 1190 ? 1190 : $2), 20)):(1.0/" << set.rounds.size()
        << ") smooth freq with steps lw 2 title '" << set.title << "'";
   }
   gp << "\nunset xrange\n\n";
   // Earnings per minute of play, per round.
   gp << "set output 'earnings_per_minute.png'\n"
      << "set title 'Coins and tokens collected per minute of play (" << declining.title << ")'\n"
-     << "set xlabel 'per minute'\nset ylabel 'share of rounds'\nset xrange [0:40]\n"
+     << "set xlabel 'per minute'\nset ylabel 'share of rounds'\nset xrange [0:15]\n"
      << "plot 'rounds_" << declining.name << ".dat' using (bin($3 * 60 / ($1 > 1 ? $1 : 1), 1)):(1.0/"
      << declining.rounds.size() << ") smooth freq with boxes title 'coins (become Exp)', \\\n"
      << "     'rounds_" << declining.name << ".dat' using (bin($4 * 60 / ($1 > 1 ? $1 : 1), 1)):(1.0/"
@@ -183,7 +184,7 @@ std::string PlotScript(const ReportInput& input) {
         "within "
      << input.rules.days << " days)'\n"
      << "set xlabel ''\nset ylabel 'day'\nset boxwidth 0.6\nset yrange [0:" << input.rules.days + 1 << "]\n"
-     << "set xtics rotate by -30\n"
+     << "set xtics rotate by -30\nset bmargin 7\n"
      << "plot 'prices.dat' using 0:4:xtic(1) with boxes notitle\n";
   return gp.str();
 }
