@@ -1,22 +1,25 @@
 // switchback: the game's entry point. Parses the command line, prepares the folders and the log,
 // builds the world and runs the loop.
-#include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/autoplay/autoplay_bot.h"
 #include "app/autoplay/autoplay_store.h"
+#include "app/cli/argument_scrub.h"
 #include "app/cli/autoplay_mode.h"
 #include "app/cli/options.h"
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
 #include "app/demo/demo_scene.h"
+#include "app/loop/answer_wait.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
+#include "app/tour/tour_guide.h"
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -25,6 +28,7 @@
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/http_client.h"
 #include "engine/http/url_policy.h"
+#include "sdk/manager/developer_keys.h"
 
 namespace {
 
@@ -46,7 +50,10 @@ int main(int argc, char** argv) {
     std::fputs(parsed.output.c_str(), parsed.outputIsError ? stderr : stdout);
     return parsed.exitCode;
   }
-  const app::AppOptions& options = *parsed.options;
+  // The arguments are copied now: a launch token among them leaves the process list at once.
+  app::ScrubTokensFromArguments(argc, argv);
+  app::AppOptions& options = *parsed.options;
+  if (options.linkFromStdin) app::TakeLinkFrom(std::cin, options);
 
   app::AppPaths paths = app::ResolvePaths(options.dataDir);
   std::string error;
@@ -85,6 +92,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Application::SetProductInfo("Switchback", SWITCHBACK_VERSION);
+  if (options.dev) OrvikSDK::DeveloperKeys::Enable(true);
   engine::log::Info("switchback {} starting ({}{})", SWITCHBACK_VERSION,
                     options.headless ? "headless" : "window", options.fast ? ", fast" : "");
   engine::log::Info("settings assets: {}", engine::Resources::Root().string());
@@ -134,6 +142,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The screen tour walks through every screen, one PNG each, and then quits.
+  std::optional<app::TourGuide> tour;
+  if (options.tour) tour.emplace(world, *services.Presentation(), *options.tour, app::TourStops());
+
   if (options.demo) {
     app::RegisterDemoScene(world);
     world.LoadSceneNow(app::kDemoSceneName);
@@ -143,18 +155,12 @@ int main(int argc, char** argv) {
   }
 
   app::LoopOptions loop{options.seconds, !options.fast, {}};
+  app::AnswerWaitBudget answerWait;
   if (options.fast) {
-    // Virtual time must not run ahead of the backend: before each frame, wait (in real time, up
-    // to a bound) for the requests in flight, so an answer costs no game time.
-    loop.beforeVirtualFrame = [] {
-      engine::HttpClient& http = engine::HttpClient::Shared();
-      auto start = std::chrono::steady_clock::now();
-      // Poll first: a request sent during the last frame has no socket to wait on until it starts.
-      http.Poll();
-      while (http.InFlight() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-        http.WaitForActivity(std::chrono::milliseconds(5));
-        http.Poll();
-      }
+    // Virtual time must not run ahead of the backend: before each frame, wait (in real time,
+    // within a bound for the whole run) for the requests in flight.
+    loop.beforeVirtualFrame = [&answerWait, &world] {
+      app::WaitForAnswers(engine::HttpClient::Shared(), answerWait, world.Time().unscaledTime);
     };
   }
   long frames = app::RunMainLoop(world, loop);

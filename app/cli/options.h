@@ -3,16 +3,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
 
+// Exit code of every command-line mistake (unknown flag, bad value, flags that need each other).
+inline constexpr int kUsageExitCode = 2;
+
 struct AppOptions {
   bool headless = false;
   bool fast = false;                      // with headless: virtual clock, frames as fast as the CPU allows
   bool demo = false;                      // the engine demo instead of the game
+  bool dev = false;                       // the development keys work (B, L, K)
   bool autoplay = false;                  // a built-in player plays rounds unattended
   std::string autoplayOffer = "decline";  // what it answers a continue offer with: decline, pay or ad
   std::string autoplayMode = "single";    // single, store or two-players (see autoplay_mode.h)
@@ -24,6 +29,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> script;      // input script played against the run
   std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (pattern with -every)
   double screenshotEvery = 0;                       // seconds between numbered screenshots
+  std::optional<std::filesystem::path> tour;        // folder for one PNG per screen (--tour)
+  bool linkFromStdin = false;                       // the launch link comes on standard input
   std::vector<std::string> urls;                    // positional arguments (a launch URL)
 };
 
@@ -35,5 +42,8 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+// --link-stdin: the first line of `in` (without its line end) becomes the first URL.
+void TakeLinkFrom(std::istream& in, AppOptions& options);
 
 }  // namespace app

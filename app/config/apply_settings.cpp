@@ -1,5 +1,6 @@
 #include "app/config/ad_settings.h"
 #include "app/config/deployment_settings.h"
+#include "app/config/room_settings.h"
 #include "app/config/skin_settings.h"
 
 #include "sdk/api/api_connection.h"
@@ -10,6 +11,7 @@ void ApplyDeploymentSettings(const DeploymentSettings& settings) {
   OrvikSDK::ApiConnection::BaseURL = settings.BaseURL;
   OrvikSDK::ApiConnection::SetSecret(settings.SigningKey);
   ApplyAdSettings(settings);
+  ApplyRoomSettings(settings);
   ApplySkinSettings(settings);
 }
 

@@ -94,6 +94,17 @@ void FramePainter::PaintSprite(const DrawCommand& c) {
   // A texture rectangle past 0..1 repeats the picture: draw each whole or partial tile it covers.
   const float u0 = c.uv.x, v0 = c.uv.y, uw = c.uv.w, vh = c.uv.h;
   if (uw <= 0 || vh <= 0) return;
+  if (c.rotationDeg != 0 && u0 >= 0 && v0 >= 0 && u0 + uw <= 1 && v0 + vh <= 1) {
+    // A turned picture (a spinner): one piece, turned about its centre.
+    SpriteDraw draw;
+    draw.texture = sprite.texture;
+    draw.source = {u0 * sprite.size.x, v0 * sprite.size.y, uw * sprite.size.x, vh * sprite.size.y};
+    draw.dest = dest;
+    draw.rotation_deg = c.rotationDeg;
+    draw.tint = tint;
+    device_.Draw(draw);
+    return;
+  }
   for (float v = std::floor(v0); v < v0 + vh; v += 1) {
     float top = std::max(v, v0), bottom = std::min(v + 1, v0 + vh);
     for (float u = std::floor(u0); u < u0 + uw; u += 1) {

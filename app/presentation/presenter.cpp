@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/art/runtime_pictures.h"
@@ -79,7 +80,6 @@ void Presenter::OnFrameStart() {
   }
   for (const SDL_Event& e : device_->RawEvents()) {
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
-      if (e.key.keysym.sym == SDLK_F12) wantF12_ = true;
       if (e.key.keysym.sym == SDLK_F11) device_->ToggleFullscreen();
     }
   }
@@ -101,7 +101,10 @@ void Presenter::Draw(bool present) {
   // spends its time on the game, not on painting pixels.
   const bool shotDue = options_.screenshotEvery > 0 && !options_.screenshot.empty() &&
                        world_.Time().unscaledTime + 1e-9 >= nextShotAt_;
-  if (options_.headless && present && !shotDue) return;
+  // F12 saves a screenshot, from the keyboard or from an input script (keys reach the input
+  // facility either way), also in a headless run.
+  if (present && Input::GetKeyDown("F12")) wantF12_ = true;
+  if (options_.headless && present && !shotDue && !wantF12_) return;
   PaintFrame();
   if (present) {
     if (shotDue) {

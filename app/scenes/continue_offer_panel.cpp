@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/currencies.h"
 #include "game/round/game_controller.h"
 #include "game/round/indicator_controller.h"
 
@@ -22,7 +23,8 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
   engine::Canvas& canvas = ui::MakeCanvas(world, "OfferCanvas", 5);
   engine::SceneObject& offer = ui::MakeStretched(canvas.Object(), "PayOrMenuPanel").Object();
   ui::MakeBackdrop(offer, "Backdrop");
-  engine::Image& panel = ui::MakePanel(offer, "Panel", {460, 620}, ui::PanelStyle::Light);
+  // Below the HUD's balance pills, so no HUD number peeks out past the card's corners.
+  engine::Image& panel = ui::MakePanel(offer, "Panel", {460, 600}, ui::PanelStyle::Light, {0, 30});
   engine::SceneObject& p = panel.Object();
   ui::MakeLabel(p, "Title", "Continue?", {0, -245}, {400, 60}, ui::kTitleSize, ui::PanelStyle::Light).bold =
       true;
@@ -33,13 +35,13 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
   timer.bold = true;
 
   auto& question = ui::MakeLabel(p, "QuestionText", "", {25, -40}, {160, 44}, 30, ui::PanelStyle::Light);
-  ui::MakeIcon(p, "QuestionToken", "token", {-75, -40}, {40, 40});
+  ui::MakeIcon(p, "QuestionToken", game::currency::kGemIcon, {-75, -40}, {40, 40});
 
   // Pay: the price on the button with the token it costs.
   engine::Button& pay = ui::MakeButton(p, "ButtonPay", "", {0, 45}, {320, 84});
   pay.onClick.AddListener([&controller] { controller.UserWantstoPay(); });
   ui::MakeLabel(pay.Object(), "Caption", "Pay", {-45, -4}, {140, 60}, 32, ui::PanelStyle::Light).bold = true;
-  ui::MakeIcon(pay.Object(), "Token", "token", {45, -4}, {44, 44});
+  ui::MakeIcon(pay.Object(), "Token", game::currency::kGemIcon, {45, -4}, {44, 44});
   auto& price =
       ui::MakeLabel(pay.Object(), "PayValueText", "", {95, -4}, {70, 60}, 34, ui::PanelStyle::Light);
   price.bold = true;
@@ -68,12 +70,14 @@ void AddHudBalances(engine::SceneObject& hud, game::GameController& controller) 
   using round_ui::Box;
   auto& expPill = round_ui::Image(hud, "ExpPill", {{1, 0}, {1, 0}, {-88, 130}, {140, 48}}, "hud_pill",
                                   engine::Color::White(), true);
-  round_ui::Image(expPill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}}, "icon_star");
+  round_ui::Image(expPill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}},
+                  game::currency::kExpIcon);
   auto& expText =
       round_ui::Label(expPill.Object(), "TextCoin", {{0, 0}, {1, 1}, {16, 0}, {-32, 0}}, "0", 24, kGold);
   auto& balancePill = round_ui::Image(hud, "BalancePill", {{1, 0}, {1, 0}, {-88, 186}, {140, 48}}, "hud_pill",
                                       engine::Color::White(), true);
-  round_ui::Image(balancePill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}}, "token");
+  round_ui::Image(balancePill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}},
+                  game::currency::kGemIcon);
   auto& balanceText = round_ui::Label(balancePill.Object(), "TextpreOVK", {{0, 0}, {1, 1}, {16, 0}, {-32, 0}},
                                       "-", 24, kPink);
   auto& indicators = hud.AddComponent<game::IndicatorController>();

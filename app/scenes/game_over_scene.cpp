@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/currencies.h"
 #include "game/round/ads_manager.h"
 #include "game/round/indicator_controller.h"
 #include "game/round/round_rewards.h"
@@ -19,6 +20,7 @@ namespace {
 
 using engine::SceneObject;
 using ui::PanelStyle;
+namespace currency = game::currency;
 
 constexpr engine::Color kGold{1, 0.86f, 0.35f, 1};
 constexpr engine::Color kPink{1, 0.6f, 0.85f, 1};
@@ -40,8 +42,8 @@ engine::Text& IconValue(SceneObject& parent, const char* name, const char* icon,
 }
 
 // A small shop button: caption above, price below.
-engine::Button& ShopButton(SceneObject& parent, const char* name, const char* icon, const char* caption,
-                           const char* price, engine::Vec2 position) {
+engine::Button& ShopButton(SceneObject& parent, const char* name, const char* icon,
+                           const std::string& caption, const std::string& price, engine::Vec2 position) {
   engine::Button& button = ui::MakeButton(parent, name, "", position, {116, 108}, ui::ButtonStyle::Secondary);
   ui::MakeIcon(button.Object(), "Icon", icon, {0, -26}, {40, 40});
   ui::MakeLabel(button.Object(), "Caption", caption, {0, 10}, {112, 26}, 20, PanelStyle::Light).bold = true;
@@ -63,8 +65,8 @@ void BuildGameOverScene(engine::World& world) {
   auto& indicators = screen.AddComponent<game::IndicatorController>();
 
   // Balances across the top: Exp and the backend coins.
-  indicators.textCoin = &IconValue(screen, "ExpBalance", "icon_star", {-120, -420}, kGold);
-  engine::Text& balance = IconValue(screen, "CoinBalance", "token", {120, -420}, kPink);
+  indicators.textCoin = &IconValue(screen, "ExpBalance", currency::kExpIcon, {-120, -420}, kGold);
+  engine::Text& balance = IconValue(screen, "CoinBalance", currency::kGemIcon, {120, -420}, kPink);
   balance.text = "-";  // until the backend answers
   indicators.textpreOVK = &balance;
   auto& xpError = ui::MakeIcon(screen, "XPIndicatorError", "icon_cross", {-215, -420}, {36, 36});
@@ -84,8 +86,8 @@ void BuildGameOverScene(engine::World& world) {
   indicators.textScoreResultBest = &best;
 
   ui::MakeLabel(p, "RoundCaption", "This round", {0, 5}, {300, 30}, 22).color = ui::kTextMuted;
-  indicators.textCoinLastRound = &IconValue(p, "CoinsLastRound", "coin", {-95, 55}, kGold);
-  indicators.textpreOVKLastRound = &IconValue(p, "TokensLastRound", "token", {95, 55}, kPink);
+  indicators.textCoinLastRound = &IconValue(p, "CoinsLastRound", currency::kRoundCoinIcon, {-95, 55}, kGold);
+  indicators.textpreOVKLastRound = &IconValue(p, "TokensLastRound", currency::kGemIcon, {95, 55}, kPink);
 
   auto& rewards = screen.AddComponent<game::RewardsGo>();
   rewards.indicatorController = &indicators;
@@ -109,18 +111,23 @@ void BuildGameOverScene(engine::World& world) {
 
   // The shop: Exp for backend coins, energy and boosters for Exp.
   engine::Ref<game::IndicatorController> shop(indicators);
-  ShopButton(screen, "ButtonExchange", "icon_star", "+100 XP", "10 coins", {-189, 395})
+  ShopButton(screen, "ButtonExchange", currency::kExpIcon, "+" + currency::ExpText(indicators.amountOfXP),
+             currency::GemText(static_cast<long long>(indicators.amountOfOVK)), {-189, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->ExchangeToExp();
       });
-  ShopButton(screen, "ButtonBuyEnergy", "icon_energy", "Energy", "10 XP", {-63, 395})
+  ShopButton(screen, "ButtonBuyEnergy", "icon_energy", "Energy", currency::ExpText(indicators.valueLive),
+             {-63, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->BuyLives(1);
       });
-  ShopButton(screen, "ButtonBuyClone", "icon_clone", "Clone", "50 XP", {63, 395}).onClick.AddListener([shop] {
-    if (shop) shop->BuyBuffClone(1);
-  });
-  ShopButton(screen, "ButtonBuyDestroy", "icon_destroy", "Destroy", "75 XP", {189, 395})
+  ShopButton(screen, "ButtonBuyClone", "icon_clone", "Clone", currency::ExpText(indicators.valueClone),
+             {63, 395})
+      .onClick.AddListener([shop] {
+        if (shop) shop->BuyBuffClone(1);
+      });
+  ShopButton(screen, "ButtonBuyDestroy", "icon_destroy", "Destroy",
+             currency::ExpText(indicators.valueDestroy), {189, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->BuyBuffDestroy(1);
       });

@@ -2,6 +2,7 @@
 
 #include "app/scenes/continue_offer_panel.h"
 #include "app/scenes/round_feedback_adapter.h"
+#include "app/scenes/round_keys.h"
 #include "app/scenes/round_labels.h"
 #include "app/scenes/round_ui.h"
 #include "app/scenes/shell_services.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/currencies.h"
 #include "game/round/ads_manager.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/camera_background.h"
@@ -99,12 +101,14 @@ void BuildGameScene(engine::World& world) {
       round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
   auto& coinPill = round_ui::Image(hud, "CoinPill", {{0, 0}, {0, 0}, {88, 58}, {140, 52}}, "hud_pill",
                                    engine::Color::White(), true);
-  round_ui::Image(coinPill.Object(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}}, "coin");
+  round_ui::Image(coinPill.Object(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}},
+                  game::currency::kRoundCoinIcon);
   auto& coinText =
       round_ui::Label(coinPill.Object(), "CoinText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26, kGold);
   auto& tokenPill = round_ui::Image(hud, "TokenPill", {{0, 0}, {0, 0}, {88, 118}, {140, 52}}, "hud_pill",
                                     engine::Color::White(), true);
-  round_ui::Image(tokenPill.Object(), "TokenIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}}, "token");
+  round_ui::Image(tokenPill.Object(), "TokenIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}},
+                  game::currency::kGemIcon);
   auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0",
                                     26, {1, 0.6f, 0.85f, 1});
   auto& labels = hud.AddComponent<RoundLabels>();
@@ -159,7 +163,7 @@ void BuildGameScene(engine::World& world) {
   engine::SceneObject& pauseScreen = ui::MakeStretched(pauseCanvas.Object(), "PauseScreen").Object();
   ui::MakeBackdrop(pauseScreen, "Backdrop");
   engine::Image& pausePanel = ui::MakePanel(pauseScreen, "Panel", {420, 420});
-  ui::MakeLabel(pausePanel.Object(), "Title", "Paused", {0, -130}, {380, 70}, 48);
+  ui::MakeLabel(pausePanel.Object(), "Title", "Paused", {0, -130}, {380, 70}, 48).bold = true;
   ui::MakeIcon(pausePanel.Object(), "Icon", "icon_pause", {0, -50}, {64, 64});
   ui::MakeButton(pausePanel.Object(), "ButtonResume", "Resume", {0, 50}, {280, 80})
       .onClick.AddListener([&pause] { pause.PauseEnd(); });
@@ -170,6 +174,10 @@ void BuildGameScene(engine::World& world) {
       });
   pauseCanvas.Object().SetActive(false);
   pause.canvasPause = &pauseCanvas.Object();
+  auto& keys = controller.Object().AddComponent<RoundKeys>();
+  keys.controller = &controller;
+  keys.pause = &pause;
+  keys.player = &player;
 }
 
 }  // namespace app

@@ -13,11 +13,11 @@ void BuildLoaderScene(engine::World& world) {
   engine::Canvas& canvas = ui::MakeCanvas(world, "LoaderCanvas");
   engine::SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -220}, {200, 200});
-  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -80}, {480, 70}, 56).bold = true;
-  auto& spinner = ui::MakeIcon(screen, "Spinner", "spinner", {0, 120}, {88, 88});
+  ui::MakeGameHeader(screen);
+  // The spinner and its line where the sign-in screen has them.
+  auto& spinner = ui::MakeIcon(screen, "Spinner", "spinner", {0, 60}, {96, 96});
   spinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
-  ui::MakeLabel(screen, "Message", "Loading your progress...", {0, 220}, {440, 50}, ui::kCaptionSize);
+  ui::MakeLabel(screen, "Message", "Loading your progress...", {0, 160}, {440, 50}, ui::kCaptionSize);
 
   world.CreateObject("Loader").AddComponent<Loader>().MainScene = SceneNames::MenuScene;
 }

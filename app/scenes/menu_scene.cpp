@@ -6,6 +6,7 @@
 #include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
+#include "game/common/currencies.h"
 #include "game/data/energy.h"
 #include "game/data/lives_manager.h"
 #include "game/data/time_manager.h"
@@ -60,8 +61,8 @@ engine::Text& MakeBalance(SceneObject& parent, const char* name, const char* ico
 void AddBalances(engine::World& world, SceneObject& screen) {
   // The same indicators as the round's screens: Exp and the backend coin balance.
   auto& balances = world.CreateObject("IndicatorController").AddComponent<game::IndicatorController>();
-  balances.textCoin = &MakeBalance(screen, "ExpBalance", "coin", {-125, -420});
-  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", "token", {125, -420});
+  balances.textCoin = &MakeBalance(screen, "ExpBalance", game::currency::kExpIcon, {-125, -420});
+  balances.textpreOVK = &MakeBalance(screen, "CoinBalance", game::currency::kGemIcon, {125, -420});
 }
 
 void AddEnergy(engine::World& world, SceneObject& screen) {
@@ -86,10 +87,13 @@ void AddLives(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 125});
   SceneObject& card = *screen.FindChild("LivesCard");
   ui::MakeIcon(card, "Icon", "icon_heart", {-170, -10}, {60, 60});
-  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -18}, {180, 48}, ui::kCaptionSize,
-                              PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+  ui::MakeLabel(card, "Caption", "Lives", {-40, -36}, {180, 28}, ui::kBodySize, PanelStyle::Dark,
+                engine::TextAnchor::MiddleLeft)
+      .color = ui::kTextMuted;
+  auto& count = ui::MakeLabel(card, "LivesText", "", {-40, -4}, {180, 40}, ui::kCaptionSize, PanelStyle::Dark,
+                              engine::TextAnchor::MiddleLeft);
   count.bold = true;
-  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -18}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
+  auto& timer = ui::MakeLabel(card, "TimerText", "", {130, -8}, {150, 44}, ui::kBodySize, PanelStyle::Dark,
                               engine::TextAnchor::MiddleRight);
   auto& lives = world.CreateObject("LivesManager").AddComponent<LivesManager>();
   lives.CurrrentLivesText = count;
@@ -118,9 +122,11 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   shop.xpError = error.Object();
   error.Object().SetActive(false);
   engine::Ref<EnergyMarketplace> ref(shop);
-  ui::MakeButton(card, "ButtonBuy", "+1 energy  50 Exp", {0, 110}, {340, 84}).onClick.AddListener([ref] {
-    if (auto* target = ref.Get()) target->Buy();
-  });
+  ui::MakeButton(card, "ButtonBuy", "+1 energy  " + game::currency::ExpText(shop.valueLive), {0, 110},
+                 {340, 84})
+      .onClick.AddListener([ref] {
+        if (auto* target = ref.Get()) target->Buy();
+      });
   ui::MakeButton(card, "ButtonClose", "Not now", {0, 195}, {240, 64}, ui::ButtonStyle::Secondary)
       .onClick.AddListener([ref] {
         if (auto* target = ref.Get()) target->Close();
@@ -144,13 +150,15 @@ void BuildMenuScene(engine::World& world) {
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
   AddBalances(world, screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {150, 150});
-  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
+  ui::MakeGameHeader(screen);
   AddEnergy(world, screen);
   AddLives(world, screen);
 
   engine::Ref<ScenesController> scenes(controller);
-  ui::MakeButton(screen, "ButtonStart", "Play", {0, 262}, {320, 96}).onClick.AddListener([scenes] {
+  engine::Button& play = ui::MakeButton(screen, "ButtonStart", "Play", {0, 262}, {320, 96});
+  // Once pressed it stays pressed-looking (not see-through) until the round opens.
+  play.colors.disabledColor = play.colors.pressedColor;
+  play.onClick.AddListener([scenes] {
     if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance.Get()) sounds->PlaySoundButtonClick();
     if (auto* target = scenes.Get()) target->PlayGame();
   });

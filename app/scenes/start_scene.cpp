@@ -4,6 +4,7 @@
 #include "app/scenes/ui_kit.h"
 #include "engine/core/application.h"
 #include "engine/device/device_services.h"
+#include "engine/ui/text.h"
 #include "sdk/login/process_deep_link_mngr.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/manager/transform_rotater.h"
@@ -52,8 +53,7 @@ void AddLoginScreen(engine::World& world) {
   engine::Canvas& canvas = ui::MakeCanvas(world, "LoginCanvas");
   SceneObject& screen = canvas.Object();
   ui::MakeScreenBackground(screen);
-  ui::MakeIcon(screen, "Logo", "logo", {0, -300}, {220, 220});
-  ui::MakeLabel(screen, "GameTitle", "Switchback", {0, -160}, {480, 70}, 56).bold = true;
+  ui::MakeGameHeader(screen);
   ui::MakeLabel(screen, "Version", "v" + engine::Application::Version(), {0, 440}, {300, 36}, 20).color =
       ui::kTextMuted;
 
@@ -64,9 +64,17 @@ void AddLoginScreen(engine::World& world) {
 
   SceneObject& download = MessagePanel(
       screen, "DownloadPanel", "token", "Get the launcher",
-      "Switchback opens from the launcher, where your coins and progress are kept. Install it to play.");
+      "Switchback opens from the launcher, where your gems and progress are kept. Install it to play.");
   SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
                                       "Start Switchback from the launcher so it can sign you in.");
+  // The player is signed in with the launcher, but the game service does not answer: say so, and
+  // show that the game keeps trying.
+  SceneObject& serviceDown = MessagePanel(
+      screen, "ServiceDownPanel", "icon_cross", "Can't reach the service",
+      "The Switchback service is not answering right now. The game keeps trying and signs you in "
+      "as soon as it is back.");
+  auto& retrySpinner = ui::MakeIcon(*serviceDown.FindChild("Card"), "Spinner", "spinner", {0, 175}, {64, 64});
+  retrySpinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
 
   // Coming back to the first scene: the login that survived takes the new panels and runs again.
   OrvikSDK::ProcessDeepLinkMngr* running = OrvikSDK::ProcessDeepLinkMngr::Instance();
@@ -76,6 +84,7 @@ void AddLoginScreen(engine::World& world) {
   login.InitPanel = init;
   login.DownloadPanel = download;
   login.ConnectWithOrvikPanel = connect;
+  login.ServiceDownPanel = serviceDown;
 
   auto ref = engine::Ref<OrvikSDK::ProcessDeepLinkMngr>(login);
   ui::MakeButton(*download.FindChild("Card"), "DownloadButton", "Install the launcher", {0, 190}, {400, 84})
@@ -89,6 +98,7 @@ void AddLoginScreen(engine::World& world) {
   // Nothing shows until the login decides (it runs when the scene is live).
   download.SetActive(false);
   connect.SetActive(false);
+  serviceDown.SetActive(false);
   if (running) running->onDeepLinkActivated(engine::DeviceServices::Current().LaunchUrl());
 }
 

@@ -37,6 +37,11 @@ engine::Image& MakeBackdrop(engine::SceneObject& parent, std::string name, engin
   return image;
 }
 
+void MakeGameHeader(engine::SceneObject& screen) {
+  MakeIcon(screen, "Logo", "logo", {0, -300}, {150, 150});
+  MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
+}
+
 engine::Image& MakeScreenBackground(engine::SceneObject& parent) {
   engine::Image& far = MakeBackdrop(parent, "Background", engine::Color::White());
   far.sprite = "background_far";

@@ -48,6 +48,9 @@ engine::RectTransform& MakeStretched(engine::SceneObject& parent, std::string na
 engine::Image& MakeBackdrop(engine::SceneObject& parent, std::string name, engine::Color color = kBackdrop);
 // The screens' night-sky background: the far and near layers of the round's sky, full screen.
 engine::Image& MakeScreenBackground(engine::SceneObject& parent);
+// The game's logo and name at the top of the sign-in, loader and menu screens: the same place on
+// each, so nothing jumps when one screen follows the other.
+void MakeGameHeader(engine::SceneObject& screen);
 
 // A sliced panel ("panel" dark, "popup" light) centred at `position`.
 engine::Image& MakePanel(engine::SceneObject& parent, std::string name, engine::Vec2 size,

@@ -42,8 +42,9 @@ std::filesystem::path DeepLinkSocketFor(const AppPaths& paths) {
 
 AppServices::AppServices(engine::World& world, const AppPaths& paths, const std::string& launchUrl,
                          bool headless, bool backendOnThisMachine)
-    : world_(world), physics_(world) {
+    : world_(world), physics_(world), rooms_(&world) {
   prefs_.Open(paths.PrefsFile());
+  rooms_.SetAccessTokenSource([this] { return prefs_.GetProtectedString("access_token"); });
   engine::Prefs::Use(&prefs_);
   device_ = std::make_unique<engine::DesktopDevice>(DeviceOptions(paths, launchUrl, backendOnThisMachine));
   engine::DeviceServices::Use(device_.get());
@@ -63,6 +64,7 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
     prefs_.Tick(world_.Time().unscaledDeltaTime);
     device_->Poll();
     engine::HttpClient::Shared().Poll();  // HTTP completions run here, on the main thread
+    rooms_.Poll();                        // so do room callbacks, remote calls and network objects
   });
   pauseHook_ = world_.AddAppPauseHook([this](bool paused) {
     if (paused) Flush();

@@ -1,6 +1,6 @@
 // The platform services one run of the game owns (preferences store, device services, the HTTP
-// client's completions, audio and the presentation), wired into the world's frame and pause
-// events.
+// client's completions, the room service client, audio and the presentation), wired into the world's frame
+// and pause events.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/sdl_haptics.h"
 #include "engine/input/input_script_player.h"
+#include "engine/net/room_client.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -35,6 +36,7 @@ class AppServices {
   engine::DesktopDevice& Device() { return *device_; }
   engine::PhysicsWorld2D& Physics() { return physics_; }
   engine::AudioDevice& Audio() { return *audio_; }
+  engine::net::RoomClient& Rooms() { return rooms_; }
 
   // Opens the window (or offscreen frame), the art and the UI. False with `error` when no window
   // can be opened.
@@ -51,6 +53,7 @@ class AppServices {
   engine::World& world_;
   engine::PhysicsWorld2D physics_;
   engine::PrefsStore prefs_;
+  engine::net::RoomClient rooms_;  // the room service client of this world
   std::unique_ptr<engine::DesktopDevice> device_;
   std::unique_ptr<engine::AudioDevice> audio_;
   std::unique_ptr<engine::SdlHaptics> haptics_;

@@ -22,7 +22,12 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options) : options_(std::move(
 DesktopDevice::~DesktopDevice() = default;
 
 void DesktopDevice::Poll() {
-  channel_.Poll([this](const std::string& url) { DeliverDeepLink(url); });
+  channel_.Poll([this](const std::string& url) {
+    // The latest link handed over is the one the app now counts as opened with: the login that
+    // runs again after a pause reads it.
+    options_.launchUrl = url;
+    DeliverDeepLink(url);
+  });
 }
 
 LaunchQuery DesktopDevice::QueryLaunchable(const std::string& packageId) {

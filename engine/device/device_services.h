@@ -21,10 +21,11 @@ class DeviceServices {
  public:
   virtual ~DeviceServices() = default;
 
-  // The link the app was opened with ("" when none).
+  // The current launch URL: the link the app was opened with, or the latest link handed over
+  // while it runs ("" when none).
   virtual std::string LaunchUrl() const = 0;
   // Links that arrive while the app runs (a second start with a link hands it over). Delivered on
-  // the main thread from Poll().
+  // the main thread from Poll(), after the link has become the current launch URL.
   void SetDeepLinkHandler(std::function<void(const std::string& url)> handler) {
     deepLink_ = std::move(handler);
   }

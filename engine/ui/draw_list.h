@@ -57,6 +57,7 @@ struct DrawCommand {
   float fillAmount = 1;               // 0..1, Filled only
   bool preserveAspect = false;        // fit the sprite's own aspect inside dest, centred
   float pixelScale = 1;               // screen pixels per canvas unit
+  float rotationDeg = 0;              // clockwise about dest's centre (Sprite; others only move)
   std::string_view text;              // Text only
   DrawTextStyle textStyle;            // Text only
   const Component* source = nullptr;  // the component that produced it

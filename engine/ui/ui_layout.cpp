@@ -7,26 +7,30 @@
 namespace engine {
 
 UiFrame ScreenFrame() {
-  return {{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, {}};
+  return {{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, {}, {}};
 }
 
 UiFrame CanvasFrame(const Canvas& canvas) {
   float s = canvas.ScaleFactor();
   return {{0, 0, static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s},
-          {{s, s}, {0, 0}}};
+          {{s, s}, {0, 0}},
+          {}};
 }
 
 UiFrame ChildFrame(const UiFrame& parent, const SceneObject& child, const RectTransform* rect) {
   UiFrame frame;
   frame.local = rect ? rect->LayoutIn(parent.local) : parent.local;
   Vec3 scale = child.transform.LocalScale();
-  if (scale.x == 1 && scale.y == 1) {
+  Vec2 pivot = rect ? rect->pivot : Vec2{0.5f, 0.5f};
+  Vec2 about{frame.local.x + frame.local.w * pivot.x, frame.local.y + frame.local.h * pivot.y};
+  if (scale.x == 1 && scale.y == 1)
     frame.map = parent.map;
-  } else {
-    Vec2 pivot = rect ? rect->pivot : Vec2{0.5f, 0.5f};
-    Vec2 about{frame.local.x + frame.local.w * pivot.x, frame.local.y + frame.local.h * pivot.y};
+  else
     frame.map = parent.map.ScaledAbout(about, {scale.x, scale.y});
-  }
+  frame.turn = parent.turn;
+  // A turn about +z is counter-clockwise as seen on the screen; the UI's turns are clockwise.
+  if (const float z = child.transform.LocalEulerZ(); z != 0)
+    frame.turn = parent.turn.TurnedAbout(frame.map.Apply(about), -z);
   return frame;
 }
 

@@ -16,6 +16,7 @@ class RectTransform;
 struct UiFrame {
   UiRect local;
   UiMap map;
+  UiTurn turn;  // the element's rotation and its parents', applied after `map`
 };
 
 inline UiRect ScreenRectOf(const UiFrame& frame) {

@@ -2,6 +2,8 @@
 // x to the right, y DOWN, (x, y) the top-left corner.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -17,8 +19,8 @@ struct UiRect {
   constexpr bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
 };
 
-// Scale then offset, per axis: how an element's layout space maps onto the screen. The UI honours
-// scale but not rotation, so this is all a rectangle ever needs.
+// Scale then offset, per axis: how an element's layout space maps onto the screen, before any
+// turn (UiTurn) of the element or its parents.
 struct UiMap {
   Vec2 scale{1, 1};
   Vec2 offset{0, 0};
@@ -34,6 +36,30 @@ struct UiMap {
     UiMap inner{s, {about.x - about.x * s.x, about.y - about.y * s.y}};
     return {{scale.x * inner.scale.x, scale.y * inner.scale.y},
             {scale.x * inner.offset.x + offset.x, scale.y * inner.offset.y + offset.y}};
+  }
+};
+
+// A turn of the screen about its origin followed by a shift: how a rotated element, and everything
+// under it, is carried after the axis-aligned layout. Degrees are clockwise on the screen (y down).
+struct UiTurn {
+  float degrees = 0;
+  Vec2 shift{0, 0};
+
+  constexpr bool IsIdentity() const { return degrees == 0 && shift.x == 0 && shift.y == 0; }
+  static Vec2 Rotate(Vec2 p, float degrees) {
+    const float r = degrees * 3.14159265358979f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+  }
+  Vec2 Apply(Vec2 p) const {
+    const Vec2 turned = Rotate(p, degrees);
+    return {turned.x + shift.x, turned.y + shift.y};
+  }
+  // This turn after a further turn of `more` degrees about `pivot` (a screen point before this
+  // turn): p -> this(R(more)(p - pivot) + pivot).
+  UiTurn TurnedAbout(Vec2 pivot, float more) const {
+    const Vec2 once = Rotate(pivot, degrees), both = Rotate(pivot, degrees + more);
+    return {degrees + more, {shift.x + once.x - both.x, shift.y + once.y - both.y}};
   }
 };
 

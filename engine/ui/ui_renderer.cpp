@@ -20,7 +20,18 @@ void UiRenderer::Collect(World& world, DrawList& out) {
       const UiTree::Node& node = nodes[static_cast<size_t>(i)];
       if (!node.graphic || !tree_.Visible(i) || !node.graphic->Enabled()) continue;
       const UiFrame& frame = tree_.Frame(i);
+      const size_t first = out.commands.size();
       node.graphic->Emit(ScreenRectOf(frame), frame.map.scale.y, out);
+      if (frame.turn.IsIdentity()) continue;
+      // A turned element: each piece's centre goes where the turn takes it, and the piece turns.
+      for (size_t k = first; k < out.commands.size(); ++k) {
+        DrawCommand& command = out.commands[k];
+        const Vec2 centre = command.dest.Center();
+        const Vec2 moved = frame.turn.Apply(centre);
+        command.dest.x += moved.x - centre.x;
+        command.dest.y += moved.y - centre.y;
+        command.rotationDeg += frame.turn.degrees;
+      }
     }
   }
 }

@@ -41,7 +41,8 @@ void DataManager::MarkChanged() {
 }
 
 void DataManager::LoadData() {
-  if (isDirty || isLoading) return;
+  // Unsaved changes suspend refreshes, except before the first load: those changes wait for it.
+  if ((isDirty && loadedOnce_) || isLoading) return;
   LoadData([] {});
 }
 
@@ -59,6 +60,7 @@ void DataManager::LoadData(std::function<void()> action) {
                                                  }
                                                  manager->ApplyLoaded(answer);
                                                  manager->isLoaded = true;
+                                                 manager->loadedOnce_ = true;
                                                  if (action) action();
                                                  manager->OnLoadedData.Invoke();
                                                  engine::log::Info("LoadDataOnline");
@@ -66,9 +68,33 @@ void DataManager::LoadData(std::function<void()> action) {
                                                });
 }
 
+std::optional<JsonValue> DataManager::GetDataJson(std::string_view Key) {
+  LoadData();
+  const std::optional<std::string> text = data->GetDataText(Key);
+  if (!text) return std::nullopt;
+  JsonValue json;
+  std::string error;
+  if (!records::ParseJsonText(*text, json, error, records::DeepValues::Cut)) return std::nullopt;
+  return json;
+}
+
+void DataManager::KeepStoredDocument(const std::string& why) {
+  if (!keepStored_)
+    engine::log::Warning(
+        "The stored game data is kept on the backend untouched ({}); this session plays on a "
+        "local copy that is not saved over it",
+        why);
+  keepStored_ = true;
+}
+
 void DataManager::ApplyLoaded(const UserResponse& answer) {
-  // A change made while this load was outstanding is newer than what the backend sent: keep it.
-  if (isDirty) return;
+  // A change made since the last load is newer than what the backend sent: keep it. Before the
+  // first load there is nothing to keep: what is held was made without the backend's progress,
+  // and GameDataManager merges the changes made meanwhile into the record that arrives.
+  if (isDirty && loadedOnce_) return;
+  isDirty = false;
+  keepStored_ = false;
+  toldWithheld_ = false;
   const Game* entry = nullptr;
   if (answer.user) {
     for (const Game& game : answer.user->games) {
@@ -78,14 +104,18 @@ void DataManager::ApplyLoaded(const UserResponse& answer) {
       }
     }
   }
-  std::string error;
-  std::optional<GameData> loaded;
-  if (entry != nullptr) loaded = GameData::FromJson(entry->config, &error);
-  if (entry == nullptr || !error.empty()) {
-    if (!error.empty()) engine::log::Warning("The stored game data is unreadable: {}", error);
+  if (entry == nullptr) {
+    // Really no record: this game's entry is made by the next save tick.
     data = std::make_unique<GameData>();
     engine::log::Info("SaveData");
     MarkChanged();
+    return;
+  }
+  std::string error;
+  std::optional<GameData> loaded = GameData::FromJson(entry->config, &error);
+  if (!error.empty()) {
+    data = std::make_unique<GameData>();
+    KeepStoredDocument("the document is unreadable: " + error);
     return;
   }
   // A stored null is an empty store, and nothing to save.
@@ -94,6 +124,12 @@ void DataManager::ApplyLoaded(const UserResponse& answer) {
 
 void DataManager::SaveData() {
   if (!isDirty) return;
+  if (!loadedOnce_) return;  // held until the first load has answered
+  if (keepStored_) {
+    if (!toldWithheld_) engine::log::Info("SaveData withheld: the stored game data is kept as it is");
+    toldWithheld_ = true;
+    return;
+  }
   JoinGame join;
   join.coin = 0;
   join.config = data->ToJson();

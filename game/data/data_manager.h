@@ -6,12 +6,20 @@
 // A save that the backend does not acknowledge leaves the data dirty, so the same change is sent
 // again every second (and background loads stay suspended) until the backend takes it: a change
 // made while the backend is away is never replaced by the backend's older copy.
+//
+// The player's progress is never replaced by something the game did not read whole:
+// - nothing is sent before the first load has answered (a document made before it knows nothing of
+//   the backend's progress; GameDataManager merges changes made meanwhile into what arrives);
+// - a stored document (or record in it) that cannot be read whole is kept on the backend as it is:
+//   the session plays on what could be read, or on a fresh local record, and saves are withheld
+//   (logged) until a load brings a readable document.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/event.h"
@@ -35,6 +43,8 @@ class DataManager : public Singleton<DataManager> {
     LoadData();
     return data->GetData<T>(Key);
   }
+  // As GetData, as a JSON tree (nothing when the key is absent; a stored null is a JSON null).
+  std::optional<JsonValue> GetDataJson(std::string_view Key);
   template <class T>
   void SaveData(std::string_view Key, std::shared_ptr<T> Value) {
     data->UpdateData(Key, std::move(Value));
@@ -51,6 +61,13 @@ class DataManager : public Singleton<DataManager> {
   // Saves sent so far (answered or not). For tests and diagnostics.
   std::uint64_t SavesSent() const { return savesSent_; }
 
+  // A load has succeeded at least once in this run.
+  bool HasLoadedOnce() const { return loadedOnce_; }
+  // The stored document cannot be read whole (`why` is logged): keep it on the backend untouched,
+  // so no save is sent until a later load brings a readable one.
+  void KeepStoredDocument(const std::string& why);
+  bool IsStoredDocumentKept() const { return keepStored_; }
+
   void OnCreate() override;
   void OnActivate() override;
   void OnDeactivate() override;
@@ -61,4 +78,7 @@ class DataManager : public Singleton<DataManager> {
 
   std::uint64_t changeVersion_ = 0;  // bumped by every change
   std::uint64_t savesSent_ = 0;
+  bool loadedOnce_ = false;
+  bool keepStored_ = false;
+  bool toldWithheld_ = false;  // the withheld save was logged once for this document
 };

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr double kSliderFractionSeconds = 180;
+// The bar shows the count, plus how far the next point has come: never a whole point more, so
+// 4 of 5 with a point on its way still reads as less than full.
+constexpr double kMostOfAPoint = 0.95;
 
 std::string ConfigText(std::string_view key) {
   auto entry = GameDataManager::Instance()->GetGameConfig<std::string>(key, std::string());
@@ -144,11 +146,13 @@ void Energy::UpdateEnergy() {
 void Energy::UpdateEnergyTimer() {
   if (currentEnergy < maxEnergy) {
     const auto span = nextEnergyTime - currentTime;
-    if (auto* label = timerText.Get()) label->text = CountdownText(span, 2, 1);
+    // Minutes and two-digit seconds: 8 min 5 s reads "08:05".
+    if (auto* label = timerText.Get()) label->text = CountdownText(span, 2, 2);
     if (auto* slider = LifeCountBackground.Get(); slider != nullptr && !makeIt) {
+      const double period = std::max<double>(restoreDuration, 1);
       const double fraction =
-          (kSliderFractionSeconds - static_cast<double>(span.count())) / kSliderFractionSeconds;
-      slider->SetValue(static_cast<float>(fraction + currentEnergy));
+          std::clamp((period - static_cast<double>(span.count())) / period, 0.0, kMostOfAPoint);
+      slider->SetValue(static_cast<float>(currentEnergy + fraction));
     }
     return;
   }

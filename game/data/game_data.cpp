@@ -43,6 +43,7 @@ std::optional<GameData> GameData::FromJson(const JsonValue& document, std::strin
   const auto collection = document.find("Collection");
   if (collection == document.end() || collection->is_null()) return data;
   if (!collection->is_object()) return fail("Collection is not an object");
+  if (records::ContainsCutValue(*collection)) return fail("it is nested too deep to read");
   for (const auto& [name, value] : collection->items())
     data.Collection.emplace_back(name, StoredValue(value));
   return data;

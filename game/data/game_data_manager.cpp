@@ -40,13 +40,42 @@ void GameDataManager::OnDeactivate() {
 
 void GameDataManager::Load() {
   isLoaded = true;
-  std::optional<PlayerData> stored = DataManager::Instance()->GetData<PlayerData>(ServerDataKeys::PlayerData);
-  if (stored) {
-    playerData = std::make_shared<PlayerData>(std::move(*stored));
-    return;
+  DataManager& store = *DataManager::Instance();
+  const std::optional<JsonValue> stored = store.GetDataJson(ServerDataKeys::PlayerData);
+  std::optional<PlayerData> record;
+  std::vector<std::string> problems;
+  if (stored && !stored->is_null()) {
+    record = PlayerData::Read(*stored, problems);
+    if (!problems.empty()) {
+      std::string why;
+      for (const std::string& problem : problems)
+        why += (why.empty() ? "" : "; ") + problem;
+      store.KeepStoredDocument(why);
+    }
   }
-  playerData = std::make_shared<PlayerData>(PlayerData::NewRecord());
-  SaveData();
+  if (record) {
+    playerData = std::make_shared<PlayerData>(std::move(*record));
+  } else {
+    // Only a load that found no record makes one for the backend; a record that could not be read
+    // gets a local one, and DataManager withholds it from the backend.
+    playerData = std::make_shared<PlayerData>(PlayerData::NewRecord());
+    SaveData();
+  }
+  ReplayRemembered();
+}
+
+void GameDataManager::RememberUntilLoaded(std::function<void()> change) {
+  if (!DataManager::Instance()->HasLoadedOnce()) beforeFirstLoad_.push_back(std::move(change));
+}
+
+void GameDataManager::ReplayRemembered() {
+  if (beforeFirstLoad_.empty() || !DataManager::Instance()->HasLoadedOnce()) return;
+  engine::log::Info("GameData: {} change(s) made before the first load are made again on the loaded record",
+                    beforeFirstLoad_.size());
+  const auto changes = std::move(beforeFirstLoad_);
+  beforeFirstLoad_.clear();
+  for (const auto& change : changes)
+    change();
 }
 
 void GameDataManager::SaveData() {
@@ -56,6 +85,7 @@ void GameDataManager::SaveData() {
 void GameDataManager::UpdateEXP(std::int32_t amount) {
   EnsureLoaded();
   playerData->Exp += amount;
+  RememberUntilLoaded([this, amount] { UpdateEXP(amount); });
   SaveData();
 }
 
@@ -70,6 +100,7 @@ void GameDataManager::UpdateGameConfig(std::string_view config_key, ConfigValue 
   auto& configs = playerData->GameConfigs;
   const auto found =
       std::find_if(configs.begin(), configs.end(), [&](const GameConfig& c) { return c.Key == config_key; });
+  RememberUntilLoaded([this, key = std::string(config_key), value] { UpdateGameConfig(key, value); });
   if (found == configs.end()) {
     configs.emplace_back(std::string(config_key), std::move(value));
   } else {
@@ -131,6 +162,7 @@ bool GameDataManager::UpdateBoosterData(BoosterTypes type, std::int32_t amount) 
     if (amount < 0) return false;
     playerData->BoosterDatas.push_back({type, amount});
   }
+  RememberUntilLoaded([this, type, amount] { UpdateBoosterData(type, amount); });
   SaveData();
   return true;
 }
@@ -147,6 +179,7 @@ void GameDataManager::AddSkin(std::int32_t skin_id) {
   if (std::find(skins.begin(), skins.end(), skin_id) != skins.end()) return;
   skins.push_back(skin_id);
   std::sort(skins.begin(), skins.end());
+  RememberUntilLoaded([this, skin_id] { AddSkin(skin_id); });
   UpdateSkin(skin_id);
   engine::log::Info("AddSkin {}", skin_id);
   SaveData();
@@ -158,6 +191,7 @@ void GameDataManager::RemoveSkin(std::int32_t skin_id) {
   const auto found = std::find(skins.begin(), skins.end(), skin_id);
   if (found == skins.end()) return;
   skins.erase(found);
+  RememberUntilLoaded([this, skin_id] { RemoveSkin(skin_id); });
   SaveData();
 }
 
@@ -174,6 +208,7 @@ void GameDataManager::UpdateSkin(std::int32_t skin_id) {
     return;
   }
   playerData->CurrentSkinID = skin_id;
+  RememberUntilLoaded([this, skin_id] { UpdateSkin(skin_id); });
   SaveData();
 }
 

@@ -6,6 +6,11 @@
 // Operations marked (L) load the record first if it has never been loaded. Every background
 // refresh replaces the record with a fresh copy, so callers re-read through the manager instead of
 // keeping entries (pointers from GetBoosterData / GetSkins end with the record they came from).
+//
+// Changes made before the backend's record has first arrived are remembered and made again on the
+// record that arrives, so they add to the player's progress instead of being lost with the
+// placeholder record. A stored record that cannot be read whole is never saved over (see
+// DataManager): the session plays on what could be read.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +74,12 @@ class GameDataManager : public Singleton<GameDataManager> {
   }
   std::optional<GameConfig> GetGameConfigOrStore(std::string_view config_key, ConfigValue fallback);
   BoosterData* FindBooster(BoosterTypes type);
+  // Keeps `change` to be made again on the backend's record when that has not arrived yet.
+  void RememberUntilLoaded(std::function<void()> change);
+  void ReplayRemembered();
 
   engine::Event<>::ListenerId loadedListener_ = 0;
+  std::vector<std::function<void()>> beforeFirstLoad_;
 };
 
 template <class T>

@@ -9,6 +9,18 @@ void ReadMember(const JsonValue& json, const char* name, T& out) {
   out = found->template get<T>();
 }
 
+// As ReadMember, but a member of the wrong kind keeps `out` as it was and is named in `problems`.
+template <class T>
+void ReadMemberOrKeep(const JsonValue& json, const char* name, T& out, std::vector<std::string>& problems) {
+  try {
+    T value = out;
+    ReadMember(json, name, value);
+    out = std::move(value);
+  } catch (const JsonValue::exception&) {
+    problems.push_back(std::string("PlayerData.") + name + " is of the wrong kind");
+  }
+}
+
 }  // namespace
 
 PlayerData PlayerData::NewRecord() {
@@ -51,11 +63,22 @@ void to_json(JsonValue& json, const PlayerData& data) {
   json["GameConfigs"] = data.GameConfigs;
 }
 
+std::optional<PlayerData> PlayerData::Read(const JsonValue& json, std::vector<std::string>& problems) {
+  if (!json.is_object()) {
+    problems.push_back("PlayerData is not an object");
+    return std::nullopt;
+  }
+  PlayerData data;
+  ReadMemberOrKeep(json, "SkinIDs", data.SkinIDs, problems);
+  ReadMemberOrKeep(json, "CurrentSkinID", data.CurrentSkinID, problems);
+  ReadMemberOrKeep(json, "Exp", data.Exp, problems);
+  ReadMemberOrKeep(json, "BoosterDatas", data.BoosterDatas, problems);
+  ReadMemberOrKeep(json, "GameConfigs", data.GameConfigs, problems);
+  return data;
+}
+
 void from_json(const JsonValue& json, PlayerData& data) {
   if (!json.is_object()) throw JsonValue::type_error::create(302, "PlayerData must be an object", &json);
-  ReadMember(json, "SkinIDs", data.SkinIDs);
-  ReadMember(json, "CurrentSkinID", data.CurrentSkinID);
-  ReadMember(json, "Exp", data.Exp);
-  ReadMember(json, "BoosterDatas", data.BoosterDatas);
-  ReadMember(json, "GameConfigs", data.GameConfigs);
+  std::vector<std::string> problems;
+  data = *PlayerData::Read(json, problems);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,16 @@ struct PlayerData {
 
   // What a player without a stored record starts with: the first skin owned, nothing else.
   static PlayerData NewRecord();
+  // Reads a stored record. Nothing when `json` is not an object; a member of the wrong kind keeps
+  // its default and is named in `problems`, and the other members are read.
+  static std::optional<PlayerData> Read(const JsonValue& json, std::vector<std::string>& problems);
 
   bool operator==(const PlayerData&) const = default;
 };
 
-// JSON mapping (found by the JSON library by argument lookup). Reading ignores unknown members,
-// leaves missing ones at their defaults and throws the library's type error for a wrong kind.
+// JSON mapping (found by the JSON library by argument lookup). Reading ignores unknown members and
+// leaves missing ones at their defaults; a record that is not an object throws the library's type
+// error, and a member of a wrong kind keeps its default (PlayerData::Read names it).
 void to_json(JsonValue& json, const BoosterData& booster);
 void from_json(const JsonValue& json, BoosterData& booster);
 void to_json(JsonValue& json, const GameConfig& config);

@@ -174,6 +174,14 @@ void PauseController::PauseBegin() {
 void PauseController::PauseEnd() {
   if (auto* canvas = canvasPause.Get()) canvas->SetActive(false);
   if (playerController) playerController->OpenMovementButton();
+  if (gameController && gameController->OfferOnScreen()) {
+    // The offer holds the round (after a failed payment it even counts as "in play" at time
+    // scale 0): resuming would play the round on underneath it. The offer decides how it goes on.
+    // An open offer keeps the game frozen; one that has timed out lets the round's end go on.
+    gameController->isWaitOnPause = false;
+    if (!gameController->timerAD) engine::Time::SetTimeScale(1);
+    return;
+  }
   engine::Time::SetTimeScale(1);
   if (gameController && gameController->isWaitOnPause) {
     gameController->isPlay = true;
@@ -195,7 +203,7 @@ void PauseController::PauseCanvasHide() {
 
 void PauseController::OnAppPause(bool paused) {
   // Only a round that is running is paused: a stopped round (count-in, the offer) stays as it is.
-  if (!paused || !gameController || !gameController->isPlay) return;
+  if (!paused || !gameController || !gameController->isPlay || gameController->OfferOnScreen()) return;
   const engine::SceneObject* canvas = canvasPause.Get();
   if (canvas != nullptr && canvas->ActiveSelf()) return;  // already showing
   PauseBegin();

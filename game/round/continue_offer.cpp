@@ -47,11 +47,15 @@ void GameController::UserWantstoPay() {
   OrvikSDK::OrvikPay::ConfirmationPopup(
       confirmation, [] {},  // cancelling leaves the offer and its countdown running
       [self, price] {
+        if (GameController* controller = self.Get()) controller->payingToContinue_ = true;
+        // Sent once per press; a lost answer is asked for again with the identical signed request
+        // (the API client does that), and the popup shows its waiting state until the answer.
         JoinGame join(static_cast<float>(-price), "{}");
         OrvikSDK::ApiConnection::JoinGame<Response<JoinGame>>(
             join, OrvikSDK::OrvikSDKManager::orvikSDKSettings().GameSlug,
             engine::Prefs::GetProtectedString(PrefKeys::AccessToken), [self](Response<JoinGame> answer) {
               if (GameController* controller = self.Get()) {
+                controller->payingToContinue_ = false;
                 controller->OnContinuePaid(answer.success);
               } else {
                 // The round is gone (the offer timed out and the scene changed): only the popups
@@ -59,7 +63,7 @@ void GameController::UserWantstoPay() {
                 engine::log::Info("round: a continue payment answered after its round ended ({})",
                                   answer.success ? "booked" : "refused");
                 if (answer.success)
-                  ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
+                  ShowResult(true, "Your order has been successful", OrvikSDK::TransactionStatus::Successful);
                 else
                   ShowResult(false, "Your order has been failed", OrvikSDK::TransactionStatus::Failure);
               }
@@ -75,13 +79,21 @@ void GameController::OnContinuePaid(bool success) {
     ClearFieldForContinue(6);
     engine::Time::SetTimeScale(1);
     isPlay = true;
-    ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
+    ShowResult(true, "Your order has been successful", OrvikSDK::TransactionStatus::Successful);
   } else {
     engine::HapticsService::Current().Play(engine::HapticFeedback::Vibrate);
     // Nothing moves while the time scale is still 0; the offer stays open with its countdown.
     isPlay = true;
     ShowResult(false, "Your order has been failed", OrvikSDK::TransactionStatus::Failure);
+    // When both answers of the booking were lost the backend may have taken it after all: the
+    // balances on screen are read again, so what the player sees is what the ledger holds.
+    OrvikSDK::OrvikSDKManager::Instance()->UpdateData.Invoke();
   }
+}
+
+bool GameController::OfferOnScreen() const {
+  const engine::SceneObject* panel = payorMenuPanel.Get();
+  return timerAD || (panel != nullptr && panel->ActiveSelf());
 }
 
 void GameController::WatchAdFunc() {

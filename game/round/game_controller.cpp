@@ -1,5 +1,7 @@
 #include "game/round/game_controller.h"
 
+#include "game/common/currencies.h"
+
 #include <fmt/format.h>
 #include <cmath>
 
@@ -142,7 +144,7 @@ void GameController::PauseOff() {
 void GameController::AskTheUsertoContinue(bool value) {
   timerAD = true;
   engine::Time::SetTimeScale(0);
-  if (auto* t = questionOVKText.Get()) t->text = std::to_string(paypreOVKtoContiune) + " preOVK";
+  if (auto* t = questionOVKText.Get()) t->text = game::currency::GemText(paypreOVKtoContiune);
   if (auto* panel = payorMenuPanel.Get()) panel->SetActive(value);
   if (auto* t = payValueText.Get()) t->text = std::to_string(paypreOVKtoContiune);
   if (auto* t = youAreBrokeText.Get()) t->text.clear();
@@ -161,6 +163,10 @@ engine::Routine GameController::OfferCountdown() {
     co_await engine::RealSeconds(1);
     if (!timerAD) co_return;  // TimerAdOff: ends without timing out
     if (timerADCount <= 1) {
+      // A payment on its way decides first: a player is never charged for a continue that timed
+      // out while the booking was being answered (a success stops this routine).
+      co_await engine::Until([this] { return !payingToContinue_; });
+      if (!timerAD) co_return;
       OfferTimedOut();
       co_return;
     }

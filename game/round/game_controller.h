@@ -98,6 +98,11 @@ class GameController : public engine::Component {
   // Real seconds from an ad's reward to play.
   float resumeAfterAdDelay = 0.6f;
   int GameOverCount() const { return gameOverCount_; }
+  // A continue payment has been sent and its answer has not come yet.
+  bool PayingToContinue() const { return payingToContinue_; }
+  // The continue offer (or what is left of it after a time-out) is on screen: the round is held
+  // under it and nothing else may set it going.
+  bool OfferOnScreen() const;
 
  private:
   engine::Routine OfferCountdown();
@@ -105,6 +110,7 @@ class GameController : public engine::Component {
   engine::Routine ResumeAfterAd();
   engine::RoutineId countdown_{};
   int gameOverCount_ = 0;
+  bool payingToContinue_ = false;
 };
 
 // Runs the per-frame count-in of the round controller on its object until play starts: what the

@@ -11,6 +11,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "game/common/currencies.h"
 
 namespace engine {
 class Image;
@@ -32,11 +33,11 @@ class IndicatorController : public engine::Component {
   std::string defaultStringScore;
   int valueUpdateTextResultScore = 0, valueUpdateTextValue = 0, valueUpdateTextCoinLastRound = 0,
       valueUpdateTextpreOVKLastRound = 0;
-  int amountOfXP = 100;
-  float amountOfOVK = 10;
-  int valueLive = 10;
-  int valueClone = 50;
-  int valueDestroy = 75;
+  int amountOfXP = game::currency::kExchangeExp;
+  float amountOfOVK = game::currency::kExchangeGems;
+  int valueLive = game::currency::kEnergyPriceExp;
+  int valueClone = game::currency::kClonePriceExp;
+  int valueDestroy = game::currency::kDestroyPriceExp;
   engine::Ref<engine::Image> xpError;
 
   // "999", "1.2k", "15.9k", "1.0m": whole thousands and millions with one digit after the point,

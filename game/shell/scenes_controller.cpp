@@ -12,6 +12,7 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/vibration_manager.h"
 #include "sdk/api/api_connection.h"
+#include "sdk/manager/developer_keys.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/records/records.h"
 
@@ -22,6 +23,7 @@ constexpr int kDevelopmentAmount = 25;
 }  // namespace
 
 void ScenesController::EveryFrame() {
+  if (!OrvikSDK::DeveloperKeys::Enabled()) return;
   if (engine::Input::GetKeyDown("L")) GameDataManager::Instance()->UpdateEXP(kDevelopmentAmount);
   if (engine::Input::GetKeyDown("K")) GameDataManager::Instance()->UpdateCoin(kDevelopmentAmount);
 }

@@ -111,7 +111,7 @@ void StoreController::AllertShow(Allert allert) {
   if (allert == Allert::PurchaseSuccess)
     canvasAllert->ShowWithTitle("Done", "You have a new skin");
   else
-    canvasAllert->ShowWithTitle("Failed", "Not enough coins");
+    canvasAllert->ShowWithTitle("Failed", "Not enough gems");
 }
 
 void StoreController::AllertHide() {

@@ -1,5 +1,6 @@
 #include "sdk/api/api_connection.h"
 
+#include "engine/core/log.h"
 #include "sdk/api/request_bodies.h"
 #include "sdk/api/signing.h"
 
@@ -99,6 +100,16 @@ void ApiConnection::Dispatch(engine::HttpRequest request, Delivery deliver) {
                 const bool answered = ReportRequestEnd(result, label);
                 deliver(answered ? &result : nullptr, label);
               });
+}
+
+void ApiConnection::DispatchRepeatingOnce(engine::HttpRequest request, Delivery deliver) {
+  engine::HttpRequest repeat = request;
+  Dispatch(std::move(request), [repeat = std::move(repeat), deliver = std::move(deliver)](
+                                   const engine::HttpResult* answered, const std::string& label) mutable {
+    if (answered != nullptr) return deliver(answered, label);
+    engine::log::Warning("The answer of {} was lost; sending the same signed request once more", label);
+    Dispatch(std::move(repeat), std::move(deliver));
+  });
 }
 
 }  // namespace OrvikSDK

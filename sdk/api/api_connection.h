@@ -58,11 +58,17 @@ class ApiConnection {
     Send(Request("GET", "/authenticate/refresh", {Accept(), Bearer(_refresh_token)}), std::move(callback));
   }
 
-  // POST /game/join/<game_slug>, signed.
+  // POST /game/join/<game_slug>, signed. A join that moves coins is sent once; when its answer is
+  // lost (no HTTP answer: the connection failed or was cut), the identical request (same
+  // timestamp, signature and body) is sent once more, and the backend answers a repeat with the
+  // outcome of the first, so a booking that was made is reported as made and never made twice.
+  // The callback hears the last answer (all defaults when the repeat is lost as well).
   template <records::Record T>
   static void JoinGame(const ::JoinGame& joinGame, const std::string& game_slug,
                        const std::string& _access_token, Callback<T> callback) {
-    Send(JoinRequest(joinGame, game_slug, _access_token), std::move(callback));
+    engine::HttpRequest request = JoinRequest(joinGame, game_slug, _access_token);
+    if (joinGame.coin == 0) return Send(std::move(request), std::move(callback));
+    DispatchRepeatingOnce(std::move(request), Deliverer(std::move(callback)));
   }
 
   // POST /nft/list
@@ -118,22 +124,32 @@ class ApiConnection {
   static engine::HttpRequest ListRequestTo(const char* path, const ::ListRequest& list,
                                            const std::string& token);
   static void Dispatch(engine::HttpRequest request, Delivery deliver);
+  // Dispatch, and when no answer arrives, the same request once more.
+  static void DispatchRepeatingOnce(engine::HttpRequest request, Delivery deliver);
+
+  template <records::Record T>
+  static Delivery Deliverer(Callback<T> callback) {
+    return [callback = std::move(callback)](const engine::HttpResult* answered, const std::string& label) {
+      T answer{};
+      if (answered != nullptr) LoadJsonDataCallBack(answered->body, answer, label);
+      if (callback) callback(std::move(answer));
+    };
+  }
 
   template <records::Record T>
   static void Send(engine::HttpRequest request, Callback<T> callback) {
-    Dispatch(std::move(request),
-             [callback = std::move(callback)](const engine::HttpResult* answered, const std::string& label) {
-               T answer{};
-               if (answered != nullptr) LoadJsonDataCallBack(answered->body, answer, label);
-               if (callback) callback(std::move(answer));
-             });
+    Dispatch(std::move(request), Deliverer(std::move(callback)));
   }
 
-  // Parses the answer text into `answer`; text that is not the record leaves it at its defaults.
+  // Parses the answer text into `answer`; text that is not the record leaves it at its defaults,
+  // and a member of the wrong kind keeps its default with one warning while the rest is read.
   template <records::Record T>
   static void LoadJsonDataCallBack(const std::string& text, T& answer, const std::string& label) {
     std::string reason;
-    if (!records::ParseRecord(text, answer, reason)) ReportUnreadableAnswer(label, reason);
+    std::vector<std::string> warnings;
+    if (!records::ParseRecord(text, answer, reason, &warnings)) ReportUnreadableAnswer(label, reason);
+    for (const std::string& warning : warnings)
+      ReportOddMember(label, warning);
   }
 };
 

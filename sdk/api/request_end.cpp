@@ -57,4 +57,8 @@ void ReportUnreadableAnswer(const std::string& label, const std::string& reason)
                        label, reason);
 }
 
+void ReportOddMember(const std::string& label, const std::string& warning) {
+  engine::log::Warning("The answer of {}: {}", label, warning);
+}
+
 }  // namespace OrvikSDK

@@ -15,4 +15,7 @@ bool ReportRequestEnd(const engine::HttpResult& result, const std::string& label
 // Logs that the answer text could not be read as the expected record (the text is not logged).
 void ReportUnreadableAnswer(const std::string& label, const std::string& reason);
 
+// Logs one member of an answer that was not read (wrong kind, or nested too deep); names only.
+void ReportOddMember(const std::string& label, const std::string& warning);
+
 }  // namespace OrvikSDK

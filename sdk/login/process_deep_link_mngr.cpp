@@ -88,7 +88,9 @@ void ProcessDeepLinkMngr::onDeepLinkActivated(const std::string& url) {
     ShowNoTokenStatus();
     return;
   }
-  UpdateStatus(Status::None);
+  lastLink_ = url;
+  // While the backend is away its panel stays up through the attempts to reach it.
+  if (status != Status::ServiceUnreachable) UpdateStatus(Status::None);
   if (!CheckInternetConnection()) {
     engine::log::Info("CheckInternetConnection => false");
     return;
@@ -107,6 +109,10 @@ void ProcessDeepLinkMngr::onDeepLinkActivated(const std::string& url) {
           login->ShowNoTokenStatus();
           return;
         }
+        if (login->status == Status::ServiceUnreachable) {
+          engine::log::Info("login: the backend answers again");
+          login->UpdateStatus(Status::None);
+        }
         login->StartRoutine(login->LoginRoutine(std::move(answer)));
       });
 }
@@ -118,8 +124,30 @@ void ProcessDeepLinkMngr::ShowNoTokenStatus() {
 
 void ProcessDeepLinkMngr::ReportProfileFailure(const UserResponse& answer) {
   engine::log::Warning("Api Connection a.Failed");
+  if (RetryWhenUnreachable(answer)) return;
   ShowNoTokenStatus();
   engine::log::Warning("\nError Message:  {}", answer.message);
+}
+
+bool ProcessDeepLinkMngr::RetryWhenUnreachable(const UserResponse& answer) {
+  // A refusal comes with the backend's message; a transport failure leaves the record empty. A
+  // player whose backend is away holds a good token: asking them to get the launcher is wrong.
+  if (answer.success || !answer.message.empty() || lastLink_.empty()) return false;
+  if (status != Status::ServiceUnreachable)
+    engine::log::Warning("login: the backend cannot be reached; trying again every {} s",
+                         ServiceRetrySeconds);
+  UpdateStatus(Status::ServiceUnreachable);
+  if (!retryPending_) {
+    retryPending_ = true;
+    StartRoutine(RetryLater());
+  }
+  return true;
+}
+
+engine::Routine ProcessDeepLinkMngr::RetryLater() {
+  co_await engine::RealSeconds(ServiceRetrySeconds);
+  retryPending_ = false;
+  if (status == Status::ServiceUnreachable) onDeepLinkActivated(lastLink_);
 }
 
 void ProcessDeepLinkMngr::StoreTokens(const UserResponse& answer) {
@@ -271,6 +299,7 @@ void ProcessDeepLinkMngr::UpdateStatus(Status _status) {
   SetPanel(DownloadPanel, status == Status::NoApp);
   SetPanel(InitPanel, status == Status::None);
   SetPanel(ConnectWithOrvikPanel, status == Status::NotLoggedInWithLauncher);
+  SetPanel(ServiceDownPanel, status == Status::ServiceUnreachable);
 }
 
 void ProcessDeepLinkMngr::DownloadButton() {

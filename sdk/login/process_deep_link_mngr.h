@@ -21,7 +21,9 @@ namespace OrvikSDK {
 
 class ProcessDeepLinkMngr : public engine::Component {
  public:
-  enum class Status { None = 0, NoApp = 1, NotLoggedInWithLauncher = 2 };
+  // ServiceUnreachable: the player holds a token but the backend does not answer; the login tries
+  // again every `ServiceRetrySeconds` until it does.
+  enum class Status { None = 0, NoApp = 1, NotLoggedInWithLauncher = 2, ServiceUnreachable = 3 };
 
   // The scheme of this game's own deep links ("switchback://mylink?access_token=...").
   static constexpr const char* kDeepLinkScheme = "switchback";
@@ -31,6 +33,7 @@ class ProcessDeepLinkMngr : public engine::Component {
   engine::Ref<engine::SceneObject> DownloadPanel;
   engine::Ref<engine::SceneObject> ConnectWithOrvikPanel;
   engine::Ref<engine::SceneObject> InitPanel;
+  engine::Ref<engine::SceneObject> ServiceDownPanel;  // shown while the backend cannot be reached
   Status status = Status::None;
   std::string _accessToken;  // a fixed token for onLogin; empty unless configured
 
@@ -40,6 +43,8 @@ class ProcessDeepLinkMngr : public engine::Component {
   // time) the status check takes over and reports what it finds.
   double VersionRecheckSeconds = 2;
   double VersionWaitSeconds = 10;
+  // Real seconds between two attempts while the backend cannot be reached.
+  double ServiceRetrySeconds = 3;
 
   void onDeepLinkActivated(const std::string& url);
   void onLogin();
@@ -59,6 +64,9 @@ class ProcessDeepLinkMngr : public engine::Component {
 
   void ShowNoTokenStatus();
   void ReportProfileFailure(const UserResponse& answer);
+  // True (and a retry is scheduled) when `answer` is a transport failure: nothing answered.
+  bool RetryWhenUnreachable(const UserResponse& answer);
+  engine::Routine RetryLater();
   void StoreTokens(const UserResponse& answer);
   void LoadMainSceneSoon();
   void JoinThisGame(const std::string& token);
@@ -68,6 +76,8 @@ class ProcessDeepLinkMngr : public engine::Component {
 
   static inline engine::Ref<ProcessDeepLinkMngr> instance_;
   bool isDuplicate_ = false;
+  std::string lastLink_;  // the last link with a token, tried again while the backend is away
+  bool retryPending_ = false;
 };
 
 }  // namespace OrvikSDK

@@ -1,5 +1,7 @@
 #include "sdk/manager/orvik_sdk_manager.h"
 
+#include "sdk/manager/developer_keys.h"
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -39,7 +41,7 @@ void OrvikSDKManager::OnCreate() {
 }
 
 void OrvikSDKManager::EveryFrame() {
-  if (engine::Input::GetKey("B")) ShowPopup();
+  if (DeveloperKeys::Enabled() && engine::Input::GetKey("B")) ShowPopup();
 }
 
 void OrvikSDKManager::ShowStatusPopup(StatusTypes statusType, std::function<void()> action) {

@@ -34,11 +34,15 @@ class OrvikSDKManager : public Singleton<OrvikSDKManager> {
   void HideStatusPopup();
   // A new copy of the StatusPopup template under OrvikCanvas (nullptr, logged, when either is unset).
   engine::SceneObject* CreateStatusPopup();
-  // A test payment confirmation whose buttons do nothing (held key B opens one per frame).
+  // A test payment confirmation whose buttons do nothing, unless one is up already (holding the
+  // development key B keeps one open; it never stacks).
   void ShowPopup();
 
   void OnCreate() override;
   void EveryFrame() override;
+
+ private:
+  engine::Ref<engine::SceneObject> testPopup_;  // the test confirmation now up, if any
 };
 
 }  // namespace OrvikSDK

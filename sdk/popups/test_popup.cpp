@@ -5,9 +5,11 @@
 namespace OrvikSDK {
 
 void OrvikSDKManager::ShowPopup() {
+  if (engine::SceneObject* open = testPopup_.Get(); open && !open->IsPendingDestroy()) return;
   Confirmation confirmation(ProcessType::GamePurchase, "asdf", CurrencyType::Coin, 50);
-  OrvikPay::ConfirmationPopup(
+  ConfirmationPopupV2* popup = OrvikPay::ConfirmationPopup(
       confirmation, [] {}, [] {});
+  testPopup_ = popup != nullptr ? &popup->Object() : nullptr;
 }
 
 }  // namespace OrvikSDK

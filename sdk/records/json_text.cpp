@@ -1,5 +1,6 @@
 #include "sdk/records/json_text.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -8,13 +9,19 @@
 namespace records {
 namespace {
 
+constexpr std::uint64_t kCutSubtype = 0xC7;
+
+JsonValue CutMarker() {
+  return JsonValue::binary({}, kCutSubtype);
+}
+
 // Builds the tree from the parser's events. The library's own builder checks every new member
 // against all earlier ones of its object, which makes an object of n members cost n² (an 8 MiB
 // answer of short members would freeze the frame for minutes); here large objects keep an index.
 // A repeated member name keeps its first place and its last value, as the library does.
 class TreeBuilder {
  public:
-  explicit TreeBuilder(JsonValue& root) : root_(root) {}
+  TreeBuilder(JsonValue& root, DeepValues deep) : root_(root), deep_(deep) {}
 
   bool null() { return Place(JsonValue(nullptr)); }
   bool boolean(bool value) { return Place(JsonValue(value)); }
@@ -29,7 +36,7 @@ class TreeBuilder {
   bool start_object(std::size_t) { return Open(JsonValue::object()); }
   bool start_array(std::size_t) { return Open(JsonValue::array()); }
   bool key(JsonValue::string_t& name) {
-    key_ = std::move(name);
+    if (skipped_ == 0) key_ = std::move(name);
     return true;
   }
   bool end_object() { return Close(); }
@@ -41,6 +48,7 @@ class TreeBuilder {
   }
 
   const std::string& Error() const { return error_; }
+  bool Cut() const { return cut_; }
 
  private:
   using Index = std::unordered_map<std::string, std::size_t>;
@@ -52,9 +60,20 @@ class TreeBuilder {
   };
 
   bool Open(JsonValue&& container) {
+    if (skipped_ > 0) {
+      ++skipped_;
+      return true;
+    }
     if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
-      error_ = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-      return false;
+      if (deep_ == DeepValues::Refuse) {
+        error_ = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+      }
+      // The library's parser itself keeps no stack per level, so skipping costs nothing deep.
+      Insert(CutMarker());
+      cut_ = true;
+      skipped_ = 1;
+      return true;
     }
     JsonValue* placed = Insert(std::move(container));
     open_.push_back({placed, nullptr});
@@ -62,12 +81,16 @@ class TreeBuilder {
   }
 
   bool Close() {
+    if (skipped_ > 0) {
+      --skipped_;
+      return true;
+    }
     open_.pop_back();
     return true;
   }
 
   bool Place(JsonValue&& value) {
-    Insert(std::move(value));
+    if (skipped_ == 0) Insert(std::move(value));
     return true;
   }
 
@@ -113,6 +136,9 @@ class TreeBuilder {
   }
 
   JsonValue& root_;
+  DeepValues deep_;
+  std::size_t skipped_ = 0;  // levels open inside a value that is being cut
+  bool cut_ = false;
   std::vector<Open_> open_;
   std::string key_;
   std::string error_;
@@ -120,9 +146,9 @@ class TreeBuilder {
 
 }  // namespace
 
-bool ParseJsonText(std::string_view text, JsonValue& out, std::string& error) {
+bool ParseJsonText(std::string_view text, JsonValue& out, std::string& error, DeepValues deep, bool* cut) {
   JsonValue tree;
-  TreeBuilder builder(tree);
+  TreeBuilder builder(tree, deep);
   const bool parsed =
       JsonValue::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
                            /*strict=*/true);
@@ -132,7 +158,21 @@ bool ParseJsonText(std::string_view text, JsonValue& out, std::string& error) {
     return false;
   }
   out = std::move(tree);
+  if (cut != nullptr) *cut = builder.Cut();
   return true;
+}
+
+bool IsCutValue(const JsonValue& value) {
+  return value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == kCutSubtype;
+}
+
+bool ContainsCutValue(const JsonValue& value) {
+  if (IsCutValue(value)) return true;
+  if (!value.is_structured()) return false;
+  for (const auto& item : value) {
+    if (ContainsCutValue(item)) return true;
+  }
+  return false;
 }
 
 std::string WriteJsonText(const JsonValue& value) {

@@ -9,14 +9,13 @@ RecordReader::RecordReader(const JsonValue& object, std::string path)
     : object_(object), path_(std::move(path)) {}
 
 const JsonValue* RecordReader::Find(const char* name) const {
-  if (Failed()) return nullptr;
   const auto it = object_.find(name);
   if (it == object_.end() || it->is_null()) return nullptr;
   return &*it;
 }
 
 void RecordReader::Fail(const char* name, const char* expected) {
-  error_ = (path_.empty() ? std::string() : path_ + ".") + name + ": expected " + expected;
+  warnings_.push_back(PathOf(name) + ": expected " + expected + "; kept its default");
 }
 
 void RecordReader::Field(const char* name, bool& out) {

@@ -8,6 +8,7 @@
 #include <concepts>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace records {
 
@@ -18,14 +19,21 @@ concept Record = requires(RecordReader& reader, RecordWriter& writer, T& record,
   T::Visit(writer, constant);
 };
 
-// Parses `text` into `out` by the records' mapping rules. On failure `out` is untouched and
-// `error` holds a plain reason (never the text, which may carry tokens).
+// Parses `text` into `out` by the records' mapping rules. On failure (not JSON, not an object)
+// `out` is untouched and `error` holds a plain reason (never the text, which may carry tokens).
+// Members of the wrong kind keep their defaults, and a value nested deeper than kMaxJsonDepth is
+// cut (see IsCutValue): both are named in `warnings` when given, and the rest is read.
 template <Record T>
-bool ParseRecord(std::string_view text, T& out, std::string& error) {
+bool ParseRecord(std::string_view text, T& out, std::string& error,
+                 std::vector<std::string>* warnings = nullptr) {
   JsonValue tree;
-  if (!ParseJsonText(text, tree, error)) return false;
+  bool cut = false;
+  if (!ParseJsonText(text, tree, error, DeepValues::Cut, &cut)) return false;
+  if (cut && warnings != nullptr)
+    warnings->push_back("a value nested deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels was not read");
   T record{};
-  if (!ReadRecord(tree, record, error)) return false;
+  if (!ReadRecord(tree, record, error, "", warnings)) return false;
   out = std::move(record);
   return true;
 }

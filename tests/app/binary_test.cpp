@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +41,7 @@ std::filesystem::path TempDir(const std::string& name) {
 
 TEST(SwitchbackBinary, UnknownFlagFailsAndHelpWorks) {
   ProcessResult bad = RunGame("--no-such-flag");
-  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.output.find("no-such-flag"), std::string::npos);
   ProcessResult help = RunGame("--help");
   EXPECT_EQ(help.exitCode, 0);
@@ -91,6 +92,51 @@ TEST(SwitchbackBinary, ScreenshotHoldsTheDrawnFrameAndScriptsPressButtons) {
   }
   EXPECT_GT(white, 500);
   EXPECT_GT(dark, 50000);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SwitchbackBinary, F12InAnInputScriptSavesAScreenshotInAHeadlessRun) {
+  auto dir = TempDir("f12");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "shot.script") << "1 key F12\n";
+  ProcessResult run = RunGame("--headless --fast --demo --seconds 2 --data-dir " + dir.string() +
+                              " --script " + (dir / "shot.script").string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("screenshot saved: "), std::string::npos) << run.output;
+  int shots = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "state" / "screenshots", ec))
+    if (engine::LoadPng(entry.path())) ++shots;
+  EXPECT_EQ(shots, 1);
+  std::filesystem::remove_all(dir);
+}
+
+// The spinner of a screen that waits (here: the backend does not answer) turns from frame to frame.
+TEST(SwitchbackBinary, TheWaitingSpinnerTurnsBetweenTwoFrames) {
+  auto dir = TempDir("spinner");
+  std::filesystem::create_directories(dir);
+  ProcessResult run = RunGame(
+      "--headless --fast --seconds 0.7 --data-dir " + (dir / "d").string() + " --screenshot " +
+          (dir / "s.png").string() + " --screenshot-every 0.3 'switchback://mylink?access_token=abc'",
+      "env SWITCHBACK_BASE_URL=http://127.0.0.1:9 SWITCHBACK_SIGNING_KEY=0f1e2d3c4b5a69788796a5b4c3d2e1f0 "
+      "SWITCHBACK_LAUNCHER_INSTALLED=1 ");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::optional<engine::Bitmap> first = engine::LoadPng(dir / "s-0001.png");
+  std::optional<engine::Bitmap> second = engine::LoadPng(dir / "s-0002.png");
+  ASSERT_TRUE(first && second) << run.output;
+  // The spinner of the "can't reach the service" card sits near (270, 805); count changed pixels
+  // there and elsewhere on the card.
+  auto changed = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        engine::Rgba8 a = first->At(x, y), b = second->At(x, y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(changed(230, 765, 310, 845), 40) << "the spinner stood still";
+  EXPECT_EQ(changed(80, 620, 460, 740), 0) << "the card's message moved";
   std::filesystem::remove_all(dir);
 }
 

@@ -1,7 +1,10 @@
 #include "app/cli/options.h"
 
+#include "app/cli/argument_scrub.h"
+
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace app {
@@ -25,23 +28,61 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_FALSE(r.options->configFile);
 }
 
-TEST(CommandLine, RefusesBadInputWithAnError) {
+TEST(CommandLine, DevelopmentKeysOnlyWithDev) {
+  EXPECT_FALSE(Parse({"--headless"}).options->dev);
+  EXPECT_TRUE(Parse({"--headless", "--dev"}).options->dev);
+}
+
+TEST(CommandLine, RefusesBadInputWithExitCodeTwoAndAShortMessage) {
   struct Case {
     std::vector<const char*> args;
     const char* mentions;
   };
   const Case cases[] = {
-      {{"--frobnicate"}, "frobnicate"}, {{"--seconds", "soon"}, "seconds"},
-      {{"--seconds", "-1"}, "seconds"}, {{"--config", "/nonexistent/file.json"}, "config"},
+      {{"--frobnicate"}, "frobnicate"},
+      {{"--seconds", "soon"}, "seconds"},
+      {{"--seconds", "-1"}, "seconds"},
+      {{"--seconds", "0"}, "seconds"},
+      {{"--seconds", "1e999"}, "seconds"},
+      {{"--seconds"}, "seconds"},  // a flag without its value
+      {{"--config", "/nonexistent/file.json"}, "config"},
+      {{"--script", "/nonexistent/run.script"}, "script"},
       {{"--fast"}, "--headless"},
+      {{"--autoplay-offer", "pay"}, "--autoplay"},
+      {{"--autoplay", "--autoplay-offer", "maybe"}, "autoplay-offer"},
+      {{"--screenshot-every", "1"}, "--screenshot"},
+      {{"--screenshot", "/tmp"}, "folder"},
+      {{"--screenshot", "/nonexistent/shot.png"}, "does not exist"},
+      {{"--screenshot", "shots", "--screenshot-every", "1"}, ".png"},
+      {{"--tour", "/etc/hostname"}, "not a folder"},
+      {{"--tour", "/tmp/t", "--screenshot", "a.png"}, "--tour"},
   };
   for (const Case& c : cases) {
     ParseResult r = Parse(c.args);
     EXPECT_FALSE(r.options) << c.mentions;
-    EXPECT_NE(r.exitCode, 0) << c.mentions;
+    EXPECT_EQ(r.exitCode, kUsageExitCode) << c.mentions << ": " << r.output;
     EXPECT_TRUE(r.outputIsError);
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+    // Short: a line of message and the hint, no 309-digit range.
+    EXPECT_LT(r.output.size(), 200u) << r.output;
   }
+}
+
+TEST(CommandLine, FlagsThatBelongTogetherAreAccepted) {
+  ParseResult r = Parse({"--headless", "--autoplay", "--autoplay-offer", "pay", "--screenshot", "shot.png",
+                         "--screenshot-every", "2", "--link-stdin"});
+  ASSERT_TRUE(r.options) << r.output;
+  EXPECT_EQ(r.options->autoplayOffer, "pay");
+  EXPECT_EQ(*r.options->screenshot, "shot.png");
+  EXPECT_DOUBLE_EQ(r.options->screenshotEvery, 2);
+  EXPECT_TRUE(r.options->linkFromStdin);
+  ParseResult mode = Parse({"--autoplay-mode", "store", "--autoplay-offer", "pay"});  // the mode is autoplay
+  ASSERT_TRUE(mode.options) << mode.output;
+  EXPECT_TRUE(mode.options->autoplay);
+  ParseResult tour = Parse({"--tour", "/tmp/switchback-tour-dir"});
+  ASSERT_TRUE(tour.options) << tour.output;
+  EXPECT_TRUE(tour.options->headless);
+  EXPECT_TRUE(tour.options->fast);
 }
 
 TEST(CommandLine, HelpAndVersionExitCleanly) {
@@ -52,6 +93,29 @@ TEST(CommandLine, HelpAndVersionExitCleanly) {
   ParseResult version = Parse({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output, std::string("switchback ") + SWITCHBACK_VERSION + "\n");
+}
+
+TEST(CommandLine, TheLinkOnStandardInputComesFirst) {
+  AppOptions options;
+  options.urls = {"switchback://other"};
+  std::istringstream in("switchback://mylink?access_token=t\r\nignored\n");
+  TakeLinkFrom(in, options);
+  ASSERT_EQ(options.urls.size(), 2u);
+  EXPECT_EQ(options.urls[0], "switchback://mylink?access_token=t");
+  std::istringstream empty("");
+  TakeLinkFrom(empty, options);
+  EXPECT_EQ(options.urls.size(), 2u);
+}
+
+TEST(CommandLine, TokensAreWipedFromTheArgumentsInPlace) {
+  std::string program = "switchback", flag = "--headless",
+              link = "switchback://mylink?a=1&access_token=abc.def&b=2#access_token=xyz",
+              empty = "x?access_token=";
+  char* argv[] = {program.data(), flag.data(), link.data(), empty.data()};
+  EXPECT_EQ(ScrubTokensFromArguments(4, argv), 2);
+  EXPECT_EQ(link, "switchback://mylink?a=1&access_token=*******&b=2#access_token=***");
+  EXPECT_EQ(flag, "--headless");
+  EXPECT_EQ(empty, "x?access_token=");
 }
 
 }  // namespace

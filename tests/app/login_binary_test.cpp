@@ -21,6 +21,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "game/data/pref_keys.h"
 #include "support/backend_process.h"
+#include "support/misbehaving_proxy.h"
 
 extern char** environ;
 
@@ -33,7 +34,7 @@ std::filesystem::path GameBinary() {
 
 // Starts the game with `args` and the environment plus `env`; its output goes to `output`.
 pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                const std::filesystem::path& output) {
+                const std::filesystem::path& output, const std::filesystem::path& input = {}) {
   std::vector<std::string> argvText{GameBinary().string()};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -51,6 +52,7 @@ pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::str
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   pid_t pid = -1;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -113,6 +115,92 @@ TEST(SwitchbackLogin, ALinkGivenToASecondStartLogsInTheRunningGame) {
   EXPECT_EQ(prefs.GetInt(PrefKeys::FirstJoin), 1);
   EXPECT_FALSE(prefs.GetProtectedString(PrefKeys::AccessToken).empty());
   EXPECT_FALSE(prefs.GetProtectedString(PrefKeys::RefreshToken).empty());
+}
+
+// With --fast the loop waits (in real time) for answers in flight, but within a bound for the
+// whole run: 2 s plus a quarter of a second per second of game time. Against a backend that never
+// answers a join (every save, start and booking hangs), 20 s of game time end in about 7 s of
+// waiting plus the run itself, where waiting 2 s before every frame would take most of an hour.
+TEST(SwitchbackFastRun, AHangingBackendDoesNotStretchTheRunPastItsBound) {
+  test_support::BackendProcess backend;
+  backend.SetGameVersion("switchback", SWITCHBACK_VERSION);
+  const std::string token = backend.Token(backend.AddUser());
+  test_support::MisbehavingProxy proxy(backend.Port());
+  // The login's join makes the player's entry; every join after it hangs.
+  proxy.AddRule(test_support::MisbehavingProxy::Fault::None, "POST", "/game/join/", "", 1);
+  proxy.AddRule(test_support::MisbehavingProxy::Fault::Hang, "POST", "/game/join/", "", -1);
+  test_support::TempFolder data;
+  const std::vector<std::string> env{"SWITCHBACK_BASE_URL=" + proxy.BaseUrl(),
+                                     "SWITCHBACK_SIGNING_KEY=" + backend.SigningKey(),
+                                     "SWITCHBACK_LAUNCHER_INSTALLED=1"};
+  const auto out = data.Path() / "game.out";
+  const auto started = std::chrono::steady_clock::now();
+  pid_t game = StartGame({"--headless", "--fast", "--seconds", "20", "--autoplay", "--data-dir",
+                          (data.Path() / "d").string(), "switchback://mylink?access_token=" + token},
+                         env, out);
+  ASSERT_GT(game, 0);
+  // The bound (7 s of waiting) and room for starting and running the game under the sanitizers.
+  const bool ended = WaitFor(out, "switchback: quit after", std::chrono::seconds(20));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!ended) kill(game, SIGKILL);
+  EXPECT_EQ(WaitExit(game), ended ? 0 : -1);
+  ASSERT_TRUE(ended) << "still running after " << took << " s";
+  EXPECT_NE(Text(out).find("quit after 1200 frames, 20.00 s of game time"), std::string::npos) << Text(out);
+  EXPECT_GE(proxy.Hung(), 2);  // the game start's join and the saves at least
+  EXPECT_NE(Text(out).find("scene loaded: MenuScene"), std::string::npos) << Text(out);  // the run got going
+}
+
+// The program's arguments as the process list shows them (NULs between arguments made spaces).
+std::string CommandLineOf(pid_t pid) {
+  std::string text = Text("/proc/" + std::to_string(pid) + "/cmdline");
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
+struct LoginFixture {
+  test_support::BackendProcess backend;
+  std::string token;
+  test_support::TempFolder data;
+  std::vector<std::string> env;
+  LoginFixture() {
+    backend.SetGameVersion("switchback", SWITCHBACK_VERSION);
+    token = backend.Token(backend.AddUser());
+    env = {"SWITCHBACK_BASE_URL=" + backend.BaseUrl(), "SWITCHBACK_SIGNING_KEY=" + backend.SigningKey(),
+           "SWITCHBACK_LAUNCHER_INSTALLED=1"};
+  }
+};
+
+TEST(SwitchbackLogin, ATokenOnTheCommandLineLeavesTheProcessListAndStillLogsIn) {
+  LoginFixture f;
+  const auto out = f.data.Path() / "game.out";
+  pid_t game = StartGame({"--headless", "--seconds", "8", "--data-dir", (f.data.Path() / "d").string(),
+                          "switchback://mylink?access_token=" + f.token + "&from=test"},
+                         f.env, out);
+  ASSERT_GT(game, 0);
+  ASSERT_TRUE(WaitFor(out, "scene loaded: StartScene", std::chrono::seconds(10))) << Text(out);
+  const std::string shown = CommandLineOf(game);
+  EXPECT_EQ(shown.find(f.token), std::string::npos) << shown;
+  EXPECT_NE(shown.find("access_token=***"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("&from=test"), std::string::npos) << "only the token is wiped: " << shown;
+  EXPECT_TRUE(WaitFor(out, "Return true from Check Status!", std::chrono::seconds(8))) << Text(out);
+  EXPECT_EQ(WaitExit(game), 0) << Text(out);
+}
+
+TEST(SwitchbackLogin, ALinkOnStandardInputLogsInWithoutAppearingInTheProcessList) {
+  LoginFixture f;
+  const auto out = f.data.Path() / "game.out";
+  const auto link = f.data.Path() / "link";
+  std::ofstream(link) << "switchback://mylink?access_token=" << f.token << "\n";
+  pid_t game = StartGame(
+      {"--headless", "--seconds", "8", "--data-dir", (f.data.Path() / "d").string(), "--link-stdin"}, f.env,
+      out, link);
+  ASSERT_GT(game, 0);
+  ASSERT_TRUE(WaitFor(out, "scene loaded: StartScene", std::chrono::seconds(10))) << Text(out);
+  EXPECT_EQ(CommandLineOf(game).find("access_token"), std::string::npos);
+  EXPECT_TRUE(WaitFor(out, "Return true from Check Status!", std::chrono::seconds(8))) << Text(out);
+  EXPECT_EQ(WaitExit(game), 0) << Text(out);
+  EXPECT_EQ(Text(out).find(f.token), std::string::npos) << "the token never reaches the log";
 }
 
 }  // namespace

@@ -1,94 +1,9 @@
 #include "support/backend_process.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace test_support {
-namespace {
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The test's environment with the overrides applied.
-std::vector<std::string> Environment(const std::vector<std::string>& overrides) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    env.emplace_back(*entry);
-  for (const auto& override_entry : overrides) {
-    const auto name = override_entry.substr(0, override_entry.find('=') + 1);
-    std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
-    if (override_entry.size() > name.size()) env.push_back(override_entry);
-  }
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (auto& text : texts)
-    pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Starts the binary with standard output on stdout_fd and standard error on stderr_fd.
-pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& env_overrides, int stdout_fd,
-            int stderr_fd) {
-  args.insert(args.begin(), BackendBinary().string());
-  auto env = Environment(env_overrides);
-  auto argv = Pointers(args);
-  auto envp = Pointers(env);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(error));
-  return pid;
-}
-
-int ExitCode(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
-
-std::vector<std::string> CommandResult::Lines() const {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-TempFolder::TempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/switchback-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::filesystem::path BackendBinary() {
   const char* dir = std::getenv("SWITCHBACK_TEST_BIN_DIR");
@@ -98,69 +13,18 @@ std::filesystem::path BackendBinary() {
 
 CommandResult RunBackend(const std::vector<std::string>& args,
                          const std::vector<std::string>& env_overrides) {
-  TempFolder folder;
-  const auto out_file = folder.Path() / "out";
-  const auto err_file = folder.Path() / "err";
-  const int out_fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  CommandResult result;
-  try {
-    const pid_t pid = Spawn(args, env_overrides, out_fd, err_fd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exit_code = ExitCode(status);
-  } catch (const std::exception& error) {
-    result.err = error.what();
-  }
-  close(out_fd);
-  close(err_fd);
-  result.out = ReadFile(out_file);
-  result.err += ReadFile(err_file);
-  return result;
+  return RunProgram(BackendBinary(), args, env_overrides);
 }
 
 BackendProcess::BackendProcess(BackendOptions options) : options_(std::move(options)) {
   db_file_ = options_.db_file.empty() ? folder_.Path() / "backend.db" : options_.db_file;
-  log_file_ = folder_.Path() / "service.log";
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe");
-  const int log_fd = open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  try {
-    pid_ = Spawn({"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"},
-                 {"SWITCHBACK_SIGNING_KEY=" + options_.signing_key}, pipe_fds[1], log_fd);
-  } catch (...) {
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    close(log_fd);
-    throw;
-  }
-  close(pipe_fds[1]);
-  close(log_fd);
-  stdout_fd_ = pipe_fds[0];
-
-  // Read the first line ("listening: http://host:port") within the start time-out.
-  std::string line;
-  const auto deadline = std::chrono::steady_clock::now() + options_.start_timeout;
-  while (line.find('\n') == std::string::npos) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd ready{stdout_fd_, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
-    char buffer[256];
-    const ssize_t got = read(stdout_fd_, buffer, sizeof buffer);
-    if (got <= 0) break;
-    line.append(buffer, static_cast<std::size_t>(got));
-  }
-  constexpr std::string_view kPrefix = "listening: ";
-  const auto end = line.find('\n');
-  if (end == std::string::npos || line.compare(0, kPrefix.size(), kPrefix) != 0) {
-    Stop();
-    throw std::runtime_error("the backend did not start; its output: " + line + "\nits log:\n" +
-                             ServiceLog());
-  }
-  base_url_ = line.substr(kPrefix.size(), end - kPrefix.size());
-  port_ = std::stoi(base_url_.substr(base_url_.rfind(':') + 1));
+  service_ = std::make_unique<ListeningProcess>(
+      BackendBinary(),
+      std::vector<std::string>{"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"},
+      std::vector<std::string>{"SWITCHBACK_SIGNING_KEY=" + options_.signing_key},
+      folder_.Path() / "service.log", options_.start_timeout, "the backend");
+  base_url_ = service_->Url();
+  port_ = service_->Port();
 }
 
 BackendProcess::~BackendProcess() {
@@ -168,43 +32,15 @@ BackendProcess::~BackendProcess() {
 }
 
 bool BackendProcess::Running() {
-  if (pid_ < 0) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    exit_code_ = ExitCode(status);
-    pid_ = -1;
-    return false;
-  }
-  return true;
+  return service_->Running();
 }
 
 int BackendProcess::Stop() {
-  if (pid_ >= 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    pid_t done = 0;
-    while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      exit_code_ = -1;
-    } else {
-      exit_code_ = ExitCode(status);
-    }
-    pid_ = -1;
-  }
-  if (stdout_fd_ >= 0) {
-    close(stdout_fd_);
-    stdout_fd_ = -1;
-  }
-  return exit_code_;
+  return service_->Stop();
 }
 
 std::string BackendProcess::ServiceLog() const {
-  return ReadFile(log_file_);
+  return service_->Log();
 }
 
 CommandResult BackendProcess::Admin(std::vector<std::string> args) const {

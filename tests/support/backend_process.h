@@ -3,41 +3,22 @@
 // tests that need a real HTTP peer. The binary is found through SWITCHBACK_TEST_BIN_DIR.
 #pragma once
 
-#include <sys/types.h>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace test_support {
 
 // The join signing key the fixture gives the service unless told otherwise (32 lowercase hex
 // characters, the form the game uses). A test value, not a deployment secret.
 inline constexpr std::string_view kTestSigningKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
-
-struct CommandResult {
-  int exit_code = -1;  // -1 when the program could not run or was killed
-  std::string out;
-  std::string err;
-  // Standard output split at line ends (no empty last line).
-  std::vector<std::string> Lines() const;
-};
-
-// A folder under the system's temporary folder, removed with everything in it on destruction.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // $SWITCHBACK_TEST_BIN_DIR/switchback-backend.
 std::filesystem::path BackendBinary();
@@ -89,6 +70,12 @@ class BackendProcess {
   void SetMaintenance(bool on) const;
   void SetClockOffset(std::int64_t seconds) const;
   std::int64_t AddNft(std::int64_t user_id, const std::string& image) const;  // PNG file or #rrggbb
+  // Writes `config` as the stored document of the player's existing entry for the game straight
+  // into the database (a document the service would refuse today, kept from before); throws when
+  // the player has no entry for the game.
+  void PlantStoredConfig(std::int64_t user_id, const std::string& game_slug, const std::string& config) const;
+  // The stored document's text as the database holds it ("" when there is no entry).
+  std::string StoredConfig(std::int64_t user_id, const std::string& game_slug) const;
 
  private:
   CommandResult Checked(std::vector<std::string> args) const;
@@ -96,10 +83,7 @@ class BackendProcess {
   BackendOptions options_;
   TempFolder folder_;
   std::filesystem::path db_file_;
-  std::filesystem::path log_file_;
-  pid_t pid_ = -1;
-  int stdout_fd_ = -1;
-  int exit_code_ = -1;
+  std::unique_ptr<ListeningProcess> service_;
   std::string host_ = "127.0.0.1";
   int port_ = 0;
   std::string base_url_;

@@ -96,6 +96,10 @@ void GraphicsDevice::DrawSliced(const SlicedDraw& sliced) {
   std::array<SlicePiece, 9> pieces;
   const std::size_t count =
       SliceNine(WholeIfEmpty(sliced.source, w, h), sliced.border, sliced.dest, sliced.border_scale, pieces);
+  float sx = 1;
+  float sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SnapPiecesToPixels(pieces, count, std::max(1.0f, std::max(sx, sy)));
   for (std::size_t i = 0; i < count; ++i)
     CopyPiece(texture, pieces[i].source, pieces[i].dest, sliced.tint);
 }
@@ -178,7 +182,7 @@ void GraphicsDevice::DrawText(std::string_view text, RectF box, const TextStyle&
   const float density = std::max(1.0f, std::max(sx, sy));
   const int size = static_cast<int>(std::lround(static_cast<float>(style.pixel_size) * density));
   const int wrap = style.wrap ? std::max(1, static_cast<int>(box.w * density)) : 0;
-  const TextTexture label = text_->Get(text, style.face, size, wrap);
+  const TextTexture label = text_->Get(text, style.face, size, wrap, style.h_align);
   if (label.texture == nullptr) return;
   const float w = static_cast<float>(label.width) / density;
   const float h = static_cast<float>(label.height) / density;

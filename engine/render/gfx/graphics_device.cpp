@@ -94,7 +94,14 @@ bool GraphicsDevice::Init(const GraphicsOptions& options, std::string& error) {
               "); no display available? run with --headless to draw offscreen";
       return false;
     }
-    Uint32 renderer_flags = SDL_RENDERER_ACCELERATED;
+    // A 540 x 960 2D frame is cheap to draw in software, and SDL's software renderer draws into the
+    // window surface without an OpenGL stack: on a machine without a GPU driver that stack is a
+    // software rasteriser (llvmpipe) that alone adds about 80 MB to the resident memory. SDL's own
+    // SDL_RENDER_DRIVER variable still picks another renderer (e.g. SDL_RENDER_DRIVER=opengl).
+    // The window surface it draws into is shown without a GPU renderer too.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    Uint32 renderer_flags = 0;
     if (options.vsync) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, renderer_flags);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

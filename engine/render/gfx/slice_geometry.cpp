@@ -98,4 +98,14 @@ std::size_t RadialFillTriangles(RectF dest, RectF uv_rect, float amount, std::ar
   return n;
 }
 
+void SnapPiecesToPixels(std::array<SlicePiece, 9>& pieces, std::size_t count, float density) {
+  const float d = density > 0 ? density : 1;
+  auto snap = [d](float v) { return std::round(v * d) / d; };
+  for (std::size_t i = 0; i < count; ++i) {
+    RectF& r = pieces[i].dest;
+    const float left = snap(r.x), top = snap(r.y), right = snap(r.x + r.w), bottom = snap(r.y + r.h);
+    r = {left, top, right - left, bottom - top};
+  }
+}
+
 }  // namespace engine

@@ -21,6 +21,11 @@ struct SlicePiece {
 std::size_t SliceNine(RectF source, Insets border, RectF dest, float border_scale,
                       std::array<SlicePiece, 9>& out);
 
+// Moves every piece's edges to whole device pixels (`density` device pixels per logical pixel).
+// Neighbouring pieces share their edges, so they still meet exactly: no thin seam where a
+// fractional edge is blended twice (a popup scaling in lands on fractional positions all the time).
+void SnapPiecesToPixels(std::array<SlicePiece, 9>& pieces, std::size_t count, float density);
+
 // A vertex of a filled shape: position in logical pixels, texture coordinate in 0..1.
 struct FillVertex {
   Vec2 position;

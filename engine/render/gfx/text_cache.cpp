@@ -14,7 +14,7 @@ std::uint64_t FontKey(FontFace face, int pixel_size) {
   return (static_cast<std::uint64_t>(face) << 32) | static_cast<std::uint32_t>(pixel_size);
 }
 
-std::uint64_t HashLabel(std::string_view text, FontFace face, int pixel_size, int wrap_width) {
+std::uint64_t HashLabel(std::string_view text, FontFace face, int pixel_size, int wrap_width, HAlign lines) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
   auto mix = [&h](std::uint8_t byte) {
     h ^= byte;
@@ -22,7 +22,7 @@ std::uint64_t HashLabel(std::string_view text, FontFace face, int pixel_size, in
   };
   for (char c : text)
     mix(static_cast<std::uint8_t>(c));
-  for (int v : {static_cast<int>(face), pixel_size, wrap_width})
+  for (int v : {static_cast<int>(face), pixel_size, wrap_width, static_cast<int>(lines)})
     for (int i = 0; i < 4; ++i)
       mix(static_cast<std::uint8_t>(v >> (i * 8)));
   return h;
@@ -123,12 +123,14 @@ std::size_t TextCache::TakeSlot() {
   return oldest;
 }
 
-TextTexture TextCache::Get(std::string_view text, FontFace face, int pixel_size, int wrap_width) {
+TextTexture TextCache::Get(std::string_view text, FontFace face, int pixel_size, int wrap_width,
+                           HAlign lines) {
   if (text.empty()) return {};
-  const std::uint64_t hash = HashLabel(text, face, pixel_size, wrap_width);
+  const std::uint64_t hash = HashLabel(text, face, pixel_size, wrap_width, lines);
   if (auto it = by_hash_.find(hash); it != by_hash_.end()) {
     Entry& e = entries_[it->second];
-    if (e.text == text && e.face == face && e.pixel_size == pixel_size && e.wrap_width == wrap_width) {
+    if (e.text == text && e.face == face && e.pixel_size == pixel_size && e.wrap_width == wrap_width &&
+        e.lines == lines) {
       e.last_used = frame_;
       ++hits_;
       return e.result;
@@ -145,6 +147,10 @@ TextTexture TextCache::Get(std::string_view text, FontFace face, int pixel_size,
   const std::string owned(text);
   const SDL_Color white{255, 255, 255, 255};
   const bool multi_line = wrap_width > 0 || owned.find('\n') != std::string::npos;
+  if (multi_line)
+    TTF_SetFontWrappedAlign(font, lines == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : lines == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_LEFT);
   SDL_Surface* surface = multi_line
                              ? TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), white,
                                                               static_cast<Uint32>(std::max(0, wrap_width)))
@@ -171,6 +177,7 @@ TextTexture TextCache::Get(std::string_view text, FontFace face, int pixel_size,
   e.face = face;
   e.pixel_size = pixel_size;
   e.wrap_width = wrap_width;
+  e.lines = lines;
   e.result = result;
   e.last_used = frame_;
   e.used = true;

@@ -44,7 +44,9 @@ class TextCache {
 
   // The texture for the text; an empty result when the font is missing or the text is empty.
   // `wrap_width` > 0 breaks lines at that width. Transient: do not keep it past the frame.
-  TextTexture Get(std::string_view text, FontFace face, int pixel_size, int wrap_width);
+  // `lines`: how the lines of a wrapped or multi-line label sit against each other.
+  TextTexture Get(std::string_view text, FontFace face, int pixel_size, int wrap_width,
+                  HAlign lines = HAlign::Left);
   // Size the text would have, without rendering it.
   Vec2 Measure(std::string_view text, FontFace face, int pixel_size);
   // Advances the use clock (called once per frame) so old labels can be evicted.
@@ -59,6 +61,7 @@ class TextCache {
     FontFace face = FontFace::Regular;
     int pixel_size = 0;
     int wrap_width = 0;
+    HAlign lines = HAlign::Left;
     TextTexture result;
     std::uint64_t last_used = 0;
     bool used = false;

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/data/energy.h"
+#include "game/data/game_data_manager.h"
 #include "support/backend_world.h"
 
 namespace {
@@ -45,6 +46,39 @@ TEST(MenuFlowE2e, TheLoaderOpensTheMenuWithLiveBalances) {
   EXPECT_TRUE(game.World().Find("ButtonStart")->GetComponent<engine::Button>()->interactable);
   ASSERT_TRUE(Energy::Instance()->MarketplacePanel);
   EXPECT_FALSE(Energy::Instance()->MarketplacePanel->ActiveSelf());
+}
+
+// Energy costs the same Exp in the menu's shop and on the result screen, and both say so.
+TEST(MenuFlowE2e, EnergyHasOnePriceInTheMenuAndOnTheResultScreen) {
+  test_support::BackendProcess backend;
+  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+  game_test::BackendWorld game(backend);
+  RegisterGameScenes(game.World());
+  game.World().LoadScene("MenuScene");
+  ASSERT_TRUE(game.RunUntil([&] { return game.World().ActiveScene().Name() == "MenuScene"; }, 2));
+  game.Run(0.5);
+  GameDataManager& data = *GameDataManager::Instance();
+  data.UpdateEXP(100);
+  data.UpdateGameConfig("currentEnergy", 0);
+  game.Run(2);  // the energy counter re-reads the stored count every 1.5 s
+
+  engine::SceneObject& shop = *Energy::Instance()->MarketplacePanel;
+  shop.SetActive(true);
+  engine::SceneObject* buy = game.World().Find("ButtonBuy");
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->GetComponentInChildren<engine::Text>()->text, "+1 energy  10 Exp");
+  buy->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(data.GetEXP(), 90);
+  EXPECT_EQ(data.GetGameConfig<int>("currentEnergy")->ToInt(), 1);
+
+  game.World().LoadScene("GameOverScene");
+  ASSERT_TRUE(game.RunUntil([&] { return game.World().ActiveScene().Name() == "GameOverScene"; }, 2));
+  game.Run(0.5);
+  engine::SceneObject* buyEnergy = game.World().Find("ButtonBuyEnergy");
+  ASSERT_NE(buyEnergy, nullptr);
+  EXPECT_EQ(buyEnergy->FindChild("Price")->GetComponent<engine::Text>()->text, "10 Exp");
+  buyEnergy->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(data.GetEXP(), 80);
 }
 
 }  // namespace

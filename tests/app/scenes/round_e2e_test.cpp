@@ -15,8 +15,10 @@
 #include "app/scenes/register_scenes.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/http/http_client.h"
+#include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_script_player.h"
 #include "engine/input/screen.h"
@@ -28,6 +30,7 @@
 #include "game/data/cheat_controller.h"
 #include "game/data/data_manager.h"
 #include "game/data/pref_keys.h"
+#include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
 #include "sdk/api/api_connection.h"
@@ -161,6 +164,44 @@ TEST(RoundSceneE2E, AScriptedRoundTapsCollectsDiesAndShowsTheSavedScores) {
   EXPECT_EQ(ConfigInt(config, "CurrentScore"), score) << config;
   EXPECT_EQ(ConfigInt(config, "HighScore"), score) << config;
   std::printf("scripted round: score %d, %d coins, %d turns\n", score, coins, turns);
+}
+
+TEST(RoundSceneE2E, KeysPauseAndResumeTheRoundAndTurnTheCharacter) {
+  test_support::BackendProcess backend;
+  RoundSession s(backend);
+  s.world.LoadSceneNow(app::kGameSceneName);
+  auto* controller = game::GameController::Instance;
+  auto* character = controller->playerController;
+  ASSERT_TRUE(s.RunUntil([&] { return controller->isPlay; }, 5));
+  auto* pauseController = controller->Object().GetComponent<game::PauseController>();
+  ASSERT_NE(pauseController, nullptr);
+  engine::SceneObject* pauseScreen = pauseController->canvasPause.Get();
+  ASSERT_NE(pauseScreen, nullptr);
+
+  struct Step {
+    const char* key;
+    bool paused;  // after the key
+  };
+  for (const Step& step : {Step{"P", true}, Step{"P", false}, Step{"Escape", true}, Step{"Escape", false}}) {
+    engine::Input::InjectKey(step.key);
+    s.RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(pauseScreen->ActiveSelf(), step.paused) << step.key;
+    EXPECT_EQ(engine::Time::TimeScale(), step.paused ? 0.f : 1.f) << step.key;
+    EXPECT_EQ(controller->isPlay, !step.paused) << step.key;
+  }
+  for (const char* key : {"Space", "Return"}) {
+    const bool before = character->isMovingLeft;
+    engine::Input::InjectKey(key);
+    s.RunUntil([] { return false; }, 0.1);
+    EXPECT_NE(character->isMovingLeft, before) << key << " turns like a tap";
+  }
+  // Paused, a turn key does nothing.
+  engine::Input::InjectKey("P");
+  s.RunUntil([] { return false; }, 0.1);
+  const bool paused = character->isMovingLeft;
+  engine::Input::InjectKey("Space");
+  s.RunUntil([] { return false; }, 0.1);
+  EXPECT_EQ(character->isMovingLeft, paused);
 }
 
 TEST(RoundSceneE2E, TheAutoplayPlayerPlaysRoundAfterRound) {

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_renderer.h"
 #include "ui_fixture.h"
 
@@ -162,6 +164,62 @@ TEST_F(DrawListTest, ASteadyUiReusesItsStorage) {
   }
   EXPECT_EQ(list.commands.data(), storage);
   EXPECT_EQ(list.commands.size(), 20u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class TurnedDrawListTest : public test_support::UiFixture {
+ protected:
+  const DrawCommand& Command(const std::string& name) {
+    renderer.Collect(world, list);
+    for (const DrawCommand& c : list.commands)
+      if (c.source->Object().Name() == name) return c;
+    ADD_FAILURE() << name << " drew nothing";
+    static DrawCommand none;
+    return none;
+  }
+  UiRenderer renderer;
+  DrawList list;
+};
+
+TEST_F(TurnedDrawListTest, ATurnedElementTurnsItsPictureAndCarriesItsChildrenRoundItsPivot) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  Image& wheel = MakeImage("Wheel", canvas, {100, 100, 40, 40});
+  wheel.Object().GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};  // spinners turn about their centre
+  Image& rim = MakeImage("Rim", wheel.Object(), {60, 10, 20, 20});
+  rim.Object().GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+  MakeImage("Still", canvas, {0, 0, 10, 10});
+  const Vec2 centre = Command("Wheel").dest.Center();
+  const Vec2 rimCentre = Command("Rim").dest.Center();
+  const Vec2 arm{rimCentre.x - centre.x, rimCentre.y - centre.y};
+  ASSERT_GT(std::abs(arm.x) + std::abs(arm.y), 10) << "the rim sits away from the wheel's centre";
+  // A quarter turn as the spinners make it: about -z, which is clockwise on the screen (y down):
+  // an arm (x, y) becomes (-y, x).
+  wheel.Object().transform.Rotate({0, 0, -1}, 90);
+
+  const DrawCommand& turned = Command("Wheel");
+  EXPECT_NEAR(turned.rotationDeg, 90, 1e-3);
+  EXPECT_NEAR(turned.dest.Center().x, centre.x, 1e-3);  // turned in place
+  EXPECT_NEAR(turned.dest.Center().y, centre.y, 1e-3);
+  const DrawCommand child = Command("Rim");
+  EXPECT_NEAR(child.rotationDeg, 90, 1e-3);
+  EXPECT_NEAR(child.dest.Center().x, centre.x - arm.y, 1e-3);
+  EXPECT_NEAR(child.dest.Center().y, centre.y + arm.x, 1e-3);
+  EXPECT_FLOAT_EQ(child.dest.w, 20);
+  EXPECT_EQ(Command("Still").rotationDeg, 0);
+
+  // A turn of its own on top of the parent's, about its own centre; scale still applies.
+  rim.Object().transform.Rotate({0, 0, -1}, 45);
+  rim.Object().transform.SetLocalScale({0.5f, 0.5f, 1});
+  const DrawCommand both = Command("Rim");
+  EXPECT_NEAR(both.rotationDeg, 135, 1e-3);
+  EXPECT_NEAR(both.dest.Center().x, centre.x - arm.y, 1e-3);
+  EXPECT_NEAR(both.dest.Center().y, centre.y + arm.x, 1e-3);
+  EXPECT_FLOAT_EQ(both.dest.w, 10);
 }
 
 }  // namespace

@@ -71,11 +71,11 @@ TEST_F(EnergyTest, ASpentPointComesBackAfterTheRestoreDuration) {
   EXPECT_EQ(StoredText("nextEnergyClaimTime"), "2026-12-23T12:08:00");
   world_.RunFor(0.5);
   EXPECT_EQ(energy.energyText->text, "4/5");
-  EXPECT_EQ(energy.timerText->text, "08:0");
+  EXPECT_EQ(energy.timerText->text, "08:00");
 
   energy.currentTime = T + 7min + 55s;
   world_.RunFrames(1);
-  EXPECT_EQ(energy.timerText->text, "00:5");
+  EXPECT_EQ(energy.timerText->text, "00:05");
   EXPECT_EQ(Stored(), 4);
 
   engine::LogCapture log;
@@ -88,6 +88,34 @@ TEST_F(EnergyTest, ASpentPointComesBackAfterTheRestoreDuration) {
   EXPECT_EQ(StoredText("lastEnergyClaimTime"), "");
   world_.RunFrames(1);
   EXPECT_FALSE(energy.isRestoring);
+}
+
+TEST_F(EnergyTest, TheCountdownShowsTwoDigitSecondsAndTheBarReadsAsTheCount) {
+  struct Case {
+    int count;
+    std::chrono::seconds untilNext;
+    const char* timer;
+    float barLow, barHigh;  // the bar's value, in points of 5
+  };
+  const Case cases[] = {
+      {4, 8min, "08:00", 4, 4},       {4, 7min + 55s, "07:55", 4, 4.1f}, {4, 4min, "04:00", 4.45f, 4.55f},
+      {1, 8min, "08:00", 1, 1},       {1, 5s, "00:05", 1.9f, 1.96f},     {0, 12min + 3s, "12:03", 0, 0},
+      {3, 480s + 65s, "09:05", 3, 3},
+  };
+  for (const Case& c : cases) {
+    data_->UpdateGameConfig("currentEnergy", c.count);
+    data_->UpdateGameConfig("nextEnergyClaimTime", FormatDateText(T + c.untilNext));
+    Energy& energy = Start(T);
+    world_.RunFor(0.6);
+    EXPECT_EQ(energy.energyText->text, std::to_string(c.count) + "/5");
+    EXPECT_EQ(energy.timerText->text, c.timer) << c.count << " " << c.untilNext.count();
+    const float bar = energy.LifeCountBackground->value();
+    EXPECT_GE(bar, c.barLow) << c.timer;
+    EXPECT_LE(bar, c.barHigh) << c.timer;
+    EXPECT_LT(bar, static_cast<float>(c.count + 1)) << "never a point more than the count";
+    world_.Destroy(&energy.Object());
+    world_.RunFrames(1);
+  }
 }
 
 TEST_F(EnergyTest, SpendingMoreWhileRestoringKeepsTheDueTime) {
@@ -155,9 +183,9 @@ TEST_F(EnergyTest, TheBarShowsWholePointsAndTheElapsedFraction) {
   energy.UseEnergy(1);
   world_.RunFor(0.4);  // the spending animation ends (10 steps of 0.03 s)
   EXPECT_FALSE(energy.makeIt);
-  energy.currentTime = T + 420s;  // 60 s left: (180 - 60) / 180 + 4
+  energy.currentTime = T + 420s;  // 60 s left of the 480 s a point takes: 4 + 420 / 480
   world_.RunFrames(1);
-  EXPECT_NEAR(energy.LifeCountBackground->value(), 4 + 120.0 / 180.0, 1e-4);
+  EXPECT_NEAR(energy.LifeCountBackground->value(), 4 + 420.0 / 480.0, 1e-4);
 }
 
 TEST_F(EnergyTest, OfflineNothingRegenerates) {

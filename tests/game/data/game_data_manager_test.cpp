@@ -166,19 +166,16 @@ TEST_F(GameDataManagerTest, TheRecordIsReplacedOnEveryLoadedDataEvent) {
   EXPECT_EQ(manager_->GetSkins(), (std::vector<std::int32_t>{0, 1}));
 }
 
-TEST_F(GameDataManagerTest, NoSaveIsSentWhileNothingIsDirtyOrTimeStandsStill) {
+// A document made before the backend's record arrived knows nothing of the player's progress:
+// sending it would replace that progress, so it is held (the end-to-end tests show the merge).
+TEST_F(GameDataManagerTest, NothingIsSentBeforeTheFirstLoadHasAnswered) {
   DataManager& data = Data();
-  world_.RunFor(3.5);
-  EXPECT_EQ(data.SavesSent(), 0u);
   manager_->UpdateEXP(1);
-  world_.SetTimeScale(0);
+  EXPECT_TRUE(data.isDirty);
   world_.RunFor(3.5);
+  EXPECT_FALSE(data.HasLoadedOnce());
   EXPECT_EQ(data.SavesSent(), 0u);
-  world_.SetTimeScale(1);
-  world_.RunFor(1.05);
-  EXPECT_EQ(data.SavesSent(), 1u);
-  world_.RunFor(2);
-  EXPECT_EQ(data.SavesSent(), 3u);  // unanswered: still dirty, sent again every second
+  EXPECT_TRUE(data.isDirty);
 }
 
 }  // namespace

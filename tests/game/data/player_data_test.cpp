@@ -39,8 +39,25 @@ TEST(PlayerDataJson, ReadsBackWhatTheBackendReturns) {
   EXPECT_EQ(data->GameConfigs[3].ToInt(), 2);
 }
 
-TEST(PlayerDataJson, AWrongKindOfMemberMakesTheRecordUnreadable) {
-  EXPECT_FALSE(Json::ConvertFromJson<PlayerData>(R"({"SkinIDs":"zero"})").has_value());
+TEST(PlayerDataJson, AWrongKindOfMemberKeepsItsDefaultAndIsNamed) {
+  std::vector<std::string> problems;
+  const auto data = PlayerData::Read(JsonValue::parse(R"({"SkinIDs":"zero","Exp":"5","CurrentSkinID":3,
+      "BoosterDatas":[{"BoosterType":1,"BoosterAmount":2}]})"),
+                                     problems);
+  ASSERT_TRUE(data.has_value());
+  EXPECT_EQ(data->SkinIDs, std::vector<std::int32_t>{});
+  EXPECT_EQ(data->Exp, 0);
+  EXPECT_EQ(data->CurrentSkinID, 3);
+  EXPECT_EQ(data->BoosterDatas, (std::vector<BoosterData>{{BoosterTypes::Destroy, 2}}));
+  EXPECT_EQ(problems, (std::vector<std::string>{"PlayerData.SkinIDs is of the wrong kind",
+                                                "PlayerData.Exp is of the wrong kind"}));
+  EXPECT_EQ(Json::ConvertFromJson<PlayerData>(R"({"SkinIDs":"zero","Exp":4})")->Exp, 4);
+}
+
+TEST(PlayerDataJson, ARecordThatIsNoObjectIsUnreadable) {
+  std::vector<std::string> problems;
+  EXPECT_FALSE(PlayerData::Read(JsonValue::parse("[1,2]"), problems).has_value());
+  EXPECT_EQ(problems, std::vector<std::string>{"PlayerData is not an object"});
   EXPECT_FALSE(Json::ConvertFromJson<PlayerData>("[1,2]").has_value());
   EXPECT_FALSE(Json::ConvertFromJson<PlayerData>("null").has_value());
 }

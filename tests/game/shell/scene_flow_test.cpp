@@ -15,6 +15,7 @@
 #include "game/shell/loader.h"
 #include "game/shell/scenes_controller.h"
 #include "sdk/api/api_connection.h"
+#include "sdk/manager/developer_keys.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 
 namespace {
@@ -150,13 +151,17 @@ TEST_F(SceneFlowTest, TheTutorialRedirectFiresOnceForItsTriggerName) {
   EXPECT_EQ(engine::Prefs::GetInt("tutorialWasOpened"), 1);
 }
 
-TEST_F(SceneFlowTest, TheDevelopmentKeyAddsExp) {
-  const int before = GameDataManager::Instance()->GetEXP();
-  const auto hook = engine::Input::Attach(world_);
-  engine::Input::InjectKey("L");
-  world_.RunFrames(2);
-  world_.RemoveFrameStartHook(hook);
-  EXPECT_EQ(GameDataManager::Instance()->GetEXP(), before + 25);
+TEST_F(SceneFlowTest, TheDevelopmentKeyAddsExpOnlyInDevelopment) {
+  for (const bool development : {false, true}) {
+    OrvikSDK::DeveloperKeys::Enable(development);
+    const int before = GameDataManager::Instance()->GetEXP();
+    const auto hook = engine::Input::Attach(world_);
+    engine::Input::InjectKey("L");
+    world_.RunFrames(2);
+    world_.RemoveFrameStartHook(hook);
+    OrvikSDK::DeveloperKeys::Enable(false);
+    EXPECT_EQ(GameDataManager::Instance()->GetEXP(), before + (development ? 25 : 0)) << development;
+  }
 }
 
 TEST_F(SceneFlowTest, TheLoaderOpensItsSceneOnceAfterTheLoad) {

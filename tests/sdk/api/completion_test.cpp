@@ -116,8 +116,11 @@ TEST_F(ApiCompletion, AnswersThatAreNotTheRecordGiveTheDefaultRecord) {
   log_.Clear();
   const auto deep =
       Run<Response<GameItem>>([](auto cb) { ApiConnection::BuyGameItem<Response<GameItem>>(3, kToken, cb); });
+  // 100,000 levels that never close: skipped past the depth cap without recursion, then refused
+  // as the malformed text it is.
   EXPECT_FALSE(deep.success);
-  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "nested deeper than 64")) << log_.Joined();
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "is not the expected record (not valid JSON)"))
+      << log_.Joined();
   ExpectNoSecretLogged();
 }
 

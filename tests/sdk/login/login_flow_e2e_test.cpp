@@ -6,6 +6,7 @@
 #include "game/data/pref_keys.h"
 #include "login_world.h"
 #include "sdk/login/back_to_orvik_button.h"
+#include "sdk/records/records.h"
 
 namespace login_test {
 namespace {
@@ -168,6 +169,39 @@ TEST_F(LoginFlow, NoNetworkShowsNoConnectionUntilTheButtonFindsItBack) {
   ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
 }
 
+TEST_F(LoginFlow, ABackendThatIsDownSaysSoKeepsTryingAndOpensTheMainSceneOnceItIsBack) {
+  engine::LogCapture log;
+  const std::string token = NewPlayerToken();
+  // A loopback port where nothing listens: every request fails in transport.
+  OrvikSDK::ApiConnection::BaseURL = "http://127.0.0.1:9";
+  Start(LinkWith(token));
+  ASSERT_TRUE(RunUntil([&] { return login->status == Status::ServiceUnreachable; }, 5)) << log.Joined();
+  EXPECT_TRUE(PanelOn(login->ServiceDownPanel));
+  EXPECT_FALSE(PanelOn(login->DownloadPanel)) << "the player holds a token: no \"Get the launcher\"";
+  EXPECT_FALSE(PanelOn(login->ConnectWithOrvikPanel));
+  EXPECT_FALSE(PanelOn(login->InitPanel));
+  EXPECT_TRUE(log.Contains("the backend cannot be reached"));
+
+  // It keeps checking: the panel stays while the backend is away.
+  RunFor(10);
+  EXPECT_EQ(login->status, Status::ServiceUnreachable);
+  EXPECT_TRUE(PanelOn(login->ServiceDownPanel));
+  EXPECT_FALSE(InMainScene());
+
+  OrvikSDK::ApiConnection::BaseURL = backend_->BaseUrl();  // the backend is back
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }, 15)) << log.Joined();
+  EXPECT_TRUE(log.Contains("the backend answers again"));
+  EXPECT_FALSE(log.Contains(token));
+}
+
+TEST_F(LoginFlow, ARefusedTokenStillAsksForTheLauncher) {
+  Start(LinkWith("not-a-token"));
+  ASSERT_TRUE(RunUntil([&] { return login->status == Status::NotLoggedInWithLauncher; }, 5));
+  EXPECT_FALSE(PanelOn(login->ServiceDownPanel));
+  RunFor(8);
+  EXPECT_EQ(login->status, Status::NotLoggedInWithLauncher) << "a refusal is not retried";
+}
+
 struct PanelCase {
   const char* name;
   const char* link;  // "FORGED" stands for a well-formed token the backend did not sign
@@ -216,6 +250,49 @@ TEST_F(LoginFlow, ALinkHandedOverWhileRunningLogsIn) {
   EXPECT_EQ(login->status, Status::NotLoggedInWithLauncher);
   ASSERT_TRUE(engine::DeepLinkChannel::HandOver(socket, LinkWith(NewPlayerToken())));
   ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
+}
+
+// The latest link handed over becomes the current launch URL, which the login after an app pause
+// reads: here the second player's, not the one the game was opened with.
+TEST_F(LoginFlow, ALinkHandedOverWhileRunningIsUsedByTheNextReLogin) {
+  const std::filesystem::path socket = folder_.Path() / "links.sock";
+  Start(LinkWith(NewPlayerToken()), true, socket);
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
+  const std::string second = LinkWith(NewPlayerToken());
+  const std::int64_t secondPlayer = userId_;
+  ASSERT_TRUE(engine::DeepLinkChannel::HandOver(socket, second));
+  RunFor(5);
+  EXPECT_EQ(engine::DeviceServices::Current().LaunchUrl(), second);
+
+  engine::Prefs::SetProtectedString(PrefKeys::AccessToken, "");
+  world.SendAppPause(true);
+  ASSERT_TRUE(
+      RunUntil([&] { return !engine::Prefs::GetProtectedString(PrefKeys::AccessToken).empty(); }, 10));
+  EXPECT_EQ(login->status, Status::None);
+  std::optional<UserResponse> me;
+  OrvikSDK::ApiConnection::GetMe<UserResponse>(engine::Prefs::GetProtectedString(PrefKeys::AccessToken),
+                                               [&](UserResponse r) { me = std::move(r); });
+  ASSERT_TRUE(RunUntil([&] { return me.has_value(); }));
+  ASSERT_TRUE(me->success && me->user);
+  EXPECT_EQ(me->user->id, secondPlayer);
+}
+
+// A player whose stored document is nested deeper than the client reads (kept from before the
+// backend refused such documents) is not locked out: the profile is read and the login goes on.
+TEST_F(LoginFlow, APlayerWithADeepStoredDocumentStillLogsIn) {
+  const std::string token = NewPlayerToken();
+  std::optional<bool> joined;
+  OrvikSDK::ApiConnection::JoinGame<Response<::JoinGame>>(
+      ::JoinGame(0, "{}"), kGame, token, [&](Response<::JoinGame> a) { joined = a.success; });
+  ASSERT_TRUE(RunUntil([&] { return joined.has_value(); }));
+  const std::string deep = R"({"Collection":{"Deep":)" + std::string(100, '[') + std::string(100, ']') + "}}";
+  backend_->PlantStoredConfig(userId_, kGame, deep);
+  engine::LogCapture log;
+  Start(LinkWith(token));
+  ASSERT_TRUE(RunUntil([&] { return InMainScene(); })) << log.Joined();
+  EXPECT_FALSE(log.Contains("Api Connection a.Failed"));
+  EXPECT_TRUE(log.Contains("nested deeper than 64 levels was not read"));
+  EXPECT_EQ(backend_->StoredConfig(userId_, kGame), deep);
 }
 
 TEST_F(LoginFlow, BackToTheLauncherOpensTheGameLinkUnlessTheQueryFails) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "sdk/manager/developer_keys.h"
 #include "sdk/manager/status_popup.h"
 #include "sdk/manager/transform_rotater.h"
 #include "sdk/popups/confirmation_popup_v2.h"
@@ -92,19 +93,26 @@ TEST_F(StatusPopups, TheManagerSurvivesSceneChangesWithItsCanvas) {
   EXPECT_EQ(OnCanvas<StatusPopup>().size(), 1u);
 }
 
-TEST_F(StatusPopups, HeldKeyBOpensOneTestConfirmationPerFrame) {
-  auto hook = engine::Input::Attach(world);
-  engine::Input::QueueKeyDown("B");
-  world.RunFrames(3);
-  engine::Input::QueueKeyUp("B");
-  world.RunFrames(2);
-  auto popups = OnCanvas<ConfirmationPopupV2>();
-  EXPECT_EQ(popups.size(), 3u);
-  ASSERT_FALSE(popups.empty());
-  EXPECT_EQ(popups[0]->DescriptionText->text, "asdf");
-  EXPECT_EQ(popups[0]->PriceText->text, "50");
-  engine::Input::Detach(world);
-  (void)hook;
+// The test popup is a development tool: in a player's game B does nothing; in development holding
+// it keeps one test confirmation open (it used to stack one per frame until the screen was black).
+TEST_F(StatusPopups, HeldKeyBKeepsOneTestConfirmationOpenOnlyInDevelopment) {
+  for (const bool development : {false, true}) {
+    DeveloperKeys::Enable(development);
+    auto hook = engine::Input::Attach(world);
+    engine::Input::QueueKeyDown("B");
+    world.RunFrames(30);
+    engine::Input::QueueKeyUp("B");
+    world.RunFrames(2);
+    auto popups = OnCanvas<ConfirmationPopupV2>();
+    engine::Input::Detach(world);
+    (void)hook;
+    DeveloperKeys::Enable(false);
+    ASSERT_EQ(popups.size(), development ? 1u : 0u) << development;
+    if (development) {
+      EXPECT_EQ(popups[0]->DescriptionText->text, "asdf");
+      EXPECT_EQ(popups[0]->PriceText->text, "50");
+    }
+  }
 }
 
 TEST(TransformRotater, TurnsOneDegreePerScaledSecondAboutMinusZ) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,6 +14,20 @@ T Parse(const std::string& text) {
   std::string error;
   EXPECT_TRUE(records::ParseRecord(text, record, error)) << error << " in " << text;
   return record;
+}
+
+// Reads `text` (which must be readable) and returns its warnings, one per line.
+template <class T>
+std::string Warnings(const std::string& text, T* out = nullptr) {
+  T record{};
+  std::string error;
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(records::ParseRecord(text, record, error, &warnings)) << error << " in " << text;
+  std::string joined;
+  for (const std::string& warning : warnings)
+    joined += warning + "\n";
+  if (out != nullptr) *out = std::move(record);
+  return joined;
 }
 
 template <class T>
@@ -65,8 +80,11 @@ TEST(RecordMapping, LargeObjectsAreReadByTheSameRules) {
   EXPECT_EQ(user.coin, "12.5");
   ASSERT_EQ(user.games.size(), 1u);
   EXPECT_EQ(user.games[0].game__name, "Zig");
-  EXPECT_NE(Refusal<User>(text.substr(0, text.size() - 1) + R"(,"active":1})").find("active"),
+  User odd;
+  EXPECT_NE(Warnings<User>(text.substr(0, text.size() - 1) + R"(,"active":1})", &odd).find("active"),
             std::string::npos);
+  EXPECT_FALSE(odd.active);
+  EXPECT_EQ(odd.id, 8);
 }
 
 TEST(RecordMapping, ProfileWithoutUserHasNoUser) {
@@ -123,8 +141,36 @@ TEST(RecordMapping, MoneyMembersReadNumbersAsTheirDecimalText) {
 }
 
 TEST(RecordMapping, NumbersGoIntoTextOnlyForMoneyMembers) {
-  EXPECT_NE(Refusal<User>(R"({"email":5})").find("email"), std::string::npos);
-  EXPECT_NE(Refusal<User>(R"({"coin":true})").find("coin"), std::string::npos);
+  User user;
+  EXPECT_EQ(Warnings<User>(R"({"email":5,"id":3})", &user), "email: expected a text; kept its default\n");
+  EXPECT_EQ(user.email, "");
+  EXPECT_EQ(user.id, 3);
+  EXPECT_EQ(Warnings<User>(R"({"coin":true,"id":3})", &user),
+            "coin: expected an amount (text or number); kept its default\n");
+  EXPECT_EQ(user.coin, "");
+}
+
+// One member of an unexpected kind keeps its default with one warning; the rest of the record is
+// read (callers decide by `success`, so a paid continue is not reported as failed over it).
+TEST(RecordMapping, AMemberOfTheWrongKindKeepsItsDefaultAndTheRestReads) {
+  struct Case {
+    const char* text;
+    bool success;
+    const char* warnings;
+  };
+  const Case cases[] = {
+      {R"({"success":true,"result":{"coin":"5"}})", true,
+       "result.coin: expected a number; kept its default\n"},
+      {R"({"success":true,"message":7})", true, "message: expected a text; kept its default\n"},
+      {R"({"success":"yes","message":"m"})", false, "success: expected a boolean; kept its default\n"},
+      {R"({"success":true,"result":[1]})", true, "result: expected an object; kept its default\n"},
+      {R"({"success":true,"result":{"coin":-5,"config":{"a":1}}})", true, ""},
+  };
+  for (const Case& c : cases) {
+    Response<JoinGame> answer;
+    EXPECT_EQ(Warnings<Response<JoinGame>>(c.text, &answer), c.warnings) << c.text;
+    EXPECT_EQ(answer.success, c.success) << c.text;
+  }
 }
 
 TEST(RecordMapping, WholeNumbersMustFitAndBeWhole) {
@@ -147,24 +193,28 @@ TEST(RecordMapping, WholeNumbersMustFitAndBeWhole) {
   };
   for (const Case& c : cases) {
     const std::string text = std::string(R"({"id":)") + c.member + "}";
-    if (c.readable) {
-      EXPECT_EQ(Parse<Role>(text).id, c.expected) << text;
-    } else {
-      EXPECT_NE(Refusal<Role>(text).find("id"), std::string::npos) << text;
-    }
+    Role role;
+    const std::string warnings = Warnings<Role>(text, &role);
+    EXPECT_EQ(role.id, c.expected) << text;
+    EXPECT_EQ(warnings.find("id") != std::string::npos, !c.readable) << text;
   }
 }
 
 TEST(RecordMapping, FloatsMustFitAFloat) {
   EXPECT_FLOAT_EQ(Parse<JoinGame>(R"({"coin":-2.5})").coin, -2.5f);
   EXPECT_FLOAT_EQ(Parse<JoinGame>(R"({"coin":3e38})").coin, 3e38f);
-  EXPECT_NE(Refusal<JoinGame>(R"({"coin":1e300})").find("coin"), std::string::npos);
-  EXPECT_NE(Refusal<JoinGame>(R"({"coin":"5"})").find("coin"), std::string::npos);
+  EXPECT_NE(Warnings<JoinGame>(R"({"coin":1e300})").find("coin"), std::string::npos);
+  EXPECT_NE(Warnings<JoinGame>(R"({"coin":"5"})").find("coin"), std::string::npos);
 }
 
 TEST(RecordMapping, AMismatchDeepInsideNamesItsPlace) {
-  const std::string error = Refusal<UserResponse>(R"({"user":{"games":[{},{"game_id":"x"}]}})");
-  EXPECT_EQ(error, "user.games[1].game_id: expected a number");
+  UserResponse answer;
+  EXPECT_EQ(Warnings<UserResponse>(R"({"user":{"games":[{},{"game_id":"x","game_slug":"z"},7]}})", &answer),
+            "user.games[1].game_id: expected a number; kept its default\n"
+            "user.games[2]: expected an object; left out\n");
+  ASSERT_TRUE(answer.user);
+  ASSERT_EQ(answer.user->games.size(), 2u);
+  EXPECT_EQ(answer.user->games[1].game_slug, "z");
 }
 
 TEST(RecordMapping, AttributesOfAnyKindAreKept) {
@@ -236,10 +286,20 @@ TEST(RecordMapping, NestingIsCappedAtParseTime) {
            std::string(static_cast<std::size_t>(depth), '[') +
            std::string(static_cast<std::size_t>(depth), ']') + "}]}}";
   };
-  // The envelope itself uses four levels; the config may use what is left.
-  EXPECT_TRUE(Parse<UserResponse>(nested(records::kMaxJsonDepth - 4)).success);
-  EXPECT_NE(Refusal<UserResponse>(nested(records::kMaxJsonDepth - 3)).find("deeper"), std::string::npos);
-  EXPECT_NE(Refusal<UserResponse>(nested(1'000'000)).find("deeper"), std::string::npos);
+  // The envelope itself uses four levels; the config may use what is left. What is deeper is cut
+  // (a marker in its place, one warning) and the rest of the answer is read: a player whose
+  // stored document is deep can still log in.
+  UserResponse answer;
+  EXPECT_EQ(Warnings<UserResponse>(nested(records::kMaxJsonDepth - 4), &answer), "");
+  EXPECT_FALSE(records::ContainsCutValue(answer.user->games[0].config));
+  for (int depth : {records::kMaxJsonDepth - 3, 1'000'000}) {
+    EXPECT_NE(Warnings<UserResponse>(nested(depth), &answer).find("deeper"), std::string::npos) << depth;
+    EXPECT_TRUE(answer.success);
+    EXPECT_EQ(answer.message, "m");
+    ASSERT_TRUE(answer.user);
+    ASSERT_EQ(answer.user->games.size(), 1u);
+    EXPECT_TRUE(records::ContainsCutValue(answer.user->games[0].config));
+  }
   // Brackets inside texts are not nesting.
   EXPECT_EQ(Parse<UserResponse>(R"({"message":")" + std::string(200, '[') + R"(\"{"})").message,
             std::string(200, '[') + "\"{");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -14,6 +16,31 @@ TEST(SliceNine, CornersKeepTheirSizeAndMiddleStretches) {
   EXPECT_EQ(pieces[4].dest, (RectF{110, 110, 180, 70}));  // middle
   EXPECT_EQ(pieces[4].source, (RectF{10, 10, 10, 10}));
   EXPECT_EQ(pieces[8].dest, (RectF{290, 180, 10, 10}));  // bottom-right corner
+}
+
+TEST(SliceNine, SnappedPiecesMeetOnWholePixelsWithoutGapsOrOverlaps) {
+  std::array<SlicePiece, 9> pieces;
+  // A card part way through its scale-in: every edge falls between pixels.
+  const std::size_t n =
+      SliceNine({0, 0, 30, 30}, Insets::All(10), {100.3f, 50.6f, 180.45f, 90.7f}, 0.83f, pieces);
+  ASSERT_EQ(n, 9u);
+  SnapPiecesToPixels(pieces, n, 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const RectF& r = pieces[i].dest;
+    for (float v : {r.x, r.y, r.x + r.w, r.y + r.h})
+      EXPECT_FLOAT_EQ(v, std::round(v)) << "piece " << i;
+  }
+  // Row by row the pieces touch: each one starts where the one to its left ends.
+  for (std::size_t row = 0; row < 3; ++row)
+    for (std::size_t col = 1; col < 3; ++col)
+      EXPECT_FLOAT_EQ(pieces[row * 3 + col].dest.x, pieces[row * 3 + col - 1].dest.Right());
+  for (std::size_t col = 0; col < 3; ++col)
+    for (std::size_t row = 1; row < 3; ++row)
+      EXPECT_FLOAT_EQ(pieces[row * 3 + col].dest.y, pieces[(row - 1) * 3 + col].dest.Bottom());
+  // At density 2 the edges land on half logical pixels.
+  SliceNine({0, 0, 30, 30}, Insets::All(10), {100.3f, 50.6f, 180.45f, 90.7f}, 0.83f, pieces);
+  SnapPiecesToPixels(pieces, n, 2);
+  EXPECT_FLOAT_EQ(pieces[0].dest.x * 2, std::round(pieces[0].dest.x * 2));
 }
 
 TEST(SliceNine, BordersShrinkWhenTheDestinationIsTooSmall) {

@@ -7,6 +7,7 @@
 
 #include "engine/http/http_client.h"
 #include "engine/prefs/prefs.h"
+#include "game/common/currencies.h"
 #include "game/data/game_config_keys.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/pref_keys.h"
@@ -33,7 +34,7 @@ TEST(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheR
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
   EXPECT_TRUE(w.OfferShown());
   EXPECT_EQ(engine::Time::TimeScale(), 0);
-  EXPECT_EQ(w.Label("QuestionText"), "1 preOVK");
+  EXPECT_EQ(w.Label("QuestionText"), "1 gem");
   EXPECT_EQ(w.Label("PayValueText"), "1");
   EXPECT_EQ(w.Label("TimerText"), "14");
 
@@ -78,7 +79,7 @@ TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDouble
     const int enemies = w.Active("Enemy");
     w.FatalContact();
     ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2)) << price;
-    EXPECT_EQ(w.Label("QuestionText"), std::to_string(price) + " preOVK");
+    EXPECT_EQ(w.Label("QuestionText"), game::currency::GemText(price));
     EXPECT_EQ(w.Label("PayValueText"), std::to_string(price));
     ASSERT_TRUE(w.Press("ButtonPay"));
     w.game.Run(0.1);
@@ -89,7 +90,7 @@ TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDouble
     EXPECT_TRUE(w.Controller().isPlay);
     EXPECT_EQ(w.Active("Enemy"), enemies + 1 - 6);
     EXPECT_EQ(w.Active("Coin"), 0);
-    EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
+    EXPECT_EQ(w.ResultMessage(), "Your order has been successful");
     w.game.Run(2);
   }
   EXPECT_EQ(w.Controller().paypreOVKtoContiune, 8);
@@ -141,7 +142,18 @@ TEST(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOpen
   EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameOverScene");
 }
 
-TEST(ContinueOfferE2e, APaymentAnsweredAfterTheTimeOutReachesAFinishedRoundWithoutHarm) {
+// Lets the answers a test held back arrive (real time, bounded).
+void DeliverHeldAnswers(engine::HttpClient& held) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (held.InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+    held.WaitForActivity(std::chrono::milliseconds(20));
+    held.Poll();
+  }
+}
+
+// A payment on its way is waited for: the offer does not time out under it (the player would be
+// charged for a continue that never came), and when the answer comes the round goes on.
+TEST(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndContinues) {
   BackendProcess backend;
   backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
   OfferWorld w(backend);
@@ -151,23 +163,43 @@ TEST(ContinueOfferE2e, APaymentAnsweredAfterTheTimeOutReachesAFinishedRoundWitho
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
   ASSERT_TRUE(w.Press("ButtonPay"));
   w.game.Run(1);
-  // The answer is held back until the offer has timed out and the result screen is up.
+  // The answer is held back until well past the countdown's end.
   engine::HttpClient held;
   OrvikSDK::ApiConnection::SetHttpClient(&held);
   ASSERT_TRUE(w.Press("PayButton"));
-  const bool ended =
-      w.game.RunUntil([&] { return w.game.World().ActiveScene().Name() == "GameOverScene"; }, 16);
+  w.game.Run(16);
   OrvikSDK::ApiConnection::SetHttpClient(nullptr);
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(w.ResultMessage(), "Time out");
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (held.InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
-    held.WaitForActivity(std::chrono::milliseconds(20));
-    held.Poll();
-  }
-  EXPECT_EQ(w.AwaitResult(), "Your order has been succcess");
-  EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameOverScene");
+  EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameScene");
+  EXPECT_TRUE(w.Controller().PayingToContinue());
+  EXPECT_TRUE(w.OfferShown());
+  EXPECT_EQ(w.Controller().GameOverCount(), 0);
+  DeliverHeldAnswers(held);
+  EXPECT_EQ(w.AwaitResult(), "Your order has been successful");
+  EXPECT_FALSE(w.OfferShown());
+  EXPECT_TRUE(w.Controller().isPlay);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
   EXPECT_EQ(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug), std::vector<std::string>{"-1"});
+}
+
+// A refused payment answered after the countdown ran out lets the time-out come at once.
+TEST(ContinueOfferE2e, ARefusedPaymentAnsweredAfterTheCountdownRanOutEndsTheRound) {
+  BackendProcess backend;
+  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+  OfferWorld w(backend);  // no coins
+  w.StartRound();
+  w.FatalContact();
+  ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
+  ASSERT_TRUE(w.Press("ButtonPay"));
+  w.game.Run(0.1);
+  engine::HttpClient held;
+  OrvikSDK::ApiConnection::SetHttpClient(&held);
+  ASSERT_TRUE(w.Press("PayButton"));
+  w.game.Run(15);
+  OrvikSDK::ApiConnection::SetHttpClient(nullptr);
+  EXPECT_EQ(w.Controller().GameOverCount(), 0);
+  DeliverHeldAnswers(held);
+  ASSERT_TRUE(w.game.RunUntil([&] { return w.game.World().ActiveScene().Name() == "GameOverScene"; }, 3));
+  EXPECT_TRUE(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug).empty());
 }
 
 TEST(ContinueOfferE2e, RewardsBookCoinsAsExpAndTokensOnTheBackendThenTheMenuOpens) {

@@ -145,7 +145,7 @@ TEST(IndicatorE2e, ExchangeTakesTenBackendCoinsForOneHundredExpOrSaysWhyNot) {
     EXPECT_TRUE(s.w.Press("PayButton"));
     return s.w.AwaitResult();
   };
-  EXPECT_EQ(exchange(), "Insufficient balance,\nYour balace: 9.5");
+  EXPECT_EQ(exchange(), "Insufficient balance,\nYour balance: 9.5");
   EXPECT_EQ(s.Exp(), exp);
   EXPECT_EQ(s.haptics.played.back(), HapticFeedback::Failure);
 

@@ -1,0 +1,818 @@
+#include "engine/net/room_client.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/template.h"
+#include "engine/core/world.h"
+#include "engine/net/network_transform.h"
+#include "engine/net/network_view.h"
+#include "engine/net/room_protocol.h"
+#include "engine/net/transport_memory.h"
+
+namespace engine::net {
+
+using wire::Kind;
+using wire::Message;
+
+namespace {
+
+// How long the transport waits for the server before it counts the connection as lost, ms
+// (shorter while connecting: nobody answering at all is worth saying soon).
+constexpr enet_uint32 kTimeoutMinimumMs = 3000;
+constexpr enet_uint32 kTimeoutMaximumMs = 10000;
+constexpr enet_uint32 kConnectTimeoutMinimumMs = 1000;
+constexpr enet_uint32 kConnectTimeoutMaximumMs = 3000;
+// Room content held while a synchronised scene loads (beyond it the oldest is dropped).
+constexpr size_t kMaxHeldMessages = 4096;
+
+std::vector<std::pair<const World*, RoomClient*>>& Clients() {
+  static std::vector<std::pair<const World*, RoomClient*>> clients;
+  return clients;
+}
+
+bool NetworkStarted() {
+  return StartTransport();
+}
+
+// Messages about the room's objects and calls, which must see the scene they were made in.
+bool IsRoomContent(Kind kind) {
+  return kind == Kind::RpcEvent || kind == Kind::Instantiated || kind == Kind::Destroyed ||
+         kind == Kind::PositionEvent;
+}
+
+const Template* FindTemplate(std::string_view resourcePath) {
+  auto& cache = Resources::detail::Cache();
+  auto it = cache.find(Resources::detail::Key<Template>(resourcePath));
+  return it == cache.end() ? nullptr : static_cast<const Template*>(it->second.get());
+}
+
+}  // namespace
+
+struct RoomClient::Transport {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  bool connected = false;  // the transport's handshake completed
+  ~Transport() {
+    if (peer && connected)
+      enet_peer_disconnect_now(peer, wire::DisconnectData(DisconnectCause::ClientRequest));
+    if (host) enet_host_destroy(host);
+  }
+};
+
+// What the view being created by an instantiation takes as its identity.
+struct RoomClient::PendingIdentity {
+  bool active = false;
+  uint32_t viewId = 0;
+  int owner = 0;
+  uint8_t group = 0;
+  std::string_view path;
+  std::span<const RpcArg> data;
+};
+
+// ---- Room ----
+
+void Room::SetIsOpen(bool open) {
+  if (!client_ || !client_->IsMasterClient()) {
+    log::Warning("only the room master may open or close the room");
+    return;
+  }
+  open_ = open;
+  Message m;
+  m.kind = Kind::SetOpen;
+  m.open = open;
+  client_->SendMessage(m);
+}
+
+const Player* Room::GetPlayer(int actorNumber) const {
+  for (const auto& p : players_)
+    if (p.actorNumber == actorNumber) return &p;
+  return nullptr;
+}
+
+// ---- construction ----
+
+RoomClient::RoomClient(World* world) : world_(world), pending_(std::make_unique<PendingIdentity>()) {
+  room_.client_ = this;
+  if (!world_) return;
+  Clients().emplace_back(world_, this);
+  // Views made before the client (a scene built first) join it now.
+  std::vector<NetworkView*> existing;
+  world_->FindAll(existing);
+  for (NetworkView* view : existing) {
+    if (view->registeredWith_) continue;
+    view->registeredWith_ = this;
+    RegisterView(*view);
+  }
+}
+
+RoomClient::~RoomClient() {
+  if (hooked_ && world_) world_->RemoveFrameStartHook(static_cast<World::HookId>(frameHook_));
+  for (NetworkView* view : views_)
+    view->registeredWith_ = nullptr;
+  transport_.reset();
+  retired_.reset();
+  std::erase_if(Clients(), [&](const auto& e) { return e.second == this; });
+}
+
+RoomClient* RoomClient::For(const World& world) {
+  for (auto it = Clients().rbegin(); it != Clients().rend(); ++it)
+    if (it->first == &world) return it->second;
+  return nullptr;
+}
+
+void RoomClient::PollEveryFrame() {
+  if (hooked_ || !world_) return;
+  frameHook_ = world_->AddFrameStartHook([this] { Poll(); });
+  hooked_ = true;
+}
+
+// ---- connection ----
+
+namespace {
+RoomSettings& StoredSettings() {
+  static RoomSettings settings;
+  return settings;
+}
+}  // namespace
+
+void RoomClient::SetProjectSettings(RoomSettings settings) {
+  settings.accessToken.clear();
+  StoredSettings() = std::move(settings);
+}
+
+const RoomSettings& RoomClient::ProjectSettings() {
+  return StoredSettings();
+}
+
+bool RoomClient::ConnectUsingSettings() {
+  RoomSettings settings = StoredSettings();
+  if (tokenSource_) settings.accessToken = tokenSource_();
+  return Connect(settings);
+}
+
+std::unique_ptr<RoomClient::Transport> RoomClient::OpenTransport(std::string_view url,
+                                                                 DisconnectCause& failure) {
+  std::string host;
+  uint16_t port = 0;
+  failure = DisconnectCause::InvalidSettings;
+  if (!wire::ParseUrl(url, host, port)) {
+    log::Error("room service: the server address cannot be used (want udp://HOST:PORT)");
+    return nullptr;
+  }
+  ENetAddress address{};
+  if (!NetworkStarted() || enet_address_set_host(&address, host.c_str()) != 0) {
+    log::Error("room service: cannot resolve the server's host");
+    return nullptr;
+  }
+  address.port = port;
+  failure = DisconnectCause::ServerUnreachable;
+  auto transport = std::make_unique<Transport>();
+  transport->host = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
+  if (!transport->host) return nullptr;
+  transport->peer = enet_host_connect(transport->host, &address, wire::kChannelCount, 0);
+  if (!transport->peer) return nullptr;
+  enet_peer_timeout(transport->peer, 0, kConnectTimeoutMinimumMs, kConnectTimeoutMaximumMs);
+  return transport;
+}
+
+bool RoomClient::Connect(const RoomSettings& settings) {
+  if (state_ != ConnectionState::Disconnected) {
+    log::Warning("room service: already connected or connecting");
+    return false;
+  }
+  if (settings.appId.size() > wire::kMaxNameBytes || settings.appVersion.size() > wire::kMaxNameBytes ||
+      settings.region.size() > wire::kMaxNameBytes || settings.accessToken.size() > wire::kMaxTokenBytes) {
+    log::Error("room service: the server address or settings cannot be used (want udp://HOST:PORT)");
+    pendingLocalDisconnect_.push_back(DisconnectCause::InvalidSettings);
+    return false;
+  }
+  DisconnectCause failure = DisconnectCause::None;
+  auto transport = OpenTransport(settings.serverUrl, failure);
+  if (!transport) {
+    pendingLocalDisconnect_.push_back(failure);
+    return false;
+  }
+  transport_ = std::move(transport);
+  settings_ = settings;
+  refusedCause_ = DisconnectCause::None;
+  refusedText_.clear();
+  redirect_.reset();
+  state_ = ConnectionState::Connecting;
+  return true;
+}
+
+void RoomClient::Disconnect() {
+  if (state_ == ConnectionState::Disconnected || state_ == ConnectionState::Disconnecting) return;
+  ClearRoom();
+  if (transport_ && transport_->connected) {
+    enet_peer_disconnect_later(transport_->peer, wire::DisconnectData(DisconnectCause::ClientRequest));
+    enet_host_flush(transport_->host);
+    state_ = ConnectionState::Disconnecting;
+    return;
+  }
+  retired_ = std::move(transport_);
+  state_ = ConnectionState::Disconnected;
+  pendingLocalDisconnect_.push_back(DisconnectCause::ClientRequest);
+}
+
+bool RoomClient::IsConnected() const {
+  return state_ == ConnectionState::ConnectedToMaster || state_ == ConnectionState::Joining ||
+         state_ == ConnectionState::Joined || state_ == ConnectionState::Leaving;
+}
+
+bool RoomClient::IsConnectedAndReady() const {
+  return state_ == ConnectionState::ConnectedToMaster || state_ == ConnectionState::Joined;
+}
+
+void RoomClient::EndConnection(DisconnectCause cause) {
+  if (state_ == ConnectionState::Disconnected && !transport_) return;
+  if (refusedCause_ != DisconnectCause::None) cause = refusedCause_;
+  lastCause_ = cause;
+  lastCauseMessage_ = refusedText_.empty() ? std::string(ToString(cause)) : refusedText_;
+  retired_ = std::move(transport_);
+  ClearRoom();
+  state_ = ConnectionState::Disconnected;
+  if (cause != DisconnectCause::ClientRequest)
+    log::Warning("room service: disconnected: {}", lastCauseMessage_);
+  Notify([&](RoomCallbacks& t) { t.OnDisconnected(cause); });
+}
+
+void RoomClient::HandleTransportDisconnect(uint32_t data) {
+  DisconnectCause cause = DisconnectCause::ConnectionLost;
+  if (state_ == ConnectionState::Disconnecting) {
+    cause = DisconnectCause::ClientRequest;
+  } else if (data != 0) {
+    cause = wire::CauseFromDisconnectData(data);
+  } else if (transport_ && !transport_->connected) {
+    cause = DisconnectCause::ServerUnreachable;
+  }
+  EndConnection(cause);
+}
+
+// ---- matchmaking ----
+
+bool RoomClient::Ready(std::string_view what) {
+  if (state_ == ConnectionState::ConnectedToMaster) return true;
+  log::Warning("room service: {} needs a connection and no room ({})", what, ToString(state_));
+  return false;
+}
+
+bool RoomClient::JoinRandomRoom() {
+  if (!Ready("join random")) return false;
+  Message m;
+  m.kind = Kind::JoinRandom;
+  if (!SendMessage(m)) return false;
+  state_ = ConnectionState::Joining;
+  lastRequest_ = Kind::JoinRandom;
+  return true;
+}
+
+bool RoomClient::CreateRoom(std::string_view name, const RoomOptions& options) {
+  if (!Ready("create room")) return false;
+  Message m;
+  m.kind = Kind::CreateRoom;
+  m.name = name;
+  m.visible = options.isVisible;
+  m.open = options.isOpen;
+  m.maxPlayers = options.maxPlayers;
+  if (!SendMessage(m)) return false;
+  state_ = ConnectionState::Joining;
+  creatingRequested_ = true;
+  return true;
+}
+
+bool RoomClient::JoinRoom(std::string_view name) {
+  if (!Ready("join room")) return false;
+  Message m;
+  m.kind = Kind::JoinRoom;
+  m.name = name;
+  if (!SendMessage(m)) return false;
+  state_ = ConnectionState::Joining;
+  lastRequest_ = Kind::JoinRoom;
+  return true;
+}
+
+bool RoomClient::LeaveRoom(bool keepInactive) {
+  if (state_ != ConnectionState::Joined) return false;
+  Message m;
+  m.kind = Kind::LeaveRoom;
+  m.flag = keepInactive;
+  if (!SendMessage(m)) return false;
+  state_ = ConnectionState::Leaving;
+  return true;
+}
+
+const Player* RoomClient::LocalPlayer() const {
+  return InRoom() ? room_.GetPlayer(localActor_) : nullptr;
+}
+
+void RoomClient::ClearRoom() {
+  room_.name_.clear();
+  room_.players_.clear();
+  room_.masterActor_ = 0;
+  localActor_ = 0;
+  creatingRequested_ = false;
+  held_.clear();
+  sceneLoadPending_ = false;
+}
+
+// ---- listeners ----
+
+void RoomClient::AddCallbackTarget(RoomCallbacks& target) {
+  if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end()) targets_.push_back(&target);
+}
+
+void RoomClient::RemoveCallbackTarget(RoomCallbacks& target) {
+  auto it = std::find(targets_.begin(), targets_.end(), &target);
+  if (it == targets_.end()) return;
+  if (notifying_ > 0) {
+    *it = nullptr;  // compacted once the dispatch is over
+  } else {
+    targets_.erase(it);
+  }
+}
+
+template <class F>
+void RoomClient::Notify(F&& call) {
+  ++notifying_;
+  const size_t count = targets_.size();  // listeners added meanwhile hear from the next event on
+  for (size_t i = 0; i < count; ++i) {
+    if (RoomCallbacks* target = targets_[i]) call(*target);
+  }
+  if (--notifying_ == 0) std::erase(targets_, nullptr);
+}
+
+// ---- scenes ----
+
+void RoomClient::LoadLevel(int buildIndex) {
+  LoadLevelImpl(buildIndex, {});
+}
+void RoomClient::LoadLevel(std::string_view sceneName) {
+  LoadLevelImpl(-1, sceneName);
+}
+
+void RoomClient::LoadLevelImpl(int buildIndex, std::string_view sceneName) {
+  if (!world_) return;
+  if (IsMasterClient() && autoSyncScene_) {
+    Message m;
+    m.kind = Kind::LoadScene;
+    m.sceneIndex = buildIndex;
+    m.path = sceneName;
+    SendMessage(m);
+    sceneLoadPending_ = true;
+    sceneLoadFrame_ = world_->Time().frameCount;
+  }
+  if (buildIndex >= 0) {
+    world_->LoadScene(buildIndex);
+  } else {
+    world_->LoadScene(sceneName);
+  }
+}
+
+// ---- networked objects ----
+
+SceneObject* RoomClient::Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
+                                     uint8_t group, std::span<const RpcArg> data) {
+  if (!world_ || !InRoom()) {
+    log::Warning("room service: instantiate {} needs a room", resourcePath);
+    return nullptr;
+  }
+  const Template* tmpl = FindTemplate(resourcePath);
+  if (!tmpl) {
+    log::Error("room service: no template is registered under {}", resourcePath);
+    return nullptr;
+  }
+  if (data.size() > wire::kMaxArgs) {
+    log::Error("room service: instantiate {}: too much instantiation data", resourcePath);
+    return nullptr;
+  }
+  const uint32_t base = static_cast<uint32_t>(localActor_) << kActorShift;
+  uint32_t viewId = 0;
+  for (uint32_t tries = 0; tries < (1u << kActorShift); ++tries) {
+    const uint32_t candidate = base | nextViewSerial_;
+    nextViewSerial_ = nextViewSerial_ + 1 >= (1u << kActorShift) ? 1 : nextViewSerial_ + 1;
+    if (!FindView(candidate)) {
+      viewId = candidate;
+      break;
+    }
+  }
+  if (viewId == 0) return nullptr;
+  Message m;
+  m.kind = Kind::Instantiate;
+  m.viewId = viewId;
+  m.path = resourcePath;
+  m.position[0] = position.x, m.position[1] = position.y, m.position[2] = position.z;
+  m.rotation[0] = rotation.x, m.rotation[1] = rotation.y, m.rotation[2] = rotation.z,
+  m.rotation[3] = rotation.w;
+  m.group = group;
+  m.args = data;
+  if (!SendMessage(m)) return nullptr;
+  return Build(*tmpl, viewId, localActor_, resourcePath, position, rotation, group, data);
+}
+
+SceneObject* RoomClient::Build(const Template& tmpl, uint32_t viewId, int owner, std::string_view path,
+                               Vec3 position, Quat rotation, uint8_t group, std::span<const RpcArg> data) {
+  *pending_ = PendingIdentity{true, viewId, owner, group, path, data};
+  SceneObject& object = world_->Instantiate(tmpl, position, rotation);
+  if (!object.GetComponent<NetworkView>()) object.AddComponent<NetworkView>();
+  pending_->active = false;
+  return &object;
+}
+
+void RoomClient::TakeIdentity(NetworkView& view) {
+  if (!pending_->active) return;
+  pending_->active = false;
+  view.viewId_ = pending_->viewId;
+  view.ownerActor_ = pending_->owner;
+  view.group_ = pending_->group;
+  view.resourcePath_.assign(pending_->path);
+  view.instantiationData_.assign(pending_->data.begin(), pending_->data.end());
+}
+
+bool RoomClient::Destroy(SceneObject& object) {
+  NetworkView* view = object.GetComponent<NetworkView>();
+  return view && Destroy(*view);
+}
+
+bool RoomClient::Destroy(NetworkView& view) {
+  if (!InRoom() || view.IsSceneView() || view.ownerActor_ != localActor_) {
+    log::Warning("room service: only the owner may destroy a networked object");
+    return false;
+  }
+  Message m;
+  m.kind = Kind::Destroy;
+  m.viewId = view.viewId_;
+  SendMessage(m);
+  view.GetWorld().Destroy(&view.Object());
+  return true;
+}
+
+NetworkView* RoomClient::FindView(uint32_t viewId) const {
+  auto it = viewsById_.find(viewId);
+  return it == viewsById_.end() ? nullptr : it->second;
+}
+
+void RoomClient::RegisterView(NetworkView& view) {
+  TakeIdentity(view);
+  views_.push_back(&view);
+  if (view.viewId_ != 0) {
+    auto [it, fresh] = viewsById_.try_emplace(view.viewId_, &view);
+    if (!fresh) {
+      log::Warning("room service: two network views with id {}; the newer one is used", view.viewId_);
+      it->second = &view;
+    }
+  }
+}
+
+void RoomClient::UnregisterView(NetworkView& view) {
+  std::erase(views_, &view);
+  auto it = viewsById_.find(view.viewId_);
+  if (it != viewsById_.end() && it->second == &view) {
+    viewsById_.erase(it);
+    // Another live view with the same id takes over (a scene view made twice).
+    for (NetworkView* other : views_)
+      if (other->viewId_ == view.viewId_) viewsById_[other->viewId_] = other;
+  }
+}
+
+void RoomClient::OnViewIdChanged(NetworkView& view, uint32_t oldId) {
+  auto it = viewsById_.find(oldId);
+  if (it != viewsById_.end() && it->second == &view) viewsById_.erase(it);
+  if (view.viewId_ != 0) viewsById_[view.viewId_] = &view;
+}
+
+// ---- sending ----
+
+bool RoomClient::SendRpc(uint32_t viewId, std::string_view method, RpcTarget target,
+                         std::span<const RpcArg> args) {
+  if (!InRoom()) {
+    log::Warning("remote call {}: not in a room", method);
+    return false;
+  }
+  const bool runHere = target == RpcTarget::All || (target == RpcTarget::MasterClient && IsMasterClient());
+  if (!(target == RpcTarget::MasterClient && IsMasterClient())) {
+    Message m;
+    m.kind = Kind::Rpc;
+    m.viewId = viewId;
+    m.method = method;
+    m.target = target;
+    m.args = args;
+    if (!SendMessage(m)) {
+      log::Warning("remote call {}: cannot be sent (over a limit?)", method);
+      return false;
+    }
+  }
+  if (runHere) {
+    if (NetworkView* view = FindView(viewId)) {
+      RpcCall call{method, args, localActor_};
+      if (!view->Dispatch(call)) log::Warning("remote call {}: no component registered it", method);
+    }
+  }
+  return true;
+}
+
+bool RoomClient::SendPosition(uint32_t viewId, Vec3 position, Quat rotation) {
+  if (!InRoom()) return false;
+  Message m;
+  m.kind = Kind::Position;
+  m.viewId = viewId;
+  m.position[0] = position.x, m.position[1] = position.y, m.position[2] = position.z;
+  m.rotation[0] = rotation.x, m.rotation[1] = rotation.y, m.rotation[2] = rotation.z,
+  m.rotation[3] = rotation.w;
+  return SendMessage(m);
+}
+
+bool RoomClient::SendMessage(const Message& m) {
+  if (!wire::Encode(m, sendBuffer_)) return false;
+  return Send(sendBuffer_, wire::ChannelOf(m.kind) == wire::kReliableChannel);
+}
+
+bool RoomClient::SendRawForTesting(std::span<const uint8_t> bytes, bool reliable) {
+  return Send(bytes, reliable);
+}
+
+bool RoomClient::Send(std::span<const uint8_t> bytes, bool reliable) {
+  if (!transport_ || !transport_->connected) return false;
+  ENetPacket* packet =
+      enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (!packet) return false;
+  const uint8_t channel = reliable ? wire::kReliableChannel : wire::kPositionChannel;
+  if (enet_peer_send(transport_->peer, channel, packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  // Out at once: a call made in a frame should not wait for the next frame's Poll.
+  enet_host_flush(transport_->host);
+  ++stats_.messagesSent;
+  return true;
+}
+
+// ---- receiving ----
+
+void RoomClient::Poll() {
+  if (polling_) return;
+  polling_ = true;
+  // A synchronised scene load has happened by now: what waited for the new scene goes to it.
+  // (Two frames after the request: a load asked for between frames happens at the end of the next.)
+  if (sceneLoadPending_ && world_ && world_->Time().frameCount >= sceneLoadFrame_ + 2) {
+    sceneLoadPending_ = false;
+    size_t i = 0;
+    for (; i < held_.size() && !sceneLoadPending_; ++i)
+      Handle(held_[i]);
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  while (!pendingLocalDisconnect_.empty()) {
+    const DisconnectCause cause = pendingLocalDisconnect_.front();
+    pendingLocalDisconnect_.erase(pendingLocalDisconnect_.begin());
+    lastCause_ = cause;
+    lastCauseMessage_ = std::string(ToString(cause));
+    Notify([&](RoomCallbacks& t) { t.OnDisconnected(cause); });
+  }
+  ENetEvent event;
+  while (transport_ && enet_host_service(transport_->host, &event, 0) > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        transport_->connected = true;
+        enet_peer_timeout(transport_->peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+        Message hello;
+        hello.kind = Kind::Hello;
+        hello.version = wire::kProtocolVersion;
+        hello.appId = settings_.appId;
+        hello.appVersion = settings_.appVersion;
+        hello.region = settings_.region;
+        hello.token = settings_.accessToken;
+        SendMessage(hello);
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        ++stats_.messagesReceived;
+        const std::span<const uint8_t> bytes(event.packet->data, event.packet->dataLength);
+        if (sceneLoadPending_ && bytes.size() > 1 && IsRoomContent(static_cast<Kind>(bytes[1]))) {
+          if (held_.size() < kMaxHeldMessages && static_cast<Kind>(bytes[1]) != Kind::PositionEvent)
+            held_.emplace_back(bytes.begin(), bytes.end());
+        } else {
+          Handle(bytes);
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT:
+        HandleTransportDisconnect(event.data);
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+  retired_.reset();
+  polling_ = false;
+}
+
+void RoomClient::Handle(std::span<const uint8_t> bytes) {
+  if (wire::Decode(bytes, message_, scratch_) != wire::DecodeError::None) {
+    ++stats_.messagesDropped;
+    return;
+  }
+  const Message& m = message_;
+  switch (m.kind) {
+    case Kind::Welcome:
+      region_.assign(m.region);
+      if (redirect_) {  // the node we were sent to: take the seat claimed for us there
+        Message join;
+        join.kind = Kind::JoinRoom;
+        join.name = redirect_->room;
+        join.claim = redirect_->claim;
+        state_ = ConnectionState::Joining;
+        SendMessage(join);
+        break;
+      }
+      state_ = ConnectionState::ConnectedToMaster;
+      Notify([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+      break;
+    case Kind::Refused:
+      refusedCause_ = wire::CauseFromDisconnectData(m.cause);
+      refusedText_.assign(m.text);
+      break;
+    case Kind::Joined: {
+      redirect_.reset();
+      const bool created = state_ == ConnectionState::Joining && creatingRequested_;
+      ClearRoom();
+      room_.name_.assign(m.name);
+      room_.visible_ = m.visible;
+      room_.open_ = m.open;
+      room_.maxPlayers_ = m.maxPlayers;
+      room_.masterActor_ = m.master;
+      localActor_ = m.actor;
+      for (int32_t actor : m.actors)
+        room_.players_.push_back({actor, actor == m.master, actor == m.actor});
+      std::sort(room_.players_.begin(), room_.players_.end(),
+                [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+      state_ = ConnectionState::Joined;
+      if (created) Notify([](RoomCallbacks& t) { t.OnCreatedRoom(); });
+      Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
+      break;
+    }
+    case Kind::RoomFailed: {
+      if (state_ == ConnectionState::Joining) state_ = ConnectionState::ConnectedToMaster;
+      creatingRequested_ = false;
+      const std::string text(m.text);
+      const int16_t code = m.code;
+      // A failure on the node a redirect led to answers the request the game made.
+      const Kind request = redirect_ ? redirect_->request : m.requestKind;
+      redirect_.reset();
+      switch (request) {
+        case Kind::JoinRandom:
+          Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, text); });
+          break;
+        case Kind::CreateRoom:
+          Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, text); });
+          break;
+        default:
+          Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, text); });
+          break;
+      }
+      break;
+    }
+    case Kind::PlayerEntered: {
+      if (!InRoom() || room_.GetPlayer(m.actor)) break;
+      const Player player{m.actor, m.actor == room_.masterActor_, false};
+      auto at =
+          std::lower_bound(room_.players_.begin(), room_.players_.end(), player,
+                           [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+      room_.players_.insert(at, player);
+      Notify([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(player); });
+      break;
+    }
+    case Kind::PlayerLeft: {
+      if (!InRoom()) break;
+      const Player* known = room_.GetPlayer(m.actor);
+      if (!known) break;
+      const Player player = *known;
+      std::erase_if(room_.players_, [&](const Player& p) { return p.actorNumber == m.actor; });
+      Notify([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(player); });
+      break;
+    }
+    case Kind::MasterSwitched: {
+      if (!InRoom()) break;
+      room_.masterActor_ = m.actor;
+      for (auto& p : room_.players_)
+        p.isMasterClient = p.actorNumber == m.actor;
+      const Player* master = room_.GetPlayer(m.actor);
+      const Player player = master ? *master : Player{m.actor, true, m.actor == localActor_};
+      Notify([&](RoomCallbacks& t) { t.OnMasterClientSwitched(player); });
+      break;
+    }
+    case Kind::OpenChanged:
+      if (InRoom()) room_.open_ = m.open;
+      break;
+    case Kind::LeftRoom:
+      if (state_ != ConnectionState::Leaving && state_ != ConnectionState::Joined) break;
+      ClearRoom();
+      state_ = ConnectionState::ConnectedToMaster;
+      Notify([](RoomCallbacks& t) { t.OnLeftRoom(); });
+      break;
+    case Kind::RpcEvent:
+      HandleRpc(m);
+      break;
+    case Kind::Instantiated:
+      HandleInstantiated(m);
+      break;
+    case Kind::Destroyed:
+      if (NetworkView* view = InRoom() ? FindView(m.viewId) : nullptr)
+        view->GetWorld().Destroy(&view->Object());
+      break;
+    case Kind::SceneLoaded:
+      HandleSceneLoaded(m);
+      break;
+    case Kind::PositionEvent:
+      if (NetworkView* view = InRoom() ? FindView(m.viewId) : nullptr) {
+        if (auto* sync = view->Object().GetComponent<NetworkTransform>()) {
+          sync->ReceiveSnapshot(view->GetWorld().Time().unscaledTime,
+                                Vec3{m.position[0], m.position[1], m.position[2]},
+                                Quat{m.rotation[0], m.rotation[1], m.rotation[2], m.rotation[3]});
+        }
+      }
+      break;
+    case Kind::Redirect: {
+      // Another node holds the room and a seat is claimed for us there: move over and take it.
+      // The game sees only the answer to its request, as with one node.
+      if (state_ != ConnectionState::Joining || redirect_) {
+        ++stats_.messagesDropped;
+        break;
+      }
+      DisconnectCause failure = DisconnectCause::None;
+      auto next = OpenTransport(m.text, failure);
+      if (!next) {
+        state_ = ConnectionState::ConnectedToMaster;
+        const Kind request = lastRequest_;
+        const std::string text = "the node that holds the room cannot be reached";
+        if (request == Kind::JoinRandom)
+          Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(ErrorCode::kRedirectFailed, text); });
+        else
+          Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(ErrorCode::kRedirectFailed, text); });
+        break;
+      }
+      redirect_ = Redirect{std::string(m.name), std::string(m.claim), lastRequest_};
+      log::Info("room service: room {} is on another node; moving there", m.name);
+      retired_ = std::move(transport_);  // says goodbye to this node when it is freed
+      transport_ = std::move(next);
+      ++stats_.redirectsFollowed;
+      break;
+    }
+    default:
+      ++stats_.messagesDropped;  // a client's message kind
+      break;
+  }
+}
+
+void RoomClient::HandleRpc(const Message& m) {
+  if (!InRoom()) return;
+  ++stats_.rpcsReceived;
+  const RpcCall call{m.method, m.args, m.actor};
+  if (rpcObserver_) rpcObserver_(m.viewId, call);
+  if (!world_) return;
+  NetworkView* view = FindView(m.viewId);
+  if (!view) {
+    ++stats_.messagesDropped;
+    return;
+  }
+  if (!view->Dispatch(call)) log::Warning("remote call {}: no component registered it", m.method);
+}
+
+void RoomClient::HandleInstantiated(const Message& m) {
+  if (!InRoom() || !world_) return;
+  const Template* tmpl = FindTemplate(m.path);
+  if (!tmpl) {
+    log::Warning("room service: no template is registered under {}", m.path);
+    ++stats_.messagesDropped;
+    return;
+  }
+  if (FindView(m.viewId)) return;  // already here
+  Build(*tmpl, m.viewId, m.actor, m.path, Vec3{m.position[0], m.position[1], m.position[2]},
+        Quat{m.rotation[0], m.rotation[1], m.rotation[2], m.rotation[3]}, m.group, m.args);
+}
+
+void RoomClient::HandleSceneLoaded(const Message& m) {
+  if (!InRoom() || !world_ || !autoSyncScene_) return;
+  const Scene& active = world_->ActiveScene();
+  const bool already = m.sceneIndex >= 0 ? active.BuildIndex() == m.sceneIndex : active.Name() == m.path;
+  if (already) return;
+  const bool known = m.sceneIndex >= 0 ? world_->Scenes().Find(m.sceneIndex) != nullptr
+                                       : world_->Scenes().Find(m.path) != nullptr;
+  if (!known) {
+    log::Error("room service: the room master loaded a scene this build does not have");
+    return;
+  }
+  if (m.sceneIndex >= 0) {
+    world_->LoadScene(m.sceneIndex);
+  } else {
+    world_->LoadScene(m.path);
+  }
+  sceneLoadPending_ = true;
+  sceneLoadFrame_ = world_->Time().frameCount;
+}
+
+}  // namespace engine::net

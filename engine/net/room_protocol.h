@@ -1,0 +1,170 @@
+// The room service's wire schema, shared by the client (engine/net) and the server
+// (services/rooms). Version kProtocolVersion; change it whenever a field changes.
+//
+// Transport: ENet, two channels. Channel 0 (reliable, ordered) carries every message but the
+// position updates, which go on channel 1 (unreliable, sequenced: a late one is dropped).
+//
+// Each ENet packet is one MessagePack array: [kind, field, field, ...], the fields of that kind in
+// the order listed below. Numbers are MessagePack integers (any width that fits) and float32 (a
+// float64 is accepted); texts are MessagePack str; lists are arrays. Remote-call arguments and
+// instantiation data are arrays of int, float, bool or str.
+//
+//   client -> server                      server -> client
+//    1 Hello     version appId appVersion   32 Welcome        region
+//                region token               33 Refused        cause text   (then the disconnect)
+//    2 JoinRandom                           34 Joined         name visible open maxPlayers
+//    3 CreateRoom name visible open max                        localActor masterActor [actors]
+//    4 JoinRoom  name claim                 35 RoomFailed     requestKind code text
+//    5 LeaveRoom keepInactive               36 PlayerEntered  actor
+//    6 SetOpen   open                       37 PlayerLeft     actor inactive
+//    7 Rpc       viewId method target [args]  38 MasterSwitched actor
+//    8 Instantiate viewId path x y z          39 OpenChanged    open
+//                qx qy qz qw group [data]    40 RpcEvent       sender viewId method [args]
+//    9 Destroy   viewId                     41 Instantiated   owner viewId path x y z qx qy qz qw
+//   10 LoadScene index name                                   group [data]
+//      (index -1: by name; name "": by index) 42 Destroyed     viewId
+//   11 Position  viewId x y z qx qy qz qw   43 SceneLoaded    index name
+//                                           44 PositionEvent  viewId x y z qx qy qz qw
+//                                           45 Redirect       url roomName claim  (another node
+//                                                              holds the room; the client
+//                                                              connects there and joins it by
+//                                                              name with the seat claim)
+//                                           46 LeftRoom
+//
+// The first message of a connection must be Hello; anything else before the Welcome ends the
+// connection. A refusal (Refused, or an ENet disconnect whose data is a DisconnectCause) names the
+// reason. Unknown kinds and malformed messages are dropped and counted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/net/room_types.h"
+
+namespace engine::net::wire {
+
+inline constexpr uint32_t kProtocolVersion = 2;
+
+inline constexpr uint8_t kReliableChannel = 0;
+inline constexpr uint8_t kPositionChannel = 1;
+inline constexpr uint8_t kChannelCount = 2;
+
+// Limits (the server enforces them; the client checks before sending).
+inline constexpr size_t kMaxMessageBytes = 4096;  // any one packet
+inline constexpr size_t kMaxNameBytes = 64;       // room names, methods, app id and version, region
+inline constexpr size_t kMaxPathBytes = 128;      // resource paths and scene names
+inline constexpr size_t kMaxTokenBytes = 2048;    // access tokens
+inline constexpr size_t kMaxClaimBytes = 96;      // a seat claim a redirect hands over ("" for none)
+inline constexpr size_t kMaxTextBytes = 1024;     // one text argument
+inline constexpr size_t kMaxArgs = 16;            // arguments of one call, items of instantiation data
+inline constexpr size_t kMaxActors = 255;         // players listed in Joined
+inline constexpr uint8_t kMaxRoomPlayers = 64;    // the server's cap (maxPlayers 0 means this)
+
+enum class Kind : uint8_t {
+  // client -> server
+  Hello = 1,
+  JoinRandom = 2,
+  CreateRoom = 3,
+  JoinRoom = 4,
+  LeaveRoom = 5,
+  SetOpen = 6,
+  Rpc = 7,
+  Instantiate = 8,
+  Destroy = 9,
+  LoadScene = 10,
+  Position = 11,
+  // server -> client
+  Welcome = 32,
+  Refused = 33,
+  Joined = 34,
+  RoomFailed = 35,
+  PlayerEntered = 36,
+  PlayerLeft = 37,
+  MasterSwitched = 38,
+  OpenChanged = 39,
+  RpcEvent = 40,
+  Instantiated = 41,
+  Destroyed = 42,
+  SceneLoaded = 43,
+  PositionEvent = 44,
+  Redirect = 45,
+  LeftRoom = 46,
+};
+std::string_view ToString(Kind kind);
+
+// One decoded or to-be-encoded message: the fields its kind uses are set, the rest keep their
+// defaults. Texts and lists are views: into the packet after Decode (valid while the packet is),
+// into the caller's data for Encode.
+struct Message {
+  Kind kind = Kind::Hello;
+  // Hello
+  uint32_t version = 0;
+  std::string_view appId, appVersion, region, token;
+  // rooms
+  std::string_view name;  // room name (CreateRoom, JoinRoom, Joined, Redirect's room)
+  bool visible = true;
+  bool open = true;
+  bool flag = false;  // LeaveRoom keepInactive, PlayerLeft inactive
+  uint8_t maxPlayers = 0;
+  int32_t actor = 0;                // local actor (Joined), the player (Entered/Left/Switched), sender/owner
+  int32_t master = 0;               // Joined
+  std::span<const int32_t> actors;  // Joined: the active players
+  Kind requestKind = Kind::JoinRandom;  // RoomFailed: which request failed
+  int16_t code = 0;                     // RoomFailed
+  uint8_t cause = 0;                    // Refused: a DisconnectCause
+  std::string_view text;                // RoomFailed, Refused: the message; Redirect: the url
+  std::string_view claim;               // JoinRoom, Redirect: the seat claimed on the other node
+  // objects and calls
+  uint32_t viewId = 0;
+  std::string_view method;  // Rpc
+  RpcTarget target = RpcTarget::All;
+  std::span<const RpcArg> args;  // Rpc arguments, Instantiate data
+  std::string_view path;         // Instantiate: resource path; LoadScene: scene name
+  float position[3] = {0, 0, 0};
+  float rotation[4] = {0, 0, 0, 1};  // x y z w
+  uint8_t group = 0;
+  int32_t sceneIndex = -1;  // LoadScene
+};
+
+// Storage a decoder fills; reuse one across packets so steady decoding does not allocate.
+struct DecodeScratch {
+  RpcArgs args;
+  size_t argCount = 0;
+  std::vector<int32_t> actors;
+};
+
+enum class DecodeError : uint8_t {
+  None,
+  TooLarge,     // over kMaxMessageBytes
+  Malformed,    // not a MessagePack array of the kind's fields
+  UnknownKind,  // a kind this version does not know
+  OverLimit,    // a text or list over its limit
+};
+std::string_view ToString(DecodeError error);
+
+// Decodes one packet into `out` (views into `bytes` and `scratch`). Never throws.
+DecodeError Decode(std::span<const uint8_t> bytes, Message& out, DecodeScratch& scratch);
+
+// Encodes `message` (the fields of its kind) into `out`, replacing its content; reuses its storage.
+// False when a field is over its limit or the result is over kMaxMessageBytes.
+bool Encode(const Message& message, std::vector<uint8_t>& out);
+
+// Channel a kind travels on.
+inline uint8_t ChannelOf(Kind kind) {
+  return kind == Kind::Position || kind == Kind::PositionEvent ? kPositionChannel : kReliableChannel;
+}
+
+// ENet disconnect data: the DisconnectCause's number, so a refusal survives a lost Refused.
+inline uint32_t DisconnectData(DisconnectCause cause) {
+  return static_cast<uint32_t>(cause);
+}
+DisconnectCause CauseFromDisconnectData(uint32_t data);
+
+// "udp://HOST:PORT" -> host and port; false when it is not that form.
+bool ParseUrl(std::string_view url, std::string& host, uint16_t& port);
+
+}  // namespace engine::net::wire

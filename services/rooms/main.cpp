@@ -1,0 +1,101 @@
+// switchback-rooms: the room server of the two-player mode, and its load tool (see the README
+// section "Room service").
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "services/rooms/bench/bench_tool.h"
+#include "services/rooms/server/room_server.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) {
+  stopRequested.store(true);
+}
+
+int Serve(const rooms::ServerOptions& options) {
+  rooms::RoomServer server(options);
+  std::string error;
+  if (!server.Start(error)) {
+    std::cerr << "switchback-rooms: " << error << "\n";
+    return 1;
+  }
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  if (options.authUrl.empty()) {
+    std::cerr << "switchback-rooms: warning: no --auth-url: every access token is accepted\n";
+  }
+  std::printf("listening: udp://%s:%u\n", server.Host().c_str(), static_cast<unsigned>(server.Port()));
+  std::fflush(stdout);
+  server.Run(stopRequested);
+  const auto& stats = server.Stats();
+  std::cerr << "switchback-rooms: stopped (received " << stats.received << ", sent " << stats.sent
+            << ", dropped " << stats.dropped << ", closed for limits " << stats.disconnectedForLimits
+            << ")\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Switchback's room server: rooms, remote calls and networked objects over UDP",
+               "switchback-rooms"};
+  app.set_version_flag("--version", std::string("switchback-rooms ") + SWITCHBACK_VERSION);
+  app.require_subcommand(1);
+
+  rooms::ServerOptions options;
+  auto* serve = app.add_subcommand("serve", "run the room server");
+  serve->add_option("--port", options.port, "UDP port (0: a free one)")->required();
+  serve->add_option("--host", options.host, "IPv4 address to listen on")->capture_default_str();
+  serve->add_option("--region", options.region, "region code told to clients")->capture_default_str();
+  serve->add_option("--app-id", options.appId, "the only application identity admitted (default: any)");
+  serve->add_option("--auth-url", options.authUrl,
+                    "backend base URL; tokens are checked with GET /authenticate/me (default: any token)");
+  serve->add_option("--max-per-address", options.maxPerAddress, "connections allowed from one address")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100000));
+  serve->add_option("--max-rate", options.maxRate, "messages a second one connection may send")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  serve->add_option("--burst", options.burst, "messages one connection may send at once")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  serve->add_option("--idle-seconds", options.idleSeconds, "close connections silent for this long")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  serve->add_option("--redis", options.redisUrl,
+                    "redis://HOST:PORT of the directory this node shares with other nodes (default: alone)");
+  serve->add_option("--public-url", options.publicUrl,
+                    "udp://HOST:PORT where clients reach this node (default: the address it listens on)");
+  serve->add_option("--node-id", options.nodeId,
+                    "this node's name in the shared directory (default: random)");
+  serve
+      ->add_option("--inactive-seconds", options.inactiveSeconds,
+                   "how long a seat is kept for a player who left inactive")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+
+  rooms::BenchOptions bench;
+  auto* benchCommand = app.add_subcommand("bench", "load a room server with bot players and measure it");
+  benchCommand
+      ->add_option("--url", bench.urls, "the server, udp://HOST:PORT (more than once: nodes sharing a directory)")
+      ->required();
+  benchCommand->add_option("--rooms", bench.rooms, "rooms of two bots")
+      ->required()
+      ->check(CLI::Range(1, 5000));
+  benchCommand->add_option("--seconds", bench.seconds, "how long to measure")
+      ->required()
+      ->check(CLI::PositiveNumber);
+  benchCommand->add_option("--app-id", bench.appId, "application identity the bots give");
+  benchCommand->add_option("--token", bench.token, "access token the bots give");
+
+  CLI11_PARSE(app, argc, argv);
+  if (*serve) return Serve(options);
+  if (*benchCommand) return rooms::RunBench(bench);
+  return 1;
+}

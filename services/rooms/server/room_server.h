@@ -1,0 +1,145 @@
+// The room server: one ENet host, its connections, and the rooms of its directory, all on the one
+// thread that calls Run(). It checks every request (sizes, rates, who may do what) and relays what
+// the room's other players must see.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/room_protocol.h"
+#include "services/rooms/cluster/cluster_directory.h"
+#include "services/rooms/server/room_directory.h"
+#include "services/rooms/server/token_checker.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace rooms {
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  uint16_t port = 0;  // 0: a free port
+  std::string region = "local";
+  std::string appId;               // empty: any application identity
+  std::string authUrl;             // empty: every token is accepted
+  size_t maxPeers = 4095;          // ENet's limit per host
+  int maxPerAddress = 64;          // connections from one address
+  double maxRate = 100;            // messages a second per peer (sustained)
+  double burst = 200;              // messages a peer may send at once
+  double helloSeconds = 10;        // a connection must say Hello within this
+  double idleSeconds = 300;        // a connection that sends nothing for this long is closed
+  double inactiveSeconds = 60;     // how long a seat is kept for a player who left inactive
+  size_t maxCachedObjects = 1024;  // per room: the newest instantiations a late joiner replays
+  size_t maxRooms = 100000;
+  // Several nodes: the shared directory in Redis ("" runs this node alone), where clients reach
+  // this node (default udp://HOST:PORT as bound) and this node's name in the directory (default:
+  // random).
+  std::string redisUrl;
+  std::string publicUrl;
+  std::string nodeId;
+};
+
+struct ServerStats {
+  uint64_t received = 0;
+  uint64_t sent = 0;
+  uint64_t dropped = 0;  // malformed, unknown kind, or refused (not owner, not master, ...)
+  uint64_t disconnectedForLimits = 0;
+};
+
+class RoomServer {
+ public:
+  explicit RoomServer(ServerOptions options);
+  ~RoomServer();
+  RoomServer(const RoomServer&) = delete;
+  RoomServer& operator=(const RoomServer&) = delete;
+
+  // Binds the port; false with `error` when it cannot.
+  bool Start(std::string& error);
+  uint16_t Port() const { return port_; }
+  const std::string& Host() const { return options_.host; }
+  // Serves until `stop` turns true, then tells every peer the server stops.
+  void Run(const std::atomic<bool>& stop);
+  // One pass of the loop: waits up to `waitMs` for traffic and handles it.
+  void Step(uint32_t waitMs);
+  void Shutdown();
+
+  const ServerStats& Stats() const { return stats_; }
+  size_t PeerCount() const { return peers_.size(); }
+  size_t RoomCount() const { return directory_->Count(); }
+  // The shared directory when this node runs with others (nullptr alone).
+  cluster::ClusterDirectory* Cluster() const { return cluster_.get(); }
+
+ private:
+  struct Peer;
+  struct DirectoryWatch;
+
+  double Now() const;
+  void OnConnect(ENetPeer* enetPeer);
+  void OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel);
+  void OnDisconnect(Peer& peer);
+  void Kick(Peer& peer, engine::net::DisconnectCause cause, std::string_view text);
+  void Forget(Peer& peer);
+  void Welcome(Peer& peer);
+  void Housekeeping();
+
+  void HandleHello(Peer& peer, const engine::net::wire::Message& m);
+  void HandleJoinRandom(Peer& peer);
+  void HandleCreate(Peer& peer, const engine::net::wire::Message& m);
+  void HandleJoin(Peer& peer, const engine::net::wire::Message& m);
+  void HandleLeave(Peer& peer, bool keepInactive);
+  void HandleSetOpen(Peer& peer, const engine::net::wire::Message& m);
+  void HandleRpc(Peer& peer, const engine::net::wire::Message& m);
+  void HandleInstantiate(Peer& peer, const engine::net::wire::Message& m);
+  void HandleDestroy(Peer& peer, const engine::net::wire::Message& m);
+  void HandleLoadScene(Peer& peer, const engine::net::wire::Message& m);
+  void HandlePosition(Peer& peer, const engine::net::wire::Message& m);
+
+  void Fail(Peer& peer, engine::net::wire::Kind request, int16_t code, std::string_view text);
+  // Several nodes (room_server.cpp, "several nodes"): seats and names go through the directory.
+  bool StartCluster(std::string& error);
+  void ClusterJoinRandom(Peer& peer);
+  bool ClusterReserve(Peer& peer, const RoomRequest& request);
+  void ClusterJoin(Peer& peer, const engine::net::wire::Message& m);
+  // Takes a claimed seat in a room of this node, or sends the player to the node that holds it.
+  void TakeClaim(Peer& peer, engine::net::wire::Kind request, const cluster::SeatClaim& claim);
+  void Publish(const Room& room);
+  void ClusterHeartbeat();
+  // Logs when the directory goes away or comes back.
+  void WatchDirectory();
+  void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined);
+  // The player leaves its room: kept inactive (seat and objects) or for good.
+  void LeaveRoom(Peer& peer, bool keepInactive);
+  void GiveUpSeat(Room& room, int actor, bool tellLeft);
+  void PassMasterIfNeeded(Room& room);
+  void CloseIfEmpty(Room& room);
+  Room* RoomOf(const Peer& peer);
+
+  bool Send(Peer& peer, const engine::net::wire::Message& m);
+  bool SendBytes(Peer& peer, const std::vector<uint8_t>& bytes, uint8_t channel);
+  // To every active player of the room but `except` (0: to all).
+  void Broadcast(Room& room, const engine::net::wire::Message& m, PeerId except);
+
+  ServerOptions options_;
+  ENetHost* host_ = nullptr;
+  uint16_t port_ = 0;
+  std::unique_ptr<RoomDirectory> directory_;
+  std::unique_ptr<cluster::ClusterDirectory> cluster_;
+  double lastHeartbeat_ = 0;
+  bool clusterWasAvailable_ = true;
+  std::unique_ptr<TokenChecker> tokens_;
+  std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
+  std::unordered_map<uint32_t, int> perAddress_;
+  PeerId nextPeer_ = 1;
+  ServerStats stats_;
+  double lastHousekeeping_ = 0;
+  engine::net::wire::Message message_;
+  engine::net::wire::DecodeScratch scratch_;
+  std::vector<uint8_t> encoded_;
+  std::vector<TokenCheckResult> verdicts_;
+};
+
+}  // namespace rooms

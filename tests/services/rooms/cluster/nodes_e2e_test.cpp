@@ -1,0 +1,202 @@
+// Two real room servers sharing one real Redis: players connected to different nodes meet through
+// join random, names are unique across nodes, a killed node's rooms leave the directory, and the
+// nodes ride out a Redis restart.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/redis_process.h"
+#include "support/room_test_client.h"
+#include "support/rooms_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::PollUntil;
+using test_support::RecordingClient;
+namespace ErrorCode = engine::net::ErrorCode;
+
+class NodesTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<test_support::RoomsProcess> Node(const std::string& id) {
+    test_support::RoomsOptions options;
+    options.extraArgs = {"--redis", redis.Url(), "--node-id", id};
+    return std::make_unique<test_support::RoomsProcess>(options);
+  }
+
+  // A connected client of `url` (the test fails when it cannot connect).
+  std::unique_ptr<RecordingClient> Player(const std::string& url) {
+    auto player = std::make_unique<RecordingClient>();
+    player->client.Connect(player->Settings(url));
+    EXPECT_TRUE(PollUntil({&player->client}, [&] { return player->connected == 1; }));
+    return player;
+  }
+
+  test_support::RedisProcess redis;
+};
+
+TEST_F(NodesTest, PlayersOnDifferentNodesMeetThroughJoinRandom) {
+  auto a = Node("a");
+  auto b = Node("b");
+  auto first = Player(a->Url());
+  auto second = Player(b->Url());
+
+  ASSERT_TRUE(first->client.CreateRoom("duel", {.maxPlayers = 2}));
+  ASSERT_TRUE(PollUntil({&first->client}, [&] { return first->joined == 1; }));
+  ASSERT_TRUE(second->client.JoinRandomRoom());
+  ASSERT_TRUE(PollUntil({&first->client, &second->client},
+                        [&] { return second->joined == 1 && first->entered.size() == 1; }));
+  // The game saw what it sees on one node: one connection, one joined room, no disconnect.
+  EXPECT_EQ(second->connected, 1);
+  EXPECT_TRUE(second->disconnects.empty());
+  EXPECT_EQ(second->client.Stats().redirectsFollowed, 1u);
+  ASSERT_NE(second->client.CurrentRoom(), nullptr);
+  EXPECT_EQ(second->client.CurrentRoom()->Name(), "duel");
+  EXPECT_EQ(second->client.CurrentRoom()->PlayerCount(), 2);
+  EXPECT_FALSE(second->client.IsMasterClient());
+
+  // Remote calls flow between them on the node that holds the room.
+  const engine::net::RpcArg hello[] = {std::string("hi")};
+  ASSERT_TRUE(second->client.SendRpc(55, "Wave", engine::net::RpcTarget::Others, hello));
+  ASSERT_TRUE(PollUntil({&first->client, &second->client}, [&] { return !first->calls.empty(); }));
+  EXPECT_EQ(first->calls[0].method, "Wave");
+
+  // Full now: a third player finds nothing, on either node.
+  auto third = Player(b->Url());
+  ASSERT_TRUE(third->client.JoinRandomRoom());
+  ASSERT_TRUE(PollUntil({&third->client}, [&] { return !third->joinRandomFailures.empty(); }));
+  EXPECT_EQ(third->joinRandomFailures[0], ErrorCode::kNoRoomAvailable);
+}
+
+TEST_F(NodesTest, ANameTakenOnOneNodeCannotBeCreatedOnTheOther) {
+  auto a = Node("a");
+  auto b = Node("b");
+  auto first = Player(a->Url());
+  auto second = Player(b->Url());
+  ASSERT_TRUE(first->client.CreateRoom("room7"));
+  ASSERT_TRUE(PollUntil({&first->client}, [&] { return first->joined == 1; }));
+  ASSERT_TRUE(second->client.CreateRoom("room7"));
+  ASSERT_TRUE(PollUntil({&second->client}, [&] { return !second->createFailures.empty(); }));
+  EXPECT_EQ(second->createFailures[0], ErrorCode::kNameTaken);
+  // By name it is found on the other node.
+  ASSERT_TRUE(second->client.JoinRoom("room7"));
+  ASSERT_TRUE(PollUntil({&second->client}, [&] { return second->joined == 1; }));
+  EXPECT_EQ(second->client.Stats().redirectsFollowed, 1u);
+}
+
+TEST_F(NodesTest, ManyPlayersJoiningAtOnceNeverOverfillARoom) {
+  auto a = Node("a");
+  auto b = Node("b");
+  auto host = Player(a->Url());
+  ASSERT_TRUE(host->client.CreateRoom("party", {.maxPlayers = 4}));
+  ASSERT_TRUE(PollUntil({&host->client}, [&] { return host->joined == 1; }));
+  std::vector<std::unique_ptr<RecordingClient>> crowd;
+  std::vector<engine::net::RoomClient*> clients{&host->client};
+  for (int i = 0; i < 10; ++i) {
+    crowd.push_back(Player(i % 2 ? a->Url() : b->Url()));
+    clients.push_back(&crowd.back()->client);
+  }
+  for (auto& player : crowd)
+    player->client.JoinRandomRoom();
+  auto answered = [&] {
+    for (auto& player : crowd)
+      if (player->joined == 0 && player->joinRandomFailures.empty()) return false;
+    return true;
+  };
+  ASSERT_TRUE(PollUntil(clients, answered, 10s));
+  int joined = 0;
+  for (auto& player : crowd)
+    joined += player->joined;
+  EXPECT_EQ(joined, 3);  // three free seats
+  ASSERT_TRUE(PollUntil(clients, [&] { return host->entered.size() == 3; }));
+  EXPECT_EQ(host->client.CurrentRoom()->PlayerCount(), 4);
+}
+
+TEST_F(NodesTest, AKilledNodesRoomsLeaveAndNewPlayersLandOnTheSurvivor) {
+  auto a = Node("a");
+  auto b = Node("b");
+  auto onA = Player(a->Url());
+  ASSERT_TRUE(onA->client.CreateRoom("doomed"));
+  ASSERT_TRUE(PollUntil({&onA->client}, [&] { return onA->joined == 1; }));
+  auto onB = Player(b->Url());
+  ASSERT_TRUE(onB->client.CreateRoom("kept"));
+  ASSERT_TRUE(PollUntil({&onB->client}, [&] { return onB->joined == 1; }));
+
+  a->Kill();
+  std::this_thread::sleep_for(3500ms);  // the directory's time-to-live
+  for (int i = 0; i < 3; ++i) {         // "doomed" is gone: every newcomer lands in "kept" or finds it full
+    auto newcomer = Player(b->Url());
+    ASSERT_TRUE(newcomer->client.JoinRandomRoom());
+    ASSERT_TRUE(PollUntil({&newcomer->client, &onB->client},
+                          [&] { return newcomer->joined == 1 || !newcomer->joinRandomFailures.empty(); }));
+    if (newcomer->joined == 1) {
+      EXPECT_EQ(newcomer->client.CurrentRoom()->Name(), "kept");
+      EXPECT_EQ(newcomer->client.Stats().redirectsFollowed, 0u);
+    }
+    newcomer->client.Disconnect();
+  }
+  // The survivor's room went on untouched.
+  EXPECT_TRUE(onB->client.InRoom());
+  // And the dead node's name is free again.
+  ASSERT_TRUE(onB->client.LeaveRoom(false));
+  ASSERT_TRUE(
+      PollUntil({&onB->client}, [&] { return onB->client.IsConnectedAndReady() && !onB->client.InRoom(); }));
+  ASSERT_TRUE(onB->client.CreateRoom("doomed"));
+  ASSERT_TRUE(PollUntil({&onB->client}, [&] { return onB->joined == 2 || !onB->createFailures.empty(); }));
+  EXPECT_EQ(onB->joined, 2);
+}
+
+TEST_F(NodesTest, NodesKeepTheirRoomsWithoutRedisAndRecoverWhenItIsBack) {
+  auto a = Node("a");
+  auto b = Node("b");
+  auto host = Player(a->Url());
+  ASSERT_TRUE(host->client.CreateRoom("steady", {.maxPlayers = 3}));
+  ASSERT_TRUE(PollUntil({&host->client}, [&] { return host->joined == 1; }));
+
+  redis.Kill();
+  auto lonely = Player(b->Url());
+  ASSERT_TRUE(lonely->client.CreateRoom("new"));
+  ASSERT_TRUE(PollUntil({&lonely->client}, [&] { return !lonely->createFailures.empty(); }));
+  EXPECT_EQ(lonely->createFailures[0], ErrorCode::kDirectoryUnavailable);
+  EXPECT_TRUE(host->client.InRoom());  // the running room goes on
+
+  redis.Start();  // empty: the nodes' heartbeats write their rooms again within a second or two
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (lonely->joined == 0 && std::chrono::steady_clock::now() < until) {
+    lonely->joinRandomFailures.clear();
+    ASSERT_TRUE(lonely->client.JoinRandomRoom());
+    ASSERT_TRUE(PollUntil({&lonely->client, &host->client},
+                          [&] { return lonely->joined == 1 || !lonely->joinRandomFailures.empty(); }));
+    if (lonely->joined == 0) std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_EQ(lonely->joined, 1);
+  EXPECT_EQ(lonely->client.CurrentRoom()->Name(), "steady");
+  const std::string log = b->ServiceLog();
+  EXPECT_NE(log.find("the room directory cannot be reached"), std::string::npos) << log;
+  EXPECT_NE(log.find("the room directory is back"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodesTest, TheBenchSpreadsItsBotsOverSeveralNodes) {
+  auto a = Node("a");
+  auto b = Node("b");
+  // Creators on one node, joiners on the other: with three rooms and two nodes at least one pair
+  // must meet across nodes.
+  const auto result = test_support::RunRooms(
+      {"bench", "--url", a->Url(), "--url", b->Url(), "--rooms", "3", "--seconds", "1"});
+  ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+  const std::string line = result.out;
+  EXPECT_NE(line.find("bench: rooms=3 players=6 "), std::string::npos) << line;
+  EXPECT_NE(line.find(" errors=0 nodes=2 cross_node_rooms="), std::string::npos) << line;
+  const auto at = line.find("cross_node_rooms=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GE(std::stoi(line.substr(at + 17)), 1) << line;
+}
+
+}  // namespace
