@@ -112,29 +112,25 @@ std::string PlotScript(const ReportInput& input) {
      << "set terminal pngcairo size 900,540 font 'Sans,11'\n"
      << "set grid\nset key top right\nset style fill solid 0.5 border -1\n"
      << "bin(x, w) = w * floor(x / w) + w / 2\n\n";
-  // Round lengths: the share of rounds per 10-second bin, for every set.
-  gp << "set output 'round_lengths.png'\n"
-     << "set title 'Round lengths (seconds of play, 10 s bins; longer than 600 s counted at 600)'\nset "
-        "xlabel 'seconds'\nset ylabel 'share of rounds'\n"
-     << "set xrange [0:600]\n";
-  gp << "plot ";
-  for (size_t i = 0; i < input.sets.size(); ++i) {
-    const RoundSet& set = input.sets[i];
-    gp << (i ? ", \\\n     " : "") << "'rounds_" << set.name
-       << ".dat' using (bin(($1 > 595 ? 595 : $1), 10)):(1.0/" << set.rounds.size()
-       << ") smooth freq with steps lw 2 title '" << set.title << "'";
-  }
-  gp << "\nunset xrange\n\n";
-  // Scores.
-  gp << "set output 'scores.png'\nset title 'Scores'\nset xlabel 'score'\nset ylabel 'share of rounds'\n"
-     << "set xrange [0:1200]\nplot ";
-  for (size_t i = 0; i < input.sets.size(); ++i) {
-    const RoundSet& set = input.sets[i];
-    gp << (i ? ", \\\n     " : "") << "'rounds_" << set.name
-       << ".dat' using (bin(($2 > 1190 ? 1190 : $2), 20)):(1.0/" << set.rounds.size()
-       << ") smooth freq with steps lw 2 title '" << set.title << "'";
-  }
-  gp << "\nunset xrange\n\n";
+  // Round lengths and scores: the share of rounds per bin, one line per set; values past the end
+  // are counted in the last bin.
+  auto distribution = [&](const char* file, const char* title, const char* xlabel, int column, int end,
+                          int bin) {
+    gp << "set output '" << file << "'\nset title '" << title << "'\nset xlabel '" << xlabel
+       << "'\nset ylabel 'share of rounds'\nset xrange [0:" << end << "]\nplot ";
+    const int last = end - bin / 2;
+    for (size_t i = 0; i < input.sets.size(); ++i) {
+      const RoundSet& set = input.sets[i];
+      gp << (i ? ", \\\n     " : "") << "'rounds_" << set.name << ".dat' using (bin(($" << column << " > "
+         << last << " ? " << last << " : $" << column << "), " << bin << ")):(1.0/" << set.rounds.size()
+         << ") smooth freq with steps lw 2 title '" << set.title << "'";
+    }
+    gp << "\nunset xrange\n\n";
+  };
+  distribution("round_lengths.png",
+               "Round lengths (seconds of play, 10 s bins; longer than 600 s counted at 600)", "seconds", 1,
+               600, 10);
+  distribution("scores.png", "Scores (bins of 20; above 1200 counted at 1200)", "score", 2, 1200, 20);
   // Earnings per minute of play, per round.
   gp << "set output 'earnings_per_minute.png'\n"
      << "set title 'Coins and tokens collected per minute of play (" << declining.title << ")'\n"
