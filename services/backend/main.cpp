@@ -2,11 +2,16 @@
 // "Local backend service").
 #include "services/backend/admin/commands.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
+  // The database and its journal files hold the token secret: whatever this program creates is
+  // readable by its owner only.
+  umask(077);
   CLI::App app{"Switchback's local backend: the game's REST API over an SQLite database",
                "switchback-backend"};
   app.set_version_flag("--version", std::string("switchback-backend ") + SWITCHBACK_VERSION);

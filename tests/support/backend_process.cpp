@@ -16,11 +16,16 @@ CommandResult RunBackend(const std::vector<std::string>& args,
   return RunProgram(BackendBinary(), args, env_overrides);
 }
 
+std::vector<std::string> BackendProcess::ServeArguments() const {
+  std::vector<std::string> args = {"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"};
+  args.insert(args.end(), options_.serve_args.begin(), options_.serve_args.end());
+  return args;
+}
+
 BackendProcess::BackendProcess(BackendOptions options) : options_(std::move(options)) {
   db_file_ = options_.db_file.empty() ? folder_.Path() / "backend.db" : options_.db_file;
   service_ = std::make_unique<ListeningProcess>(
-      BackendBinary(),
-      std::vector<std::string>{"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"},
+      BackendBinary(), ServeArguments(),
       std::vector<std::string>{"SWITCHBACK_SIGNING_KEY=" + options_.signing_key},
       folder_.Path() / "service.log", options_.start_timeout, "the backend");
   base_url_ = service_->Url();
@@ -37,6 +42,10 @@ bool BackendProcess::Running() {
 
 int BackendProcess::Stop() {
   return service_->Stop();
+}
+
+void BackendProcess::Kill() {
+  service_->Kill();
 }
 
 std::string BackendProcess::ServiceLog() const {

@@ -34,6 +34,8 @@ struct BackendOptions {
   // which lets a test restart the service on the same data.
   std::filesystem::path db_file;
   std::chrono::milliseconds start_timeout{10'000};
+  // More `serve` options, e.g. {"--workers", "4"}.
+  std::vector<std::string> serve_args = {};
 };
 
 class BackendProcess {
@@ -54,6 +56,8 @@ class BackendProcess {
   bool Running();
   // SIGTERM, then waits (SIGKILL after 5 s); the exit status, or -1 when killed. Idempotent.
   int Stop();
+  // SIGKILL at once, as a crash would end it; then waits for it.
+  void Kill();
   // Everything the service wrote to standard error so far.
   std::string ServiceLog() const;
 
@@ -79,6 +83,7 @@ class BackendProcess {
 
  private:
   CommandResult Checked(std::vector<std::string> args) const;
+  std::vector<std::string> ServeArguments() const;
 
   BackendOptions options_;
   TempFolder folder_;

@@ -1,7 +1,9 @@
 #include "services/backend/admin/admin_database.h"
 
 #include "services/backend/admin/commands.h"
-#include "services/backend/storage/schema.h"
+#include "services/backend/storage/database_file.h"
+
+#include <iostream>
 
 namespace backend::admin {
 
@@ -10,9 +12,10 @@ void AddDatabaseOption(CLI::App& command, std::string& db_file) {
 }
 
 std::unique_ptr<storage::Database> OpenDatabase(const std::string& db_file) {
-  auto db = std::make_unique<storage::Database>(db_file);
-  storage::EnsureSchema(*db);
-  return db;
+  auto opened = storage::OpenBackendDatabase(db_file);
+  for (const auto& warning : opened.warnings)
+    std::cerr << "switchback-backend: warning: " << warning << "\n";
+  return std::move(opened.db);
 }
 
 storage::UserRow RequireUser(storage::Database& db, std::int64_t user_id) {

@@ -106,7 +106,17 @@ void AddCatalogueCommands(CLI::App& app, CommandRun& run) {
   auto* set_version = game->add_subcommand(
       "set-version", "Set the app version the backend expects (creates the game); prints its id");
   AddDatabaseOption(*set_version, version_options->db_file);
-  set_version->add_option("SLUG", version_options->slug, "The game's slug")->required();
+  set_version->add_option("SLUG", version_options->slug, "The game's slug (letters, digits, . _ -; up to 64)")
+      ->required()
+      ->check(CLI::Validator(
+          [](const std::string& slug) {
+            const bool plain = !slug.empty() && slug.size() <= 64 &&
+                               slug.find_first_not_of(
+                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "0123456789._-") == std::string::npos;
+            return plain ? std::string() : std::string("a slug has 1 to 64 letters, digits, '.', '_' or '-'");
+          },
+          "SLUG"));
   set_version->add_option("VERSION", version_options->version, "Expected app version text")->required();
   set_version->add_option("--name", version_options->name, "Display name (default: the slug, or unchanged)");
   set_version->callback(

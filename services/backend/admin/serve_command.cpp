@@ -3,12 +3,12 @@
 #include "services/backend/admin/commands.h"
 #include "services/backend/http/server.h"
 #include "services/backend/http/service_state.h"
+#include "services/backend/money.h"
+#include "services/backend/storage/database_file.h"
 
 #include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -23,6 +23,11 @@ struct ServeOptions {
   std::string db_file;
   std::string host = "127.0.0.1";
   int port = 0;
+  std::string public_url;
+  std::string max_join_credit = "1000";
+  int workers = 16;
+  int io_threads = 4;
+  std::size_t max_connections_per_address = 512;
 };
 
 bool IsLowercaseHex(std::string_view text) {
@@ -41,43 +46,74 @@ int Serve(const ServeOptions& options) {
     engine::log::Warning("{} is not 32 lowercase hexadecimal characters; the game's key has that form",
                          kSigningKeyVariable);
   }
+  const auto max_credit = ParseCoins(options.max_join_credit);
+  if (!max_credit || *max_credit < 0) {
+    throw CommandError("--max-join-credit must be a number of coins from 0, not " + options.max_join_credit);
+  }
+
+  if (!options.public_url.empty() &&
+      (options.public_url.rfind("http://", 0) != 0 && options.public_url.rfind("https://", 0) != 0)) {
+    throw CommandError("--public-url must start with http:// or https://");
+  }
+  if (options.public_url.find_first_of(" \t\r\n\"") != std::string::npos)
+    throw CommandError("--public-url must not contain spaces or quotes");
+  if (!options.public_url.empty() && options.public_url.back() == '/')
+    throw CommandError("--public-url must not end with a slash");
+
+  storage::DisableMemoryStatistics();
+  {
+    // Checked once before serving: a file that is empty, foreign or damaged is refused here, with
+    // a message, instead of failing request by request.
+    auto opened = storage::OpenBackendDatabase(options.db_file);
+    for (const auto& warning : opened.warnings)
+      engine::log::Warning("{}", warning);
+    storage::QuickCheck(*opened.db);
+    if (opened.db->IsReadOnly())
+      engine::log::Warning("{} is open read-only: every change will be refused", options.db_file);
+  }
 
   // SIGINT and SIGTERM are taken by one watcher thread (blocked everywhere else, including the
-  // server's workers, which inherit this mask), so shutdown runs outside a signal handler.
+  // server's threads, which inherit this mask), so shutdown runs outside a signal handler.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  http::ServiceState state(options.db_file, signing_key);
-  http::BackendServer server(state);
+  http::ServiceSettings settings;
+  settings.db_file = options.db_file;
+  settings.signing_key = signing_key;
+  settings.max_join_credit = *max_credit;
+  http::ServiceState state(settings);
+  http::HttpLimits limits;
+  limits.workers = options.workers;
+  limits.io_threads = options.io_threads;
+  limits.max_connections_per_address = options.max_connections_per_address;
+  http::BackendServer server(state, limits);
   const auto port = server.Bind(options.host, options.port);
   if (!port) {
     std::cerr << "switchback-backend: cannot listen on " << options.host << ":" << options.port << "\n";
     return 1;
   }
-  // The server ignores a stop that comes before it runs, so the watcher repeats it until Run returns.
-  std::atomic<bool> finished = false;
-  std::atomic<bool> signalled = false;
+  // Picture addresses never echo the client's Host header: they start with --public-url, or with the
+  // address the service is bound to.
+  state.SetPublicBase(options.public_url.empty() ? "http://" + options.host + ":" + std::to_string(*port)
+                                                 : options.public_url);
+  bool signalled = false;
   std::thread watcher([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
     signalled = true;
-    while (!finished) {
-      server.Stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    server.Stop();
   });
   std::cout << "listening: http://" << options.host << ":" << *port << std::endl;
   engine::log::Info("backend serving {} on {}:{}", options.db_file, options.host, *port);
-  const bool ran = server.Run();
-  finished = true;
+  server.Run();
   if (!signalled) pthread_kill(watcher.native_handle(), SIGTERM);  // the server ended by itself
   watcher.join();
   engine::log::Info("backend stopped");
   engine::log::Flush();
-  return ran ? 0 : 1;
+  return 0;
 }
 
 }  // namespace
@@ -90,6 +126,23 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
   serve->add_option("--port", options->port, "Port to bind; 0 picks a free one")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
+  serve->add_option("--public-url", options->public_url,
+                    "Address that picture addresses start with (default http://HOST:PORT as bound)");
+  serve
+      ->add_option("--max-join-credit", options->max_join_credit,
+                   "Largest positive coin amount one signed join may book")
+      ->capture_default_str();
+  serve->add_option("--workers", options->workers, "Threads that answer requests")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
+  serve->add_option("--io-threads", options->io_threads, "Threads that read and write connections")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
+  serve
+      ->add_option("--max-connections-per-address", options->max_connections_per_address,
+                   "Open connections one client address may hold")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100000));
   serve->callback([options, &run] { run = [options] { return Serve(*options); }; });
 }
 

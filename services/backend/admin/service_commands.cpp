@@ -50,8 +50,13 @@ void AddServiceCommands(CLI::App& app, CommandRun& run) {
   auto clock_options = std::make_shared<ClockOptions>();
   auto* clock = app.add_subcommand("clock", "Shift the service clock; prints the offset in seconds");
   AddDatabaseOption(*clock, clock_options->db_file);
-  clock->add_option("--offset", clock_options->offset,
-                    "Seconds added to the system clock (replaces the previous offset; may be negative)");
+  clock
+      ->add_option(
+          "--offset", clock_options->offset,
+          "Seconds added to the system clock (replaces the previous offset; may be negative; at most "
+          "20 years either way)")
+      ->check(CLI::Range(-storage::SettingsStore::kMaxClockOffsetSeconds,
+                         storage::SettingsStore::kMaxClockOffsetSeconds));
   clock->callback([clock_options, &run] { run = [clock_options] { return Clock(*clock_options); }; });
 }
 

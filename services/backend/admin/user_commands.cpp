@@ -33,8 +33,12 @@ int PrintToken(const TokenOptions& options) {
   RequireUser(*db, options.user_id);
   const std::int64_t now = UnixSeconds(ServiceNow(*db));
   const auto kind = options.refresh ? auth::TokenKind::Refresh : auth::TokenKind::Access;
+  constexpr std::int64_t kLongest = auth::kMaxTokenLifetimeSeconds;
+  if (options.ttl > kLongest || options.ttl < -kLongest) {
+    throw CommandError("--ttl must be at most " + std::to_string(kLongest) + " seconds (90 days) either way");
+  }
   std::cout << auth::IssueToken(storage::SettingsStore(*db).TokenSecret(),
-                                {options.user_id, kind, now, now + options.ttl})
+                                {options.user_id, kind, now, now + options.ttl, {}})
             << "\n";
   return 0;
 }
@@ -56,10 +60,11 @@ void AddUserCommands(CLI::App& app, CommandRun& run) {
   auto token_options = std::make_shared<TokenOptions>();
   auto* token = app.add_subcommand("token", "Issue a bearer token for a player; prints it");
   AddDatabaseOption(*token, token_options->db_file);
-  token->add_option("USER", token_options->user_id, "Player id")->required();
+  token->add_option("USER", token_options->user_id, "Player id")->required()->check(CLI::PositiveNumber);
   token
       ->add_option("--ttl", token_options->ttl,
-                   "Lifetime in seconds from the service clock's now (negative: already expired)")
+                   "Lifetime in seconds from the service clock's now (negative: already expired); at most "
+                   "7776000 (90 days)")
       ->capture_default_str();
   token->add_flag("--refresh", token_options->refresh, "Issue a refresh token instead of an access token");
   token->callback([token_options, &run] { run = [token_options] { return PrintToken(*token_options); }; });

@@ -3,7 +3,6 @@
 #include "services/backend/auth/tokens.h"
 #include "services/backend/money.h"
 #include "services/backend/storage/game_store.h"
-#include "services/backend/storage/ledger_store.h"
 #include "services/backend/storage/settings_store.h"
 
 namespace backend::answers {
@@ -20,14 +19,18 @@ Json PlayerRole() {
               {"active", true}};
 }
 
+// A document stored before the depth limit existed is still handed out as it is (the client decides
+// what it can read), unless it is so deep that copying and writing it could exhaust the stack.
+constexpr int kMaxServedConfigDepth = 512;
+
 Json StoredConfig(const std::string& text) {
+  if (http::JsonDepth(text, kMaxServedConfigDepth) > kMaxServedConfigDepth) return Json(nullptr);
   Json config = Json::parse(text, nullptr, false);
   return config.is_discarded() ? Json(nullptr) : config;
 }
 
-Json EntryJson(storage::Database& db, std::int64_t user_id, const storage::GameEntryRow& entry) {
-  const Cents booked = storage::LedgerStore(db).GameTotal(user_id, entry.game.id);
-  return Json{{"coin", static_cast<double>(booked) / 100.0},
+Json EntryJson(const storage::GameEntryRow& entry) {
+  return Json{{"coin", static_cast<double>(entry.booked) / 100.0},
               {"game_slug", entry.game.slug},
               {"game_id", entry.game.id},
               {"game__name", entry.game.name},
@@ -42,7 +45,7 @@ Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_v
   Json games = Json::array();
   if (with_games) {
     for (const auto& entry : entries)
-      games.push_back(EntryJson(db, user.id, entry));
+      games.push_back(EntryJson(entry));
   }
   const std::string full_name = user.first_name.empty() || user.last_name.empty()
                                     ? user.first_name + user.last_name
@@ -69,20 +72,17 @@ Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_v
               {"under_construction", storage::SettingsStore(db).Maintenance()}};
 }
 
-Json TokensJson(storage::Database& db, std::int64_t user_id, std::int64_t now) {
-  const std::string secret = storage::SettingsStore(db).TokenSecret();
+Json TokensJson(std::string_view secret, std::int64_t user_id, std::int64_t now) {
   const auto issue = [&](auth::TokenKind kind, std::int64_t lifetime) {
-    return auth::IssueToken(secret, {user_id, kind, now, now + lifetime});
+    return auth::IssueToken(secret, {user_id, kind, now, now + lifetime, {}});
   };
   return Json{{"access_token", issue(auth::TokenKind::Access, auth::kAccessTokenLifetimeSeconds)},
               {"refresh_token", issue(auth::TokenKind::Refresh, auth::kRefreshTokenLifetimeSeconds)}};
 }
 
 Json GameEntryJson(storage::Database& db, std::int64_t user_id, std::int64_t game_id) {
-  for (const auto& entry : storage::GameStore(db).EntriesOf(user_id)) {
-    if (entry.game.id == game_id) return EntryJson(db, user_id, entry);
-  }
-  return Json(nullptr);
+  const auto entry = storage::GameStore(db).EntryOf(user_id, game_id);
+  return entry ? EntryJson(*entry) : Json(nullptr);
 }
 
 }  // namespace backend::answers

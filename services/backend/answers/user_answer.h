@@ -15,8 +15,8 @@ using http::Json;
 // base is the public address that picture addresses start with. Without games the list is empty
 // (used where one player is shown to another).
 Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_view base, bool with_games);
-// A fresh access and refresh token pair for the player, issued at now (Unix seconds).
-Json TokensJson(storage::Database& db, std::int64_t user_id, std::int64_t now);
+// A fresh access and refresh token pair for the player, issued at now (Unix seconds) under secret.
+Json TokensJson(std::string_view secret, std::int64_t user_id, std::int64_t now);
 Json GameEntryJson(storage::Database& db, std::int64_t user_id, std::int64_t game_id);
 
 }  // namespace backend::answers

@@ -1,9 +1,6 @@
 #include "services/backend/auth/crypto.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
+#include <sodium.h>
 
 #include <array>
 #include <stdexcept>
@@ -22,17 +19,28 @@ int Base64UrlValue(char c) {
   return -1;
 }
 
+// libsodium's primitives keep no shared state between calls, so the service's workers never queue
+// for a library lock while they sign and check tokens.
+void EnsureSodium() {
+  static const bool ready = sodium_init() >= 0;
+  if (!ready) throw std::runtime_error("libsodium cannot start");
+}
+
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
 }  // namespace
 
 std::string HmacSha256(std::string_view key, std::string_view data) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-           reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest.data(),
-           &length) == nullptr) {
-    throw std::runtime_error("HMAC-SHA256 failed");
-  }
-  return std::string(reinterpret_cast<const char*>(digest.data()), length);
+  EnsureSodium();
+  crypto_auth_hmacsha256_state state;
+  std::array<unsigned char, crypto_auth_hmacsha256_BYTES> digest{};
+  crypto_auth_hmacsha256_init(&state, Bytes(key), key.size());
+  crypto_auth_hmacsha256_update(&state, Bytes(data), data.size());
+  crypto_auth_hmacsha256_final(&state, digest.data());
+  sodium_memzero(&state, sizeof state);
+  return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
 }
 
 std::string ToHex(std::string_view bytes) {
@@ -47,10 +55,9 @@ std::string ToHex(std::string_view bytes) {
 }
 
 std::string RandomBytes(std::size_t count) {
+  EnsureSodium();
   std::string bytes(count, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
-    throw std::runtime_error("no secure random bytes available");
-  }
+  randombytes_buf(bytes.data(), count);
   return bytes;
 }
 
@@ -101,7 +108,8 @@ bool Base64UrlDecode(std::string_view text, std::string& bytes) {
 
 bool ConstantTimeEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+  EnsureSodium();
+  return a.empty() || sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace backend::crypto

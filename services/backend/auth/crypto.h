@@ -1,4 +1,4 @@
-// The few cryptographic primitives the service needs, over OpenSSL.
+// The few cryptographic primitives the service needs, over libsodium.
 #pragma once
 
 #include <cstddef>

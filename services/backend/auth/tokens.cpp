@@ -29,7 +29,7 @@ std::string IssueToken(std::string_view secret, const TokenClaims& claims) {
       {"typ", KindName(claims.kind)},
       {"iat", claims.issued_at},
       {"exp", claims.expires_at},
-      {"jti", crypto::ToHex(crypto::RandomBytes(8))},
+      {"jti", claims.token_id.empty() ? crypto::ToHex(crypto::RandomBytes(16)) : claims.token_id},
   };
   const std::string signed_part =
       crypto::Base64UrlEncode(header.dump()) + "." + crypto::Base64UrlEncode(payload.dump());
@@ -64,8 +64,14 @@ std::optional<TokenClaims> VerifyToken(std::string_view secret, std::string_view
     return std::nullopt;
   }
   if (payload.value("typ", "") != KindName(expected)) return std::nullopt;
-  TokenClaims claims{uid->get<std::int64_t>(), expected, iat->get<std::int64_t>(), exp->get<std::int64_t>()};
+  TokenClaims claims{
+      uid->get<std::int64_t>(), expected, iat->get<std::int64_t>(), exp->get<std::int64_t>(), {}};
   if (claims.user_id <= 0 || now >= claims.expires_at) return std::nullopt;
+  if (claims.expires_at - claims.issued_at > kMaxTokenLifetimeSeconds) return std::nullopt;
+  const auto jti = payload.find("jti");
+  if (jti == payload.end() || !jti->is_string() || jti->get_ref<const std::string&>().empty())
+    return std::nullopt;
+  claims.token_id = jti->get<std::string>();
   return claims;
 }
 

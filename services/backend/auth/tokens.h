@@ -13,17 +13,23 @@ enum class TokenKind { Access, Refresh };
 
 inline constexpr std::int64_t kAccessTokenLifetimeSeconds = 24 * 60 * 60;
 inline constexpr std::int64_t kRefreshTokenLifetimeSeconds = 30 * 24 * 60 * 60;
+// A token whose lifetime (expiry minus issue time) exceeds this is refused, whatever its signature.
+// The service's own tokens live 24 h and 30 days; the admin `token` command may issue up to this
+// (tests that move the service clock by days need such tokens).
+inline constexpr std::int64_t kMaxTokenLifetimeSeconds = 90 * 24 * 60 * 60;
 
 struct TokenClaims {
   std::int64_t user_id = 0;
   TokenKind kind = TokenKind::Access;
   std::int64_t issued_at = 0;   // Unix seconds of the service clock
   std::int64_t expires_at = 0;  // Unix seconds; the token is refused from this second on
+  std::string token_id;         // random, unique per token (set when issued when empty)
 };
 
 std::string IssueToken(std::string_view secret, const TokenClaims& claims);
 
-// The claims of a well-formed token of the expected kind, signed with secret and not expired at now.
+// The claims of a well-formed token of the expected kind, signed with secret, not expired at now and
+// not issued for longer than kMaxTokenLifetimeSeconds.
 std::optional<TokenClaims> VerifyToken(std::string_view secret, std::string_view token, TokenKind expected,
                                        std::int64_t now);
 

@@ -8,10 +8,10 @@ namespace backend::endpoints {
 
 using http::Json;
 
-void RegisterCollectibleEndpoints(httplib::Server& server, http::ServiceState& state) {
-  server.Post("/nft/list", [&state](const httplib::Request& request, httplib::Response& response) {
-    state.WithDatabase([&](storage::Database& db) {
-      if (!http::Authenticate(request, response, db)) return;
+void RegisterCollectibleEndpoints(http::Router& router, http::ServiceState& state) {
+  router.Post("/nft/list", [&state](const http::Request& request, http::Response& response) {
+    state.Read([&](storage::Database& db) {
+      if (!http::Authenticate(request, response, state, db)) return;
       const auto body = http::ReadJsonObject(request, response);
       if (!body) return;
       const auto parsed = http::ParseListRequest(*body, storage::NftStore::Columns());
@@ -20,10 +20,9 @@ void RegisterCollectibleEndpoints(httplib::Server& server, http::ServiceState& s
         return;
       }
       const auto page = storage::NftStore(db).List(*parsed.query);
-      const std::string base = http::PublicBase(request);
       Json result = Json::array();
       for (const auto& nft : page.rows)
-        result.push_back(answers::NftJson(db, nft, base));
+        result.push_back(answers::NftJson(db, nft, state.PublicBase()));
       http::ReplyJson(
           response, 200,
           Json{{"success", true}, {"message", ""}, {"total_count", page.total_count}, {"result", result}});

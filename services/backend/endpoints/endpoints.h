@@ -1,27 +1,27 @@
-// One registration function per endpoint group; the server calls them all.
+// One registration function per endpoint group; the server calls them all. Handlers run on the
+// server's workers: reads through state.Read, changes through state.Write (never both nested).
 #pragma once
 
+#include "services/backend/http/router.h"
 #include "services/backend/http/service_state.h"
 #include "services/backend/service_clock.h"
-
-#include <httplib.h>
 
 #include <string>
 
 namespace backend::endpoints {
 
 // GET /authenticate/me, GET /authenticate/refresh
-void RegisterProfileEndpoints(httplib::Server& server, http::ServiceState& state);
+void RegisterProfileEndpoints(http::Router& router, http::ServiceState& state);
 // GET /health
-void RegisterHealthEndpoint(httplib::Server& server, http::ServiceState& state);
+void RegisterHealthEndpoint(http::Router& router, http::ServiceState& state);
 // POST /game/join/<slug>
-void RegisterJoinEndpoint(httplib::Server& server, http::ServiceState& state);
+void RegisterJoinEndpoint(http::Router& router, http::ServiceState& state);
 // POST /nft/list
-void RegisterCollectibleEndpoints(httplib::Server& server, http::ServiceState& state);
+void RegisterCollectibleEndpoints(http::Router& router, http::ServiceState& state);
 // POST /game_item, GET /game_item/<id>, GET /game_item/buy/<id>
-void RegisterGameItemEndpoints(httplib::Server& server, http::ServiceState& state);
+void RegisterGameItemEndpoints(http::Router& router, http::ServiceState& state);
 // GET /media/(images|nonbg)/(nft|avatar|collection)/<id>.png, without authentication
-void RegisterMediaEndpoints(httplib::Server& server, http::ServiceState& state);
+void RegisterMediaEndpoints(http::Router& router, http::ServiceState& state);
 
 // The health answer, written by hand because clients read the date at a fixed position: with a
 // ten-digit timestamp the 19 date characters start at index 47.

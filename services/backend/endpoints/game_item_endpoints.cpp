@@ -13,7 +13,7 @@ namespace {
 
 using http::Json;
 
-std::optional<std::int64_t> MatchedId(const httplib::Request& request) {
+std::optional<std::int64_t> MatchedId(const http::Request& request) {
   const std::string text = request.matches[1];
   std::int64_t id = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
@@ -21,8 +21,9 @@ std::optional<std::int64_t> MatchedId(const httplib::Request& request) {
   return id;
 }
 
-void ListItems(const httplib::Request& request, httplib::Response& response, storage::Database& db) {
-  if (!http::Authenticate(request, response, db)) return;
+void ListItems(const http::Request& request, http::Response& response, http::ServiceState& state,
+               storage::Database& db) {
+  if (!http::Authenticate(request, response, state, db)) return;
   const auto body = http::ReadJsonObject(request, response);
   if (!body) return;
   const auto parsed = http::ParseListRequest(*body, storage::GameItemStore::Columns());
@@ -39,8 +40,9 @@ void ListItems(const httplib::Request& request, httplib::Response& response, sto
       Json{{"success", true}, {"message", ""}, {"total_count", page.total_count}, {"result", result}});
 }
 
-void FindItem(const httplib::Request& request, httplib::Response& response, storage::Database& db) {
-  if (!http::Authenticate(request, response, db)) return;
+void FindItem(const http::Request& request, http::Response& response, http::ServiceState& state,
+              storage::Database& db) {
+  if (!http::Authenticate(request, response, state, db)) return;
   const auto id = MatchedId(request);
   const auto item = id ? storage::GameItemStore(db).Find(*id) : std::nullopt;
   if (!item) {
@@ -53,12 +55,18 @@ void FindItem(const httplib::Request& request, httplib::Response& response, stor
 
 // Buying spends the item's price from the balance (a ledger booking without a game) and records the
 // purchase; the answer carries the item.
-void BuyItem(const httplib::Request& request, httplib::Response& response, storage::Database& db) {
-  const auto user = http::Authenticate(request, response, db);
+void BuyItem(const http::Request& request, http::Response& response, http::ServiceState& state) {
+  std::optional<storage::GameItemRow> item;
+  std::int64_t now = 0;
+  const auto user = state.Read([&](storage::Database& db) -> std::optional<storage::UserRow> {
+    auto found = http::Authenticate(request, response, state, db);
+    if (!found) return std::nullopt;
+    const auto id = MatchedId(request);
+    if (id) item = storage::GameItemStore(db).Find(*id);
+    now = UnixSeconds(ServiceNow(db));
+    return found;
+  });
   if (!user) return;
-  storage::GameItemStore items(db);
-  const auto id = MatchedId(request);
-  const auto item = id ? items.Find(*id) : std::nullopt;
   if (!item) {
     http::ReplyFailure(response, 404, "Game item not found");
     return;
@@ -67,34 +75,37 @@ void BuyItem(const httplib::Request& request, httplib::Response& response, stora
     http::ReplyFailure(response, 409, "Game item is not for sale");
     return;
   }
-  const std::int64_t now = UnixSeconds(ServiceNow(db));
-  storage::Transaction transaction(db);
-  const auto outcome = storage::LedgerStore(db).Book(
-      {user->id, std::nullopt, -item->amount, false, storage::BookingSource::ItemPurchase, now});
-  if (!outcome.booked) {
+  const bool booked = state.Write([&](storage::Database& db) {
+    const auto outcome = storage::LedgerStore(db).Book(
+        {user->id, std::nullopt, -item->amount, false, storage::BookingSource::ItemPurchase, now});
+    if (outcome.booked) storage::GameItemStore(db).RecordPurchase(user->id, item->id, now);
+    return outcome.booked;
+  });
+  if (!booked) {
     http::ReplyFailure(response, 422, "Insufficient balance");
     return;
   }
-  items.RecordPurchase(user->id, item->id, now);
-  transaction.Commit();
   http::ReplyJson(
       response, 200,
       Json{{"success", true}, {"message", "Game item bought"}, {"result", answers::GameItemJson(*item)}});
 }
 
 template <class Handler>
-httplib::Server::Handler Locked(http::ServiceState& state, Handler handler) {
-  return [&state, handler](const httplib::Request& request, httplib::Response& response) {
-    state.WithDatabase([&](storage::Database& db) { handler(request, response, db); });
+http::Router::Handler Reading(http::ServiceState& state, Handler handler) {
+  return [&state, handler](const http::Request& request, http::Response& response) {
+    state.Read([&](storage::Database& db) { handler(request, response, state, db); });
   };
 }
 
 }  // namespace
 
-void RegisterGameItemEndpoints(httplib::Server& server, http::ServiceState& state) {
-  server.Post("/game_item", Locked(state, ListItems));
-  server.Get(R"(/game_item/(\d{1,18}))", Locked(state, FindItem));
-  server.Get(R"(/game_item/buy/(\d{1,18}))", Locked(state, BuyItem));
+void RegisterGameItemEndpoints(http::Router& router, http::ServiceState& state) {
+  router.Post("/game_item", Reading(state, ListItems));
+  router.Get(R"(/game_item/(\d{1,18}))", Reading(state, FindItem));
+  router.Get(R"(/game_item/buy/(\d{1,18}))",
+             [&state](const http::Request& request, http::Response& response) {
+               BuyItem(request, response, state);
+             });
 }
 
 }  // namespace backend::endpoints

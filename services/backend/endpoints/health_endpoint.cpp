@@ -9,9 +9,9 @@ std::string HealthAnswer(TimePoint now) {
                      FormatUtcDate(now));
 }
 
-void RegisterHealthEndpoint(httplib::Server& server, http::ServiceState& state) {
-  server.Get("/health", [&state](const httplib::Request&, httplib::Response& response) {
-    const TimePoint now = state.WithDatabase([](storage::Database& db) { return ServiceNow(db); });
+void RegisterHealthEndpoint(http::Router& router, http::ServiceState& state) {
+  router.Get("/health", [&state](const http::Request&, http::Response& response) {
+    const TimePoint now = state.Read([](storage::Database& db) { return ServiceNow(db); });
     response.set_content(HealthAnswer(now), "application/json");
   });
 }

@@ -1,5 +1,7 @@
 // The signed coin transaction: joins the player to the game, books the coin delta and stores the
-// config document, all in one database transaction.
+// config document, all in one database transaction. A repeat of a signed join (same timestamp, so
+// same signature) gets the first answer again and books nothing; the client relies on that when it
+// re-sends a join whose answer it lost.
 #include "services/backend/answers/user_answer.h"
 #include "services/backend/auth/join_signature.h"
 #include "services/backend/endpoints/endpoints.h"
@@ -8,86 +10,167 @@
 #include "services/backend/money.h"
 #include "services/backend/storage/game_store.h"
 #include "services/backend/storage/ledger_store.h"
+#include "services/backend/storage/signed_join_store.h"
+
+#include <atomic>
+#include <variant>
 
 namespace backend::endpoints {
 namespace {
 
 using http::Json;
+using Outcome = auth::JoinOutcome;
+
+constexpr std::string_view kOtherAccount = "Request signature already used by another account";
 
 struct JoinBody {
   Cents coin = 0;
   std::optional<Json> config;  // nothing: keep the stored document
 };
 
-std::optional<JoinBody> ReadJoinBody(const Json& body, httplib::Response& response) {
-  const auto coin = body.find("coin");
-  if (coin == body.end() || !coin->is_number()) {
-    http::ReplyFailure(response, 400, "coin must be a number");
-    return std::nullopt;
-  }
+Outcome Failure(int status, std::string_view message) {
+  http::Response response;
+  http::ReplyFailure(response, status, message);
+  return {status, std::move(response.body)};
+}
+
+Outcome Success(storage::Database& db, std::int64_t user_id, std::int64_t game_id, Cents coin) {
+  return {200, Json{{"success", true},
+                    {"message", coin == 0 ? "Joined" : "Transaction booked"},
+                    {"result", answers::GameEntryJson(db, user_id, game_id)}}
+                   .dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+std::variant<JoinBody, Outcome> ReadJoinBody(const http::Request& request, Cents max_credit) {
+  http::Response refused;
+  // The envelope is one level; the document may use the rest.
+  const auto body = http::ReadJsonObject(request, refused, http::kMaxConfigDepth + 1);
+  if (!body) return Outcome{refused.status, std::move(refused.body)};
+  const auto coin = body->find("coin");
+  if (coin == body->end() || !coin->is_number()) return Failure(400, "coin must be a number");
   const auto cents = CoinsFromNumber(coin->get<double>());
-  if (!cents) {
-    http::ReplyFailure(response, 400, "coin is not a valid amount");
-    return std::nullopt;
+  if (!cents) return Failure(400, "coin is not a valid amount");
+  if (*cents > max_credit) {
+    return Failure(400, "coin is above the limit of " + FormatCoins(max_credit) + " per transaction");
   }
   JoinBody join{*cents, std::nullopt};
   // An empty object means "nothing to store"; any other value (null included) replaces the document.
-  const auto config = body.find("config");
-  if (config != body.end() && !(config->is_object() && config->empty())) join.config = *config;
+  const auto config = body->find("config");
+  if (config != body->end() && !(config->is_object() && config->empty())) {
+    if (config->dump().size() > http::kMaxConfigBytes) {
+      return Failure(400, "config is larger than " + std::to_string(http::kMaxConfigBytes / 1024) + " KiB");
+    }
+    join.config = std::move(*config);
+  }
   return join;
 }
 
-void Join(const httplib::Request& request, httplib::Response& response, storage::Database& db,
-          std::string_view signing_key) {
-  const auto user = http::Authenticate(request, response, db);
+// Books the join on the writer; the stamp is recorded with the answer in the same commit.
+Outcome BookJoin(storage::Database& db, std::int64_t user_id, std::int64_t game_id, const JoinBody& join,
+                 const std::string& stamp, std::int64_t sent_at, std::int64_t now) {
+  static std::atomic<unsigned> bookings{0};
+  storage::SignedJoinStore signed_joins(db);
+  if (const auto first = signed_joins.Find(stamp)) {
+    if (first->user_id != user_id) return Failure(403, kOtherAccount);
+    return {first->status, first->answer};
+  }
+  if (bookings++ % 512 == 0) signed_joins.ForgetBefore(now - 2 * auth::kSignatureWindow.count() - 60);
+
+  storage::LedgerStore ledger(db);
+  Outcome outcome;
+  const Cents after = ledger.Balance(user_id) + join.coin;
+  if (after < 0 || after > kMaxCents) {
+    outcome = Failure(422, "Insufficient balance");  // nothing changed: no entry, no config change
+  } else {
+    storage::GameStore games(db);
+    games.EnsureEntry(user_id, game_id, now);
+    if (join.coin != 0) {
+      const auto booked = ledger.Book({user_id, game_id, join.coin, true, storage::BookingSource::Join, now});
+      if (!booked.booked) throw storage::StorageError("balance changed inside the transaction");
+    }
+    if (join.config) games.SetConfig(user_id, game_id, join.config->dump());
+    outcome = Success(db, user_id, game_id, join.coin);
+  }
+  signed_joins.Record(stamp, sent_at, {user_id, outcome.status, outcome.body});
+  return outcome;
+}
+
+Outcome RunJoin(const http::Request& request, http::ServiceState& state, std::int64_t user_id,
+                const std::string& stamp, std::int64_t sent_at, std::int64_t now) {
+  auto read = ReadJoinBody(request, state.MaxJoinCredit());
+  if (auto* refused = std::get_if<Outcome>(&read)) return std::move(*refused);
+  const auto& join = std::get<JoinBody>(read);
+
+  const std::string& slug = request.matches[1];
+  std::optional<Outcome> answered;
+  const auto game = state.Read([&](storage::Database& db) -> std::optional<storage::GameRow> {
+    auto found = storage::GameStore(db).FindBySlug(slug);
+    // A join that moves no coin and stores nothing changes nothing once the entry exists: answered
+    // from a read connection, without waiting for the writer.
+    if (found && join.coin == 0 && !join.config && storage::GameStore(db).HasEntry(user_id, found->id)) {
+      answered = Success(db, user_id, found->id, 0);
+    }
+    return found;
+  });
+  if (!game) return Failure(404, "Game not found");
+  if (answered) return std::move(*answered);
+  return state.Write(
+      [&](storage::Database& db) { return BookJoin(db, user_id, game->id, join, stamp, sent_at, now); });
+}
+
+void Join(const http::Request& request, http::Response& response, http::ServiceState& state) {
+  TimePoint now;
+  const auto user = state.Read([&](storage::Database& db) {
+    now = ServiceNow(db);
+    return http::Authenticate(request, response, state, db);
+  });
   if (!user) return;
-  const TimePoint now = ServiceNow(db);
+  const std::string stamp = request.get_header_value("x-orvik-request-timestamp");
   const auto verdict =
-      auth::CheckJoinSignature(request.get_header_value("x-orvik-request-timestamp"),
-                               request.get_header_value("x-orvik-signature"), signing_key, now);
+      auth::CheckJoinSignature(stamp, request.get_header_value("x-orvik-signature"), state.SigningKey(), now);
   if (verdict != auth::SignatureVerdict::Valid) {
     http::ReplyFailure(response, 403, auth::Describe(verdict));
     return;
   }
-  const auto body = http::ReadJsonObject(request, response);
-  if (!body) return;
-  const auto join = ReadJoinBody(*body, response);
-  if (!join) return;
-
-  storage::GameStore games(db);
-  const std::string slug = request.matches[1];
-  const auto game = games.FindBySlug(slug);
-  if (!game) {
-    http::ReplyFailure(response, 404, "Game not found");
-    return;
+  const std::int64_t sent_at = UnixSeconds(*ParseFileTime(stamp));
+  auto claim = state.Replays().Take(stamp, user->id, sent_at, UnixSeconds(now));
+  switch (claim.verdict) {
+    case auth::ReplayGuard::Verdict::OtherUser:
+      http::ReplyFailure(response, 403, kOtherAccount);
+      return;
+    case auth::ReplayGuard::Verdict::Busy:
+      response.set_header("Retry-After", "1");
+      http::ReplyFailure(response, 503, "The same request is still being processed");
+      return;
+    case auth::ReplayGuard::Verdict::Repeat:
+      response.status = claim.outcome.status;
+      response.set_content(std::move(claim.outcome.body), "application/json");
+      return;
+    case auth::ReplayGuard::Verdict::Fresh:
+      break;
   }
-
-  storage::Transaction transaction(db);
-  const std::int64_t at = UnixSeconds(now);
-  games.EnsureEntry(user->id, game->id, at);
-  if (join->coin != 0) {
-    const auto outcome = storage::LedgerStore(db).Book(
-        {user->id, game->id, join->coin, true, storage::BookingSource::Join, at});
-    if (!outcome.booked) {
-      http::ReplyFailure(response, 422, "Insufficient balance");
-      return;  // the transaction rolls back: no entry, no config change
-    }
+  Outcome outcome;
+  try {
+    outcome = RunJoin(request, state, user->id, stamp, sent_at, UnixSeconds(now));
+  } catch (...) {
+    state.Replays().Release(stamp);  // no answer given: a retry may run it
+    throw;
   }
-  if (join->config) games.SetConfig(user->id, game->id, join->config->dump());
-  transaction.Commit();
-  http::ReplyJson(response, 200,
-                  Json{{"success", true},
-                       {"message", join->coin == 0 ? "Joined" : "Transaction booked"},
-                       {"result", answers::GameEntryJson(db, user->id, game->id)}});
+  if (outcome.status == 403) {
+    state.Replays().Release(stamp);  // the stamp belongs to another account's recorded join
+  } else {
+    state.Replays().Complete(stamp, outcome);
+  }
+  response.status = outcome.status;
+  response.set_content(std::move(outcome.body), "application/json");
 }
 
 }  // namespace
 
-void RegisterJoinEndpoint(httplib::Server& server, http::ServiceState& state) {
-  server.Post(
-      R"(/game/join/([^/]+))", [&state](const httplib::Request& request, httplib::Response& response) {
-        state.WithDatabase([&](storage::Database& db) { Join(request, response, db, state.SigningKey()); });
-      });
+void RegisterJoinEndpoint(http::Router& router, http::ServiceState& state) {
+  router.Post(R"(/game/join/([^/]+))", [&state](const http::Request& request, http::Response& response) {
+    Join(request, response, state);
+  });
 }
 
 }  // namespace backend::endpoints

@@ -2,36 +2,53 @@
 #include "services/backend/endpoints/endpoints.h"
 #include "services/backend/http/authentication.h"
 #include "services/backend/http/json_reply.h"
+#include "services/backend/storage/user_store.h"
 
 namespace backend::endpoints {
 
 using http::Json;
 
-void RegisterProfileEndpoints(httplib::Server& server, http::ServiceState& state) {
+void RegisterProfileEndpoints(http::Router& router, http::ServiceState& state) {
   // The profile answer also hands out a fresh token pair; the launcher login keeps it.
-  server.Get("/authenticate/me", [&state](const httplib::Request& request, httplib::Response& response) {
-    state.WithDatabase([&](storage::Database& db) {
-      const auto user = http::Authenticate(request, response, db);
+  router.Get("/authenticate/me", [&state](const http::Request& request, http::Response& response) {
+    state.Read([&](storage::Database& db) {
+      const auto user = http::Authenticate(request, response, state, db);
       if (!user) return;
       const std::int64_t now = UnixSeconds(ServiceNow(db));
       http::ReplyJson(response, 200,
                       Json{{"success", true},
                            {"message", "User found"},
-                           {"user", answers::UserJson(db, *user, http::PublicBase(request), true)},
-                           {"tokens", answers::TokensJson(db, user->id, now)}});
+                           {"user", answers::UserJson(db, *user, state.PublicBase(), true)},
+                           {"tokens", answers::TokensJson(state.TokenSecret(), user->id, now)}});
     });
   });
 
-  server.Get("/authenticate/refresh", [&state](const httplib::Request& request, httplib::Response& response) {
-    state.WithDatabase([&](storage::Database& db) {
-      const auto user = http::Authenticate(request, response, db, auth::TokenKind::Refresh);
-      if (!user) return;
-      const std::int64_t now = UnixSeconds(ServiceNow(db));
-      http::ReplyJson(response, 200,
-                      Json{{"success", true},
-                           {"message", "Tokens refreshed"},
-                           {"result", answers::TokensJson(db, user->id, now)}});
+  // A refresh token works once: using it spends it, and the answer carries its successor. A spent
+  // token shown again means it was copied, so every refresh token of the account issued up to this
+  // second is revoked (the player logs in again).
+  router.Get("/authenticate/refresh", [&state](const http::Request& request, http::Response& response) {
+    auth::TokenClaims claims;
+    std::int64_t now = 0;
+    const auto user = state.Read([&](storage::Database& db) {
+      now = UnixSeconds(ServiceNow(db));
+      return http::Authenticate(request, response, state, db, auth::TokenKind::Refresh, &claims);
     });
+    if (!user) return;
+    const bool spent_now = state.Write([&](storage::Database& db) {
+      storage::UserStore users(db);
+      users.ForgetSpentTokens(now);
+      if (users.SpendRefreshToken(user->id, claims.token_id, claims.expires_at)) return true;
+      users.RevokeRefreshTokens(user->id, now + 1);
+      return false;
+    });
+    if (!spent_now) {
+      http::ReplyTokenRefused(response);
+      return;
+    }
+    http::ReplyJson(response, 200,
+                    Json{{"success", true},
+                         {"message", "Tokens refreshed"},
+                         {"result", answers::TokensJson(state.TokenSecret(), user->id, now)}});
   });
 }
 

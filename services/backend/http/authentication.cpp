@@ -2,12 +2,16 @@
 
 #include "services/backend/http/json_reply.h"
 #include "services/backend/service_clock.h"
-#include "services/backend/storage/settings_store.h"
 
 namespace backend::http {
 
-std::optional<storage::UserRow> Authenticate(const httplib::Request& request, httplib::Response& response,
-                                             storage::Database& db, auth::TokenKind kind) {
+void ReplyTokenRefused(Response& response) {
+  ReplyFailure(response, 401, "Authorization token invalid or expired");
+}
+
+std::optional<storage::UserRow> Authenticate(const Request& request, Response& response, ServiceState& state,
+                                             storage::Database& db, auth::TokenKind kind,
+                                             auth::TokenClaims* claims) {
   constexpr std::string_view kScheme = "Bearer ";
   const std::string header = request.get_header_value("Authorization");
   if (header.size() <= kScheme.size() || std::string_view(header).substr(0, kScheme.size()) != kScheme) {
@@ -15,15 +19,16 @@ std::optional<storage::UserRow> Authenticate(const httplib::Request& request, ht
     return std::nullopt;
   }
   const std::string_view token = std::string_view(header).substr(kScheme.size());
-  const auto claims =
-      auth::VerifyToken(storage::SettingsStore(db).TokenSecret(), token, kind, UnixSeconds(ServiceNow(db)));
+  const auto verified = auth::VerifyToken(state.TokenSecret(), token, kind, UnixSeconds(ServiceNow(db)));
   std::optional<storage::UserRow> user;
-  if (claims) user = storage::UserStore(db).Find(claims->user_id);
-  if (!user || !user->active) {
-    // One message for forged, expired and orphaned tokens: the caller learns nothing about which.
-    ReplyFailure(response, 401, "Authorization token invalid or expired");
+  if (verified) user = storage::UserStore(db).Find(verified->user_id);
+  const bool revoked =
+      user && kind == auth::TokenKind::Refresh && verified->issued_at < user->refresh_not_before;
+  if (!user || !user->active || revoked) {
+    ReplyTokenRefused(response);
     return std::nullopt;
   }
+  if (claims != nullptr) *claims = *verified;
   return user;
 }
 

@@ -2,7 +2,8 @@
 // {"success":false,"message":"..."}, so a client reads it like any other answer.
 #pragma once
 
-#include <httplib.h>
+#include "services/backend/http/json_limits.h"
+#include "services/backend/http/message.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,11 +16,10 @@ namespace backend::http {
 // Members keep the order in which they are written, as the records declare them.
 using Json = nlohmann::ordered_json;
 
-void ReplyJson(httplib::Response& response, int status, const Json& body);
-void ReplyFailure(httplib::Response& response, int status, std::string_view message);
-// The body parsed as a JSON object; otherwise replies 400 and gives nothing.
-std::optional<Json> ReadJsonObject(const httplib::Request& request, httplib::Response& response);
-// "http://host:port" as the client addressed us, for picture addresses in answers.
-std::string PublicBase(const httplib::Request& request);
+void ReplyJson(Response& response, int status, const Json& body);
+void ReplyFailure(Response& response, int status, std::string_view message);
+// The body parsed as a JSON object of at most max_depth levels, sent as application/json; otherwise
+// replies 400 (415 for another content type) and gives nothing.
+std::optional<Json> ReadJsonObject(const Request& request, Response& response, int max_depth = kMaxBodyDepth);
 
 }  // namespace backend::http

@@ -7,84 +7,55 @@
 namespace backend::http {
 namespace {
 
-const char* Reason(int status) {
-  switch (status) {
-    case 400:
-      return "Bad request";
-    case 404:
-      return "Not found";
-    case 405:
-      return "Method not allowed";
-    case 413:
-      return "Request body too large";
-    case 414:
-      return "Request address too long";
-    default:
-      return "Request failed";
+// The path as it may appear in the log: control characters (a decoded %0a) would forge log lines.
+std::string Printable(std::string_view text) {
+  std::string shown(text.substr(0, 200));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
-}
-
-void ReplyError(const httplib::Request&, httplib::Response& response) {
-  // Handlers write their own refusals; this fills in the ones the server itself produces
-  // (unknown path 404, body too large 413, unreadable request 400).
-  if (!response.body.empty()) return;
-  ReplyFailure(response, response.status, Reason(response.status));
-}
-
-void ReplyException(const httplib::Request& request, httplib::Response& response,
-                    std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& error) {
-    engine::log::Error("{} {} failed: {}", request.method, request.path, error.what());
-  } catch (...) {
-    engine::log::Error("{} {} failed", request.method, request.path);
-  }
-  ReplyFailure(response, 500, "Internal server error");
-}
-
-// Method, path (never the query or a header: those may carry credentials) and status.
-void LogRequest(const httplib::Request& request, const httplib::Response& response) {
-  engine::log::Info("{} {} {}", request.method, request.path, response.status);
+  return shown;
 }
 
 }  // namespace
 
-BackendServer::BackendServer(ServiceState& state) {
-  server_.set_payload_max_length(kMaxRequestBody);
-  // Answers go out at once: without this, Nagle's algorithm and the client's delayed ACK hold a
-  // small answer written in two pieces for about 40 ms.
-  server_.set_tcp_nodelay(true);
-  server_.set_read_timeout(5, 0);
-  server_.set_write_timeout(5, 0);
-  server_.set_keep_alive_timeout(5);
-  server_.set_error_handler(ReplyError);
-  server_.set_exception_handler(ReplyException);
-  server_.set_logger(LogRequest);
-  endpoints::RegisterHealthEndpoint(server_, state);
-  endpoints::RegisterProfileEndpoints(server_, state);
-  endpoints::RegisterJoinEndpoint(server_, state);
-  endpoints::RegisterCollectibleEndpoints(server_, state);
-  endpoints::RegisterGameItemEndpoints(server_, state);
-  endpoints::RegisterMediaEndpoints(server_, state);
+void ReplyProtocolFailure(Response& response, int status, std::string_view message) {
+  ReplyFailure(response, status, message);
 }
 
-std::optional<int> BackendServer::Bind(const std::string& host, int port) {
-  if (port == 0) {
-    const int bound = server_.bind_to_any_port(host);
-    if (bound <= 0) return std::nullopt;
-    return bound;
+BackendServer::BackendServer(ServiceState& state, HttpLimits limits)
+    : server_(
+          limits, [this](Request& request, Response& response) { Handle(request, response); },
+          [](Response& response, int status, std::string_view message) {
+            engine::log::Info("refused {} {}", status, message);
+            ReplyProtocolFailure(response, status, message);
+          }) {
+  endpoints::RegisterHealthEndpoint(router_, state);
+  endpoints::RegisterProfileEndpoints(router_, state);
+  endpoints::RegisterJoinEndpoint(router_, state);
+  endpoints::RegisterCollectibleEndpoints(router_, state);
+  endpoints::RegisterGameItemEndpoints(router_, state);
+  endpoints::RegisterMediaEndpoints(router_, state);
+}
+
+void BackendServer::Handle(Request& request, Response& response) const {
+  if (const auto* handler = router_.Find(request)) {
+    try {
+      (*handler)(request, response);
+    } catch (const storage::BusyError& error) {
+      engine::log::Warning("{} {}: {}", request.method, Printable(request.path), error.what());
+      response = Response{};
+      response.set_header("Retry-After", "1");
+      ReplyFailure(response, 503, "The database is busy; try again shortly");
+    } catch (const std::exception& error) {
+      engine::log::Error("{} {} failed: {}", request.method, Printable(request.path), error.what());
+      response = Response{};
+      ReplyFailure(response, 500, "Internal server error");
+    }
+  } else {
+    ReplyFailure(response, 404, "Not found");
   }
-  if (!server_.bind_to_port(host, port)) return std::nullopt;
-  return port;
-}
-
-bool BackendServer::Run() {
-  return server_.listen_after_bind();
-}
-
-void BackendServer::Stop() {
-  server_.stop();
+  // Method, path (never the query or a header: those may carry credentials) and status.
+  engine::log::Info("{} {} {}", request.method, Printable(request.path), response.status);
 }
 
 }  // namespace backend::http

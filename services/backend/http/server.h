@@ -1,33 +1,38 @@
-// The HTTP side of the service: every endpoint group on one cpp-httplib server, with a size cap on
-// request bodies, JSON bodies for every error status and a request log that never shows headers.
+// The HTTP side of the service: every endpoint group on one router over the HTTP server, with JSON
+// bodies for every error status, 503 with Retry-After when the database is held by another process,
+// and a request log that never shows headers or queries.
 #pragma once
 
+#include "services/backend/http/http_server.h"
+#include "services/backend/http/router.h"
 #include "services/backend/http/service_state.h"
-
-#include <httplib.h>
 
 #include <optional>
 #include <string>
 
 namespace backend::http {
 
-inline constexpr std::size_t kMaxRequestBody = 1 << 20;  // 1 MiB
-
 class BackendServer {
  public:
-  explicit BackendServer(ServiceState& state);
+  BackendServer(ServiceState& state, HttpLimits limits);
   BackendServer(const BackendServer&) = delete;
   BackendServer& operator=(const BackendServer&) = delete;
 
   // Binds host:port (port 0: any free port) and starts listening; the bound port, or nothing.
-  std::optional<int> Bind(const std::string& host, int port);
-  // Serves until Stop(); false when the server could not run.
-  bool Run();
-  // Safe to call from another thread.
-  void Stop();
+  std::optional<int> Bind(const std::string& host, int port) { return server_.Bind(host, port); }
+  // Serves until Stop().
+  void Run() { server_.Run(); }
+  // Safe to call from another thread, also before Run().
+  void Stop() { server_.Stop(); }
 
  private:
-  httplib::Server server_;
+  void Handle(Request& request, Response& response) const;
+
+  Router router_;
+  HttpServer server_;
 };
+
+// The JSON refusal for errors the HTTP layer finds itself (also used by the benchmark's reference).
+void ReplyProtocolFailure(Response& response, int status, std::string_view message);
 
 }  // namespace backend::http

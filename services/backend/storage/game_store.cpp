@@ -26,18 +26,41 @@ GameRow GameStore::SetVersion(std::string_view slug, std::string_view version, s
   return *FindBySlug(slug);
 }
 
+namespace {
+
+constexpr const char* kEntryColumns =
+    "SELECT games.id, games.slug, games.name, games.version, user_games.config, user_games.booked_cents "
+    "FROM user_games JOIN games ON games.id = user_games.game_id ";
+
+GameEntryRow ReadEntry(const Statement& statement) {
+  return {GameRow{statement.Int(0), statement.Text(1), statement.Text(2), statement.Text(3)},
+          statement.Text(4), statement.Int(5)};
+}
+
+}  // namespace
+
 std::vector<GameEntryRow> GameStore::EntriesOf(std::int64_t user_id) {
-  auto statement = db_.Prepare(
-      "SELECT games.id, games.slug, games.name, games.version, user_games.config "
-      "FROM user_games JOIN games ON games.id = user_games.game_id "
-      "WHERE user_games.user_id = ? ORDER BY user_games.rowid");
+  auto statement =
+      db_.Prepare(std::string(kEntryColumns) + "WHERE user_games.user_id = ? ORDER BY user_games.rowid");
   statement.Bind(1, user_id);
   std::vector<GameEntryRow> entries;
-  while (statement.Step()) {
-    entries.push_back({GameRow{statement.Int(0), statement.Text(1), statement.Text(2), statement.Text(3)},
-                       statement.Text(4)});
-  }
+  while (statement.Step())
+    entries.push_back(ReadEntry(statement));
   return entries;
+}
+
+std::optional<GameEntryRow> GameStore::EntryOf(std::int64_t user_id, std::int64_t game_id) {
+  auto statement =
+      db_.Prepare(std::string(kEntryColumns) + "WHERE user_games.user_id = ? AND user_games.game_id = ?");
+  statement.Bind(1, user_id).Bind(2, game_id);
+  if (!statement.Step()) return std::nullopt;
+  return ReadEntry(statement);
+}
+
+bool GameStore::HasEntry(std::int64_t user_id, std::int64_t game_id) {
+  auto statement = db_.Prepare("SELECT 1 FROM user_games WHERE user_id = ? AND game_id = ?");
+  statement.Bind(1, user_id).Bind(2, game_id);
+  return statement.Step();
 }
 
 bool GameStore::EnsureEntry(std::int64_t user_id, std::int64_t game_id, std::int64_t now) {

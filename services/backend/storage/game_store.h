@@ -1,6 +1,7 @@
 // The game catalogue and each player's entry for a game (with the game's stored config document).
 #pragma once
 
+#include "services/backend/money.h"
 #include "services/backend/storage/sqlite.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct GameRow {
 struct GameEntryRow {
   GameRow game;
   std::string config;  // JSON text as stored
+  Cents booked = 0;    // running total of the player's bookings through this game
 };
 
 class GameStore {
@@ -33,6 +35,8 @@ class GameStore {
 
   // The player's entries in the order the games were joined.
   std::vector<GameEntryRow> EntriesOf(std::int64_t user_id);
+  std::optional<GameEntryRow> EntryOf(std::int64_t user_id, std::int64_t game_id);
+  bool HasEntry(std::int64_t user_id, std::int64_t game_id);
   // Creates the entry (with an empty config object) when it does not exist; true when it was created.
   bool EnsureEntry(std::int64_t user_id, std::int64_t game_id, std::int64_t now);
   void SetConfig(std::int64_t user_id, std::int64_t game_id, std::string_view config_json);

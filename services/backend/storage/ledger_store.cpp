@@ -25,6 +25,14 @@ BookingOutcome LedgerStore::Book(const Booking& booking) {
       .Bind(1, after)
       .Bind(2, booking.user_id)
       .Run();
+  if (booking.game_id) {
+    // The entry exists: a join creates it before it books.
+    db_.Prepare("UPDATE user_games SET booked_cents = booked_cents + ? WHERE user_id = ? AND game_id = ?")
+        .Bind(1, booking.amount)
+        .Bind(2, booking.user_id)
+        .Bind(3, booking.game_id)
+        .Run();
+  }
   db_.Prepare(
          "INSERT INTO ledger (user_id, game_id, amount_cents, booked_at, signed, source) VALUES (?, ?, ?, ?, "
          "?, ?)")
@@ -53,9 +61,14 @@ std::vector<LedgerEntry> LedgerStore::Entries(std::int64_t user_id, std::optiona
 }
 
 Cents LedgerStore::GameTotal(std::int64_t user_id, std::int64_t game_id) {
-  auto statement =
-      db_.Prepare("SELECT COALESCE(SUM(amount_cents), 0) FROM ledger WHERE user_id = ? AND game_id = ?");
+  auto statement = db_.Prepare("SELECT booked_cents FROM user_games WHERE user_id = ? AND game_id = ?");
   statement.Bind(1, user_id).Bind(2, game_id);
+  return statement.Step() ? statement.Int(0) : 0;
+}
+
+Cents LedgerStore::Balance(std::int64_t user_id) {
+  auto statement = db_.Prepare("SELECT balance_cents FROM users WHERE id = ?");
+  statement.Bind(1, user_id);
   return statement.Step() ? statement.Int(0) : 0;
 }
 

@@ -1,4 +1,5 @@
-// Every change of a player's coin balance, booked together with the balance itself.
+// Every change of a player's coin balance, booked together with the balance itself and the running
+// total per player and game. The ledger is the record; the totals spare reading it.
 #pragma once
 
 #include "services/backend/money.h"
@@ -47,8 +48,9 @@ class LedgerStore {
   BookingOutcome Book(const Booking& booking);
   // In booking order; only the given game's bookings when game_id is set.
   std::vector<LedgerEntry> Entries(std::int64_t user_id, std::optional<std::int64_t> game_id = std::nullopt);
-  // Sum of the player's bookings through one game.
+  // Sum of the player's bookings through one game (the running total kept beside the ledger).
   Cents GameTotal(std::int64_t user_id, std::int64_t game_id);
+  Cents Balance(std::int64_t user_id);
 
  private:
   Database& db_;

@@ -8,7 +8,8 @@
 namespace backend::storage {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kFirstVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -104,6 +105,35 @@ INSERT INTO game_items (name, description, amount_cents, slug, value, active) VA
   ('Retired Pack', 'No longer sold.', 100, 'retired-pack', 1, 0);
 )sql";
 
+// Version 2: running totals beside the ledger (the ledger stays the record; the totals of an older
+// file are computed from it once), the signed joins already answered, and spent refresh tokens.
+constexpr const char* kVersion2 = R"sql(
+ALTER TABLE user_games ADD COLUMN booked_cents INTEGER NOT NULL DEFAULT 0;
+UPDATE user_games SET booked_cents = (
+  SELECT COALESCE(SUM(amount_cents), 0) FROM ledger
+  WHERE ledger.user_id = user_games.user_id AND ledger.game_id = user_games.game_id);
+ALTER TABLE users ADD COLUMN refresh_not_before INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX ledger_by_user_game ON ledger (user_id, game_id, id);
+CREATE TABLE signed_joins (
+  stamp     TEXT PRIMARY KEY,
+  user_id   INTEGER NOT NULL REFERENCES users(id),
+  sent_at   INTEGER NOT NULL,
+  status    INTEGER NOT NULL,
+  answer    TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX signed_joins_by_time ON signed_joins (sent_at);
+CREATE TABLE spent_refresh_tokens (
+  token_id   TEXT PRIMARY KEY,
+  user_id    INTEGER NOT NULL REFERENCES users(id),
+  expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+
+bool HasTables(Database& db) {
+  auto statement = db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
+  return statement.Step() && statement.Int(0) > 0;
+}
+
 int UserVersion(Database& db) {
   auto statement = db.Prepare("PRAGMA user_version");
   return statement.Step() ? static_cast<int>(statement.Int(0)) : 0;
@@ -113,17 +143,23 @@ int UserVersion(Database& db) {
 
 void EnsureSchema(Database& db) {
   Transaction transaction(db);
-  const int version = UserVersion(db);
+  int version = UserVersion(db);
   if (version == kSchemaVersion) return;
-  if (version != 0) {
+  if (version > kSchemaVersion || version < 0) {
     throw StorageError("database has schema version " + std::to_string(version) + ", this build knows " +
                        std::to_string(kSchemaVersion));
   }
-  db.ExecuteScript(kSchema);
-  SettingsStore settings(db);
-  settings.Set(SettingsStore::kTokenSecret, crypto::ToHex(crypto::RandomBytes(32)));
-  settings.Set(SettingsStore::kMaintenance, "off");
-  settings.Set(SettingsStore::kClockOffset, "0");
+  if (version == 0) {
+    // Tables without our version mark belong to some other program: never write into them.
+    if (HasTables(db)) throw StorageError("the file is an SQLite database of another program");
+    db.ExecuteScript(kSchema);
+    SettingsStore settings(db);
+    settings.Set(SettingsStore::kTokenSecret, crypto::ToHex(crypto::RandomBytes(32)));
+    settings.Set(SettingsStore::kMaintenance, "off");
+    settings.Set(SettingsStore::kClockOffset, "0");
+    version = kFirstVersion;
+  }
+  if (version == 1) db.ExecuteScript(kVersion2);
   db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.Commit();
 }

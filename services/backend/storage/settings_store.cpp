@@ -1,5 +1,6 @@
 #include "services/backend/storage/settings_store.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace backend::storage {
@@ -44,10 +45,12 @@ std::int64_t SettingsStore::ClockOffsetSeconds() {
   const auto text = Get(kClockOffset).value_or("0");
   std::int64_t seconds = 0;
   std::from_chars(text.data(), text.data() + text.size(), seconds);
-  return seconds;
+  return std::clamp(seconds, -kMaxClockOffsetSeconds, kMaxClockOffsetSeconds);
 }
 
 void SettingsStore::SetClockOffsetSeconds(std::int64_t seconds) {
+  if (seconds < -kMaxClockOffsetSeconds || seconds > kMaxClockOffsetSeconds)
+    throw StorageError("clock offset beyond 20 years");
   Set(kClockOffset, std::to_string(seconds));
 }
 

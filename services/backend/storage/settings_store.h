@@ -16,6 +16,8 @@ class SettingsStore {
   static constexpr std::string_view kTokenSecret = "token_secret";
   static constexpr std::string_view kMaintenance = "maintenance";
   static constexpr std::string_view kClockOffset = "clock_offset";
+  // Twenty years either way: the service's timestamps keep ten digits and its dates four.
+  static constexpr std::int64_t kMaxClockOffsetSeconds = 20LL * 365 * 24 * 60 * 60;
 
   explicit SettingsStore(Database& db) : db_(db) {}
 
@@ -26,6 +28,7 @@ class SettingsStore {
   std::string TokenSecret();
   bool Maintenance();
   void SetMaintenance(bool on);
+  // Clamped to kMaxClockOffsetSeconds either way, whatever the file holds.
   std::int64_t ClockOffsetSeconds();
   void SetClockOffsetSeconds(std::int64_t seconds);
 

@@ -8,15 +8,38 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   Check(sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
 }
 
+Statement::Statement(sqlite3* db, sqlite3_stmt* statement, Database* cache, std::string sql)
+    : db_(db), statement_(statement), cache_(cache), sql_(std::move(sql)) {}
+
 Statement::~Statement() {
-  sqlite3_finalize(statement_);
+  if (statement_ == nullptr) return;
+  if (cache_ == nullptr) {
+    sqlite3_finalize(statement_);
+    return;
+  }
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  cache_->Return(std::move(sql_), statement_);
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)) {}
+    : db_(other.db_),
+      statement_(std::exchange(other.statement_, nullptr)),
+      cache_(other.cache_),
+      sql_(std::move(other.sql_)) {}
+
+namespace {
+
+bool IsBusy(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+}  // namespace
 
 void Statement::Check(int code) const {
   if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+  if (IsBusy(code)) throw BusyError(std::string("database busy: ") + sqlite3_errmsg(db_));
   throw StorageError(std::string("database: ") + sqlite3_errmsg(db_));
 }
 
@@ -84,50 +107,111 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::filesystem::path& file) {
-  const int code = sqlite3_open_v2(
-      file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+Database::Database(const std::filesystem::path& file, DatabaseOptions options) {
+  const int code = sqlite3_open_v2(file.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw StorageError("cannot open database " + file.string() + ": " + message);
   }
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, static_cast<int>(options.busy_timeout.count()));
   ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
+  ExecuteScript(options.synchronous_full ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;");
 }
 
 Database::~Database() {
+  for (auto& [sql, statement] : idle_statements_)
+    sqlite3_finalize(statement);
   sqlite3_close(db_);
+}
+
+Statement Database::Prepare(std::string_view sql) {
+  std::string key(sql);
+  const auto idle = idle_statements_.find(key);
+  if (idle != idle_statements_.end()) {
+    sqlite3_stmt* statement = idle->second;
+    idle_statements_.erase(idle);
+    return Statement(db_, statement, this, std::move(key));
+  }
+  sqlite3_stmt* statement = nullptr;
+  const int code = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  if (code != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    if (IsBusy(code)) throw BusyError("database busy: " + message);
+    throw StorageError("database: " + message);
+  }
+  return Statement(db_, statement, this, std::move(key));
+}
+
+void Database::Return(std::string sql, sqlite3_stmt* statement) {
+  // Statements built from varying text (list queries) are not worth keeping beyond a few.
+  if (idle_statements_.size() >= 256) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  idle_statements_.emplace(std::move(sql), statement);
+}
+
+ReadSnapshot::ReadSnapshot(Database& db) : db_(db) {
+  if (!db_.InAutocommit()) return;
+  db_.ExecuteScript("BEGIN");
+  open_ = true;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  if (!open_) return;
+  try {
+    if (!db_.InAutocommit()) db_.ExecuteScript("COMMIT");
+  } catch (const StorageError&) {
+    // A read transaction has nothing to lose.
+  }
+}
+
+void DisableMemoryStatistics() {
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 void Database::ExecuteScript(const std::string& sql) {
   char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+  const int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  if (code != SQLITE_OK) {
     std::string message = error ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
+    if (IsBusy(code)) throw BusyError("database busy: " + message);
     throw StorageError("database: " + message);
   }
+}
+
+bool Database::InAutocommit() const {
+  return sqlite3_get_autocommit(db_) != 0;
+}
+
+bool Database::IsReadOnly() const {
+  return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 std::int64_t Database::LastInsertId() const {
   return sqlite3_last_insert_rowid(db_);
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-  db_.ExecuteScript("BEGIN IMMEDIATE");
+Transaction::Transaction(Database& db) : db_(db), nested_(!db.InAutocommit()) {
+  db_.ExecuteScript(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
   if (done_) return;
   try {
-    db_.ExecuteScript("ROLLBACK");
+    db_.ExecuteScript(nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
   } catch (const StorageError&) {
     // The transaction is gone already (SQLite rolls back by itself on some errors).
   }
 }
 
 void Transaction::Commit() {
-  db_.ExecuteScript("COMMIT");
+  db_.ExecuteScript(nested_ ? "RELEASE nested" : "COMMIT");
   done_ = true;
 }
 

@@ -1,15 +1,18 @@
 // A thin RAII layer over SQLite: one connection, prepared statements with bound parameters only,
-// and scoped transactions. Every failure throws StorageError with SQLite's message.
+// and scoped transactions. Every failure throws StorageError with SQLite's message. A connection is
+// used by one thread at a time.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace backend::storage {
@@ -19,9 +22,20 @@ class StorageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Another connection (another process, an admin command) held the lock longer than the short wait
+// the service allows; the caller may try again shortly.
+class BusyError : public StorageError {
+ public:
+  using StorageError::StorageError;
+};
+
+class Database;
+
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
+  // A statement from the connection's cache: reset and handed back on destruction.
+  Statement(sqlite3* db, sqlite3_stmt* statement, Database* cache, std::string sql);
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -57,28 +71,65 @@ class Statement {
   void Check(int code) const;
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  Database* cache_ = nullptr;
+  std::string sql_;
+};
+
+struct DatabaseOptions {
+  // How long a statement waits for another connection's lock before it fails with BusyError.
+  std::chrono::milliseconds busy_timeout{5'000};
+  // FULL: a commit is on the disk before it returns (the service's writer); NORMAL is enough for
+  // connections that only read.
+  bool synchronous_full = true;
 };
 
 class Database {
  public:
   // Opens (creating if needed) the file; waits on a busy database so that admin commands and the
-  // running service can share one file.
-  explicit Database(const std::filesystem::path& file);
+  // running service can share one file. A new file is created readable by its owner only.
+  explicit Database(const std::filesystem::path& file, DatabaseOptions options = {});
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+  // Prepared statements are kept per connection and reused, so a request pays for parsing SQL once.
+  Statement Prepare(std::string_view sql);
   // Runs one or more statements without parameters (schema text only).
   void ExecuteScript(const std::string& sql);
   std::int64_t LastInsertId() const;
+  // False inside a transaction.
+  bool InAutocommit() const;
+  bool IsReadOnly() const;
 
  private:
+  friend class Statement;
+  void Return(std::string sql, sqlite3_stmt* statement);
+
   sqlite3* db_ = nullptr;
+  std::unordered_multimap<std::string, sqlite3_stmt*> idle_statements_;
 };
 
+// One read transaction around a handler's reads, so they see one snapshot and take the journal's
+// shared lock once. Does nothing inside a transaction already.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(Database& db);
+  ~ReadSnapshot();
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  Database& db_;
+  bool open_ = false;
+};
+
+// Turns off SQLite's global memory statistics, whose mutex every allocation of every connection
+// takes; call before the first connection opens.
+void DisableMemoryStatistics();
+
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless Commit() ran. Immediate so that a
-// booking reads and writes the balance under the same write lock.
+// booking reads and writes the balance under the same write lock. Inside a transaction already (the
+// service's group commit) it is a savepoint of that transaction instead.
 class Transaction {
  public:
   explicit Transaction(Database& db);
@@ -89,6 +140,7 @@ class Transaction {
 
  private:
   Database& db_;
+  bool nested_ = false;
   bool done_ = false;
 };
 

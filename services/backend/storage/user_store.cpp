@@ -35,7 +35,7 @@ std::int64_t UserStore::Add(const NewUser& user, std::int64_t now) {
 std::optional<UserRow> UserStore::Find(std::int64_t id) {
   auto statement = db_.Prepare(
       "SELECT id, email, username, first_name, last_name, unique_id, source, active, balance_cents, "
-      "created_at "
+      "created_at, refresh_not_before "
       "FROM users WHERE id = ?");
   statement.Bind(1, id);
   if (!statement.Step()) return std::nullopt;
@@ -50,7 +50,35 @@ std::optional<UserRow> UserStore::Find(std::int64_t id) {
   row.active = statement.Int(7) != 0;
   row.balance = statement.Int(8);
   row.created_at = statement.Int(9);
+  row.refresh_not_before = statement.Int(10);
   return row;
+}
+
+bool UserStore::Exists(std::int64_t id) {
+  auto statement = db_.Prepare("SELECT 1 FROM users WHERE id = ?");
+  statement.Bind(1, id);
+  return statement.Step();
+}
+
+bool UserStore::SpendRefreshToken(std::int64_t user_id, std::string_view token_id, std::int64_t expires_at) {
+  auto statement = db_.Prepare(
+      "INSERT INTO spent_refresh_tokens (token_id, user_id, expires_at) VALUES (?, ?, ?) "
+      "ON CONFLICT (token_id) DO NOTHING RETURNING 1");
+  statement.Bind(1, token_id).Bind(2, user_id).Bind(3, expires_at);
+  const bool spent_now = statement.Step();
+  if (spent_now) statement.Run();
+  return spent_now;
+}
+
+void UserStore::RevokeRefreshTokens(std::int64_t user_id, std::int64_t from) {
+  db_.Prepare("UPDATE users SET refresh_not_before = MAX(refresh_not_before, ?) WHERE id = ?")
+      .Bind(1, from)
+      .Bind(2, user_id)
+      .Run();
+}
+
+void UserStore::ForgetSpentTokens(std::int64_t now) {
+  db_.Prepare("DELETE FROM spent_refresh_tokens WHERE expires_at <= ?").Bind(1, now).Run();
 }
 
 }  // namespace backend::storage

@@ -21,6 +21,7 @@ struct UserRow {
   bool active = true;
   Cents balance = 0;
   std::int64_t created_at = 0;
+  std::int64_t refresh_not_before = 0;  // refresh tokens issued before this second are revoked
 };
 
 struct NewUser {
@@ -37,6 +38,14 @@ class UserStore {
   // Returns the new account's id. Throws StorageError when the e-mail address is taken.
   std::int64_t Add(const NewUser& user, std::int64_t now);
   std::optional<UserRow> Find(std::int64_t id);
+  bool Exists(std::int64_t id);
+
+  // Marks a refresh token as used; false when it was used before (then nothing changes).
+  bool SpendRefreshToken(std::int64_t user_id, std::string_view token_id, std::int64_t expires_at);
+  // Revokes every refresh token of the account issued before `from` (Unix seconds).
+  void RevokeRefreshTokens(std::int64_t user_id, std::int64_t from);
+  // Drops the record of used tokens that have expired anyway.
+  void ForgetSpentTokens(std::int64_t now);
 
  private:
   Database& db_;

@@ -2,7 +2,24 @@
 
 #include "services/backend/auth/crypto.h"
 
+#include <mutex>
+
 namespace backend_e2e {
+namespace {
+
+// The service answers a second join with the same timestamp as a repeat of the first, so requests
+// signed within the same 100 ns tick (threads of one test) get distinct, increasing stamps.
+std::string FreshStamp(Clock::time_point at) {
+  static std::mutex mutex;
+  static std::int64_t last = 0;
+  std::int64_t stamp = std::stoll(FileTimeText(at));
+  std::lock_guard lock(mutex);
+  if (stamp <= last && last - stamp < 10'000) stamp = last + 1;  // within a millisecond of the last
+  last = stamp;
+  return std::to_string(stamp);
+}
+
+}  // namespace
 
 std::string FileTimeText(Clock::time_point at) {
   const auto ticks =
@@ -48,7 +65,7 @@ Answer BackendClient::Post(const std::string& path, const std::string& body, con
 
 Answer BackendClient::Join(const std::string& token, const std::string& body, const std::string& slug,
                            Clock::time_point signed_at) {
-  const std::string timestamp = FileTimeText(signed_at);
+  const std::string timestamp = FreshStamp(signed_at);
   return JoinWithHeaders(
       token, body,
       {{"x-orvik-request-timestamp", timestamp}, {"x-orvik-signature", SignatureOf(signing_key_, timestamp)}},

@@ -138,12 +138,15 @@ TEST_F(JoinTest, SignatureProblemsAreRefusedBeforeAnythingIsBooked) {
     EXPECT_TRUE(answer.body["message"].is_string()) << c.what;
   }
   EXPECT_EQ(backend_.Ledger(player.id), (std::vector<std::string>{"10"}));
-  // Two requests of the same tick carry the same signature; both count.
+  // A second request with the same timestamp is a repeat of the first: answered alike, booked once.
   const httplib::Headers same = {{"x-orvik-request-timestamp", stamp},
                                  {"x-orvik-signature", SignatureOf(key, stamp)}};
-  EXPECT_EQ(client_.JoinWithHeaders(player.token, R"({"coin":-1,"config":{}})", same).status, 200);
-  EXPECT_EQ(client_.JoinWithHeaders(player.token, R"({"coin":-1,"config":{}})", same).status, 200);
-  EXPECT_EQ(backend_.Ledger(player.id, kGame), (std::vector<std::string>{"-1", "-1"}));
+  const auto first = client_.JoinWithHeaders(player.token, R"({"coin":-1,"config":{}})", same);
+  const auto repeat = client_.JoinWithHeaders(player.token, R"({"coin":-1,"config":{}})", same);
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(repeat.status, 200);
+  EXPECT_EQ(repeat.text, first.text);
+  EXPECT_EQ(backend_.Ledger(player.id, kGame), (std::vector<std::string>{"-1"}));
 }
 
 TEST_F(JoinTest, ConcurrentSpendsNeverOverdrawOrLoseABooking) {

@@ -75,5 +75,25 @@ TEST_F(StorageTest, DefaultNamesCarryTheId) {
   EXPECT_THROW(UserStore(db_).Add({"player1@switchback.local", "", "", ""}, 100), StorageError);
 }
 
+TEST_F(StorageTest, AnOlderFileGetsItsGameTotalsFromTheLedgerOnce) {
+  const auto user = UserStore(db_).Add({}, 100);
+  const auto game = GameStore(db_).SetVersion("switchback", "1.0");
+  GameStore(db_).EnsureEntry(user, game.id, 100);
+  LedgerStore ledger(db_);
+  for (const Cents amount : {500, -120, -80})
+    ASSERT_TRUE(ledger.Book({user, game.id, amount, true, BookingSource::Join, 101}).booked);
+  ASSERT_TRUE(ledger.Book({user, std::nullopt, 1000, false, BookingSource::Admin, 102}).booked);
+  EXPECT_EQ(ledger.GameTotal(user, game.id), 300);
+  // Turn the file back into the first layout, which kept no totals.
+  db_.ExecuteScript(
+      "DROP TABLE signed_joins; DROP TABLE spent_refresh_tokens; DROP INDEX ledger_by_user_game; "
+      "ALTER TABLE user_games DROP COLUMN booked_cents; ALTER TABLE users DROP COLUMN refresh_not_before; "
+      "PRAGMA user_version = 1");
+  EnsureSchema(db_);
+  EXPECT_EQ(LedgerStore(db_).GameTotal(user, game.id), 300);
+  EXPECT_EQ(LedgerStore(db_).Balance(user), 1300);
+  EXPECT_EQ(GameStore(db_).EntriesOf(user).at(0).booked, 300);
+}
+
 }  // namespace
 }  // namespace backend::storage

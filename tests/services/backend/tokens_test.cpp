@@ -13,7 +13,7 @@ const std::string kSecret(32, '\x42');
 constexpr std::int64_t kNow = 1'704'067'200;
 
 std::string Access(std::int64_t user, std::int64_t expires = kNow + 60) {
-  return IssueToken(kSecret, {user, TokenKind::Access, kNow, expires});
+  return IssueToken(kSecret, {user, TokenKind::Access, kNow, expires, {}});
 }
 
 TEST(Tokens, IssuedTokenVerifiesWithItsClaims) {
@@ -52,10 +52,13 @@ TEST(Tokens, RefusedWhenExpiredForgedOrOfTheWrongKind) {
       {"expired at its expiry second", token, TokenKind::Access, kNow + 60},
       {"payload swapped", swapped, TokenKind::Access, kNow},
       {"signature changed", flipped, TokenKind::Access, kNow},
-      {"other secret", IssueToken(std::string(32, 'x'), {42, TokenKind::Access, kNow, kNow + 60}),
+      {"other secret", IssueToken(std::string(32, 'x'), {42, TokenKind::Access, kNow, kNow + 60, {}}),
        TokenKind::Access, kNow},
       {"access token used as refresh token", token, TokenKind::Refresh, kNow},
-      {"refresh token used as access token", IssueToken(kSecret, {42, TokenKind::Refresh, kNow, kNow + 60}),
+      {"refresh token used as access token",
+       IssueToken(kSecret, {42, TokenKind::Refresh, kNow, kNow + 60, {}}), TokenKind::Access, kNow},
+      {"issued for longer than the cap",
+       IssueToken(kSecret, {42, TokenKind::Access, kNow, kNow + kMaxTokenLifetimeSeconds + 1, {}}),
        TokenKind::Access, kNow},
       {"not a token", "hello", TokenKind::Access, kNow},
       {"empty", "", TokenKind::Access, kNow},

@@ -1,0 +1,137 @@
+// Repeated signed joins, the credit cap and refresh token rotation.
+#include "backend_client.h"
+
+#include <atomic>
+#include <thread>
+
+namespace backend_e2e {
+namespace {
+
+using ReplayTest = BackendTest;
+
+httplib::Headers SignedAt(const std::string& key, Clock::time_point at) {
+  const std::string stamp = FileTimeText(at);
+  return {{"x-orvik-request-timestamp", stamp}, {"x-orvik-signature", SignatureOf(key, stamp)}};
+}
+
+TEST_F(ReplayTest, ARepeatedJoinGetsTheFirstAnswerAndBooksNothing) {
+  const auto player = NewPlayer("10");
+  const auto headers = SignedAt(backend_.SigningKey(), Clock::now());
+  // The repeat carries another amount and another document: still only the first one counts.
+  const auto first = client_.JoinWithHeaders(player.token, R"({"coin":-3,"config":{"A":1}})", headers);
+  ASSERT_EQ(first.status, 200) << first.text;
+  for (const char* body : {R"({"coin":-3,"config":{"A":1}})", R"({"coin":-9,"config":{"B":2}})"}) {
+    const auto repeat = client_.JoinWithHeaders(player.token, body, headers);
+    EXPECT_EQ(repeat.status, first.status) << body;
+    EXPECT_EQ(repeat.text, first.text) << body;
+  }
+  EXPECT_EQ(backend_.Ledger(player.id, kGame), (std::vector<std::string>{"-3"}));
+  const Json user = client_.Profile(player.token).body["user"];
+  EXPECT_EQ(user["coin"], "7");
+  EXPECT_EQ(user["games"][0]["config"], Json::parse(R"({"A":1})"));
+}
+
+TEST_F(ReplayTest, ARefusedJoinRepeatedGetsTheSameRefusal) {
+  const auto player = NewPlayer("2");
+  const auto headers = SignedAt(backend_.SigningKey(), Clock::now());
+  const auto first = client_.JoinWithHeaders(player.token, R"({"coin":-5,"config":{}})", headers);
+  EXPECT_EQ(first.status, 422);
+  backend_.AddCoins(player.id, "10");
+  const auto repeat = client_.JoinWithHeaders(player.token, R"({"coin":-5,"config":{}})", headers);
+  EXPECT_EQ(repeat.status, 422);
+  EXPECT_EQ(repeat.text, first.text);
+  EXPECT_EQ(backend_.Ledger(player.id), (std::vector<std::string>{"2", "10"}));
+}
+
+TEST_F(ReplayTest, AnotherAccountCannotUseTheSameSignature) {
+  const auto owner = NewPlayer("10");
+  const auto other = NewPlayer("10");
+  const auto headers = SignedAt(backend_.SigningKey(), Clock::now());
+  ASSERT_EQ(client_.JoinWithHeaders(owner.token, R"({"coin":-1,"config":{}})", headers).status, 200);
+  const auto stolen = client_.JoinWithHeaders(other.token, R"({"coin":5,"config":{}})", headers);
+  EXPECT_EQ(stolen.status, 403);
+  EXPECT_EQ(stolen.body["success"], false);
+  EXPECT_EQ(backend_.Ledger(other.id), (std::vector<std::string>{"10"}));
+  EXPECT_EQ(backend_.Ledger(owner.id, kGame), (std::vector<std::string>{"-1"}));
+}
+
+TEST_F(ReplayTest, SimultaneousRepeatsBookOnce) {
+  const auto player = NewPlayer("10");
+  const auto headers = SignedAt(backend_.SigningKey(), Clock::now());
+  std::atomic<int> ok = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      BackendClient own(backend_);
+      if (own.JoinWithHeaders(player.token, R"({"coin":-1,"config":{}})", headers).status == 200) ++ok;
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(ok, 8);
+  EXPECT_EQ(backend_.Ledger(player.id, kGame), (std::vector<std::string>{"-1"}));
+}
+
+TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
+  test_support::TempFolder folder;
+  test_support::BackendOptions options;
+  options.db_file = folder.Path() / "kept.db";
+  std::string first_text;
+  std::int64_t player = 0;
+  std::string token;
+  httplib::Headers headers;
+  {
+    test_support::BackendProcess backend(options);
+    backend.SetGameVersion(kGame, "1.0");
+    player = backend.AddUser();
+    backend.AddCoins(player, "10");
+    token = backend.Token(player);
+    headers = SignedAt(backend.SigningKey(), Clock::now());
+    BackendClient client(backend);
+    const auto first = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
+    ASSERT_EQ(first.status, 200);
+    first_text = first.text;
+  }
+  test_support::BackendProcess again(options);
+  BackendClient client(again);
+  const auto repeat = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
+  EXPECT_EQ(repeat.status, 200);
+  EXPECT_EQ(repeat.text, first_text);
+  EXPECT_EQ(again.Ledger(player), (std::vector<std::string>{"10", "-4"}));
+}
+
+TEST_F(ReplayTest, PositiveAmountsAreCappedPerJoin) {
+  const auto player = NewPlayer();
+  EXPECT_EQ(client_.Join(player.token, R"({"coin":1000,"config":{}})").status, 200);
+  const auto refused = client_.Join(player.token, R"({"coin":1000.01,"config":{}})");
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_NE(refused.body["message"].get<std::string>().find("1000"), std::string::npos);
+  EXPECT_EQ(backend_.Ledger(player.id), (std::vector<std::string>{"1000"}));
+}
+
+TEST_F(ReplayTest, ARefreshTokenWorksOnceAndItsReuseRevokesTheSuccessor) {
+  const auto player = NewPlayer();
+  const std::string refresh = backend_.Admin({"token", std::to_string(player.id), "--refresh"}).Lines().at(0);
+  const auto first = client_.Get("/authenticate/refresh", refresh);
+  ASSERT_EQ(first.status, 200) << first.text;
+  EXPECT_EQ(first.body["success"], true);
+  const std::string successor = first.body["result"]["refresh_token"];
+  EXPECT_FALSE(first.body["result"]["access_token"].get<std::string>().empty());
+  EXPECT_NE(successor, refresh);
+  // The spent token is refused, and showing it again revokes what it was exchanged for.
+  EXPECT_EQ(client_.Get("/authenticate/refresh", refresh).status, 401);
+  EXPECT_EQ(client_.Get("/authenticate/refresh", successor).status, 401);
+  // Access tokens are not affected.
+  EXPECT_EQ(client_.Profile(player.token).status, 200);
+}
+
+TEST_F(ReplayTest, TokenLifetimesAreCapped) {
+  const auto player = NewPlayer();
+  const std::string id = std::to_string(player.id);
+  EXPECT_EQ(backend_.Admin({"token", id, "--ttl", "7776000"}).exit_code, 0);
+  EXPECT_NE(backend_.Admin({"token", id, "--ttl", "7776001"}).exit_code, 0);
+  EXPECT_NE(backend_.Admin({"token", id, "--refresh", "--ttl", "7776001"}).exit_code, 0);
+}
+
+}  // namespace
+}  // namespace backend_e2e
