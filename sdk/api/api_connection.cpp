@@ -1,5 +1,7 @@
 #include "sdk/api/api_connection.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "sdk/api/request_bodies.h"
 #include "sdk/api/signing.h"
@@ -14,6 +16,7 @@ struct Settings {
   std::function<void()> network_check;
   engine::HttpClient* client = nullptr;
   std::function<std::chrono::system_clock::time_point()> clock;
+  std::uint64_t lastTimestamp = 0;  // of the last signed request, on this clock
 };
 
 Settings& State() {
@@ -39,6 +42,7 @@ void ApiConnection::SetHttpClient(engine::HttpClient* client) {
 }
 void ApiConnection::SetClock(std::function<std::chrono::system_clock::time_point()> clock) {
   State().clock = std::move(clock);
+  State().lastTimestamp = 0;
 }
 
 std::string ApiConnection::HmacSHA256(std::string_view key, std::string_view data) {
@@ -51,7 +55,11 @@ std::string ApiConnection::ToHexString(std::span<const unsigned char> array) {
 
 std::string ApiConnection::Timestamp() {
   const auto now = State().clock ? State().clock() : std::chrono::system_clock::now();
-  return std::to_string(WindowsFileTime(now));
+  // The backend answers a second request with a timestamp it has seen as a repeat of the first, so
+  // two signed requests of this run never share one: each is at least one tick after the last.
+  std::uint64_t& last = State().lastTimestamp;
+  last = std::max(last + 1, WindowsFileTime(now));
+  return std::to_string(last);
 }
 
 int ApiConnection::RandomQueryNumber() {

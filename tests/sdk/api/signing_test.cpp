@@ -85,6 +85,17 @@ TEST(FileTime, CountsHundredNanosecondsSince1601) {
   EXPECT_TRUE(std::regex_match(ApiConnection::Timestamp(), std::regex("[0-9]{18}")));
 }
 
+TEST(FileTime, TwoSignedRequestsNeverShareATimestamp) {
+  // A clock standing still (or a coarse one): every stamp is still later than the one before.
+  ApiConnection::SetClock(
+      [] { return std::chrono::system_clock::time_point{std::chrono::seconds(1735689600)}; });
+  const std::string first = ApiConnection::Timestamp();
+  const std::string second = ApiConnection::Timestamp();
+  EXPECT_LT(std::stoull(first), std::stoull(second));
+  EXPECT_GE(std::stoull(first), 133801632000000000ULL);
+  ApiConnection::SetClock({});
+}
+
 TEST(QueryNumber, StaysBelow99999) {
   int lowest = 99999;
   int highest = -1;

@@ -85,6 +85,8 @@ TEST_F(ApiWire, JoinGameIsSignedAndCarriesItsBody) {
   EXPECT_EQ(wire.headers[4].second, ApiConnection::HmacSHA256(kSecret, timestamp));
 }
 
+// The signature is the timestamp's alone; two requests never share a timestamp, even in one tick of
+// the clock (the backend would answer the second as a repeat of the first).
 TEST_F(ApiWire, SignatureFollowsTheTimestampOnly) {
   auto now = std::chrono::system_clock::time_point{std::chrono::seconds(1766462400)};
   ApiConnection::SetClock([&now] { return now; });
@@ -96,11 +98,12 @@ TEST_F(ApiWire, SignatureFollowsTheTimestampOnly) {
   };
   const auto first = join(-10, "{}");
   const auto same_tick = join(25, R"({"Collection":{}})");  // another body, same 100 ns tick
-  now += std::chrono::nanoseconds(100);
+  now += std::chrono::nanoseconds(1000);
   const auto next_tick = join(-10, "{}");
   EXPECT_EQ(first.first, "134109360000000000");
-  EXPECT_EQ(first, same_tick);
-  EXPECT_EQ(next_tick.first, "134109360000000001");
+  EXPECT_EQ(same_tick.first, "134109360000000001");  // one tick on
+  EXPECT_NE(same_tick.second, first.second);
+  EXPECT_EQ(next_tick.first, "134109360000000010");
   EXPECT_NE(next_tick.second, first.second);
   EXPECT_TRUE(std::regex_match(next_tick.second, std::regex("[0-9a-f]{64}")));
 }
