@@ -1,6 +1,12 @@
-# Warnings are errors for our own code.
+# Warnings for our own code. They are errors in the developers' presets and in CI (dev, fuzz and
+# ci set SWITCHBACK_WERROR), not in every user's build: a newer compiler's new warning must not
+# stop someone building the game.
+option(SWITCHBACK_WERROR "Treat compiler warnings as errors" OFF)
+if(SWITCHBACK_WERROR)
+  add_compile_options(-Werror)
+endif()
 add_compile_options(
-  -Wall -Wextra -Wpedantic -Werror
+  -Wall -Wextra -Wpedantic
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
   -Wnull-dereference -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -6,10 +6,8 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/ui/script_targets.h"
-#include "game/round/buffs_controller.h"
-#include "game/round/game_controller.h"
-#include "game/round/game_values.h"
-#include "game/round/player_controller.h"
+#include "game/common/scene_names.h"
+#include "game/round/round_view.h"
 
 namespace app {
 
@@ -77,7 +75,7 @@ void AutoplayBot::Tick() {
 void AutoplayBot::PlayMenu(double now) {
   if (now - lastAction_ < kThinkSeconds * 2) return;
   lastAction_ = now;
-  if (Click("ButtonStart")) {
+  if (Click(game::object_names::kButtonStart)) {
     // Presses that do not lead to a round (no energy left) end the run's playing.
     if (++startAttempts_ > kStartAttempts) {
       gaveUp_ = true;
@@ -92,9 +90,9 @@ void AutoplayBot::PlayGameOver(double now) {
 }
 
 void AutoplayBot::PlayRound(double now) {
-  game::GameController* controller = game::GameController::Instance;
-  game::PlayerController* player = game::PlayerController::Instance;
-  if (!controller || roundOver_) return;
+  // The round as a watcher sees it; its components' fields are the round's own.
+  const std::optional<game::RoundView> round = game::ViewRound();
+  if (!round || roundOver_) return;
   if (!inRound_) {
     inRound_ = true;
     startAttempts_ = 0;
@@ -104,17 +102,17 @@ void AutoplayBot::PlayRound(double now) {
     playSeconds_ = 0;
     score_ = coinsTaken_ = tokens_ = paid_ = ads_ = 0;
   }
-  Record();
-  if (controller->GameOverCount() > 0) {
+  Record(*round);
+  if (round->over) {
     FinishRound(declined_ ? End::Decline : (offerSeen_ ? End::Timeout : End::Enemy));
     return;
   }
-  if (PlayPopups(now, controller->timerAD)) return;
-  if (controller->timerAD) {
-    PlayOffer(now, *controller);
+  if (PlayPopups(now, round->offerOpen)) return;
+  if (round->offerOpen) {
+    PlayOffer(now, *round);
     return;
   }
-  if (!controller->isPlay || !player || !controller->gameValues) {
+  if (!round->playing || !round->characterPresent || round->characterSpeed <= 0) {
     steering_->Interrupt();
     return;
   }
@@ -126,25 +124,13 @@ void AutoplayBot::PlayRound(double now) {
   if (action.buff && !Click("ButtonBuffClone")) Click("ButtonBuffDestroy");
 }
 
-void AutoplayBot::Record() {
+void AutoplayBot::Record(const game::RoundView& round) {
   // Read while the round's scene is still there: a round left for the menu ends with it.
-  if (game::GameController* controller = game::GameController::Instance) {
-    score_ = controller->score;
-    ads_ = controller->watchedAD;
-    paid_ = 0;
-    for (int price = controller->paypreOVKtoContiune; price > 1; price /= 2)
-      ++paid_;
-  }
-  if (game::PlayerController* player = game::PlayerController::Instance) {
-    coinsTaken_ = player->lastGameCoin;
-    tokens_ = player->lastGamepreOVK;
-  }
-  if (game::BuffsController* buffs = game::BuffsController::Instance) {
-    for (auto* clone : {buffs->clone01.Get(), buffs->clone02.Get(), buffs->clone03.Get()}) {
-      if (!clone) continue;
-      if (auto* cb = clone->GetComponent<game::CloneBuff>()) coinsTaken_ += cb->lastGameCoin;
-    }
-  }
+  score_ = round.score;
+  ads_ = round.continuesByAd;
+  paid_ = round.continuesPaid;
+  coinsTaken_ = round.coinsCollected;
+  tokens_ = round.tokensCollected;
 }
 
 void AutoplayBot::FinishRound(End end) {

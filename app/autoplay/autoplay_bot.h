@@ -24,7 +24,7 @@ class SceneObject;
 }
 
 namespace game {
-class GameController;
+struct RoundView;
 }
 
 namespace app {
@@ -60,7 +60,7 @@ class AutoplayBot {
   void PlayGameOver(double now);
   // The continue offer, the SDK popups and the ad overlay (autoplay_offer.cpp). PlayPopups is true
   // while something covers the round.
-  void PlayOffer(double now, game::GameController& controller);
+  void PlayOffer(double now, const game::RoundView& round);
   bool PlayPopups(double now, bool offerOpen);
   void PlayRewards(double now);
   bool Click(const char* name);
@@ -86,7 +86,7 @@ class AutoplayBot {
   bool declined_ = false;
   double playSeconds_ = 0;
   int score_ = 0, coinsTaken_ = 0, tokens_ = 0, paid_ = 0, ads_ = 0;
-  void Record();
+  void Record(const game::RoundView& round);
   std::unique_ptr<Steering> steering_;
   FieldView field_;
   std::vector<Press> presses_;

@@ -7,8 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
-#include "game/round/game_controller.h"
+#include "game/common/scene_names.h"
 #include "game/round/round_rewards.h"
+#include "game/round/round_view.h"
 
 namespace app {
 
@@ -29,7 +30,7 @@ std::optional<OfferChoice> ParseOfferChoice(std::string_view text) {
 
 bool AutoplayBot::PlayPopups(double now, bool offerOpen) {
   // The test ad: watch it to its end, then close it.
-  if (engine::SceneObject* overlay = world_.Find("TestAdOverlay")) {
+  if (engine::SceneObject* overlay = world_.Find(engine::ads::TestAdOverlay::kObjectName)) {
     auto* ad = overlay->GetComponent<engine::ads::TestAdOverlay>();
     const bool granted = ad && ad->finished;
     if (granted && now - lastAction_ >= kOfferThinkSeconds / 2) {
@@ -39,11 +40,11 @@ bool AutoplayBot::PlayPopups(double now, bool offerOpen) {
     return true;
   }
   // A transaction result: glanced at, then closed (play may already have resumed under it).
-  if (world_.Find("ActionButton")) {
+  if (world_.Find(game::object_names::kActionButton)) {
     if (resultSeenAt_ < 0) resultSeenAt_ = now;
     if (now - resultSeenAt_ >= kResultGlanceSeconds) {
       resultSeenAt_ = -1;
-      Click("ActionButton");
+      Click(game::object_names::kActionButton);
     }
     // A refused payment is the offer's business: it declines instead.
     return !(offerOpen && offerStage_ == OfferStage::PayConfirmed);
@@ -52,7 +53,7 @@ bool AutoplayBot::PlayPopups(double now, bool offerOpen) {
   return false;
 }
 
-void AutoplayBot::PlayOffer(double now, game::GameController& controller) {
+void AutoplayBot::PlayOffer(double now, const game::RoundView& round) {
   offerSeen_ = true;
   auto enter = [&](OfferStage stage) {
     offerStage_ = stage;
@@ -60,8 +61,7 @@ void AutoplayBot::PlayOffer(double now, game::GameController& controller) {
     lastAction_ = now;
   };
   // A new offer: its countdown is in its first second.
-  if (controller.timerADCount >= controller.timerADCountStabil - 1 && now - offerStageSince_ > 2)
-    enter(OfferStage::Open);
+  if (round.offerSecondsShown <= 1 && now - offerStageSince_ > 2) enter(OfferStage::Open);
   if (now - lastAction_ < kOfferThinkSeconds) return;
   auto decline = [&] {
     if (Click("ButtonNoThanks")) declined_ = true;
@@ -87,7 +87,7 @@ void AutoplayBot::PlayOffer(double now, game::GameController& controller) {
       break;
     case OfferStage::PayConfirmed:
       // Still open after the answer: the backend refused the payment.
-      if (world_.Find("ActionButton") || now - offerStageSince_ > kAnswerSeconds) {
+      if (world_.Find(game::object_names::kActionButton) || now - offerStageSince_ > kAnswerSeconds) {
         engine::log::Info("autoplay: the continue payment was refused; declining");
         enter(OfferStage::FallBack);
       }

@@ -3,21 +3,19 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/scene/camera.h"
-#include "game/round/game_controller.h"
-#include "game/round/game_values.h"
-#include "game/round/player_controller.h"
+#include "game/common/scene_names.h"
+#include "game/round/round_view.h"
 
 namespace app {
 
 bool ReadField(engine::World& world, double now, FieldView& view) {
-  const game::GameController* controller = game::GameController::Instance;
-  const game::PlayerController* player = game::PlayerController::Instance;
-  if (!controller || !player || !controller->gameValues) return false;
+  const std::optional<game::RoundView> round = game::ViewRound();
+  if (!round || !round->characterPresent) return false;
   view.now = now;
-  view.character = player->transform().Position().xy();
-  view.goingRight = player->isMovingLeft;  // the flag's name says left; it means +x
-  view.speed = controller->gameValues->speedPlayer.value;
-  view.sideEdge = player->positionXBorderRight + player->width / 2;
+  view.character = round->characterPosition;
+  view.goingRight = round->characterGoingRight;
+  view.speed = round->characterSpeed;
+  view.sideEdge = round->sideEdge;
   if (const engine::Camera* camera = engine::Camera::Main()) {
     const float y = camera->Object().transform.Position().y;
     view.screenTop = y + camera->orthographicSize;
@@ -35,9 +33,9 @@ bool ReadField(engine::World& world, double now, FieldView& view) {
   };
   view.enemies.clear();
   view.pickups.clear();
-  collect("Enemy", view.enemies);
-  collect("Coin", view.pickups);
-  collect("preOVK", view.pickups);
+  collect(game::tags::kEnemy, view.enemies);
+  collect(game::tags::kCoin, view.pickups);
+  collect(game::tags::kPreOVK, view.pickups);
   return true;
 }
 

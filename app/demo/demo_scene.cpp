@@ -16,6 +16,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 
 namespace app {
 namespace {
@@ -38,7 +40,7 @@ class Bouncer : public Component {
   void OnContact(const Contact& contact) override {
     float along = direction.x * contact.normal.x + direction.y * contact.normal.y;
     if (along > 0) direction = direction - contact.normal * (2 * along);
-    if (contact.other->CompareTag("Enemy") && Object().CompareTag("Enemy")) {
+    if (contact.other->CompareTag(game::tags::kEnemy) && Object().CompareTag(game::tags::kEnemy)) {
       if (contacts) ++*contacts;
       if (auto* sound = Object().GetComponent<AudioSource>()) sound->PlayClip("Smash1");
       if (auto* fx = Object().GetComponentInChildren<ParticleSystem>()) fx->Play();
@@ -111,7 +113,7 @@ class DemoDirector : public Component {
 
 void MakeWall(World& world, Vec3 at, Vec2 size) {
   SceneObject& wall = world.CreateObject("Wall");
-  wall.SetTag("Wall");
+  wall.SetTag(game::tags::kWall);
   wall.transform.SetPosition(at);
   wall.AddComponent<BoxCollider2D>(size);
 }
@@ -127,15 +129,15 @@ RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
 
 void BuildDemo(World& world) {
   SceneObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
+  cameraObject.SetTag(engine::Camera::kMainCameraTag);
   cameraObject.transform.SetPosition({0, 0, -10});
   cameraObject.AddComponent<Camera>().orthographicSize = kHalfHeight;
 
   SceneObject& background = world.CreateObject("Background");
-  background.AddComponent<SpriteRenderer>().sprite = "background_far";
+  background.AddComponent<SpriteRenderer>().sprite = game::art::keys::kBackgroundFar;
   SceneObject& near = world.CreateObject("BackgroundNear");
   auto& nearSprite = near.AddComponent<SpriteRenderer>();
-  nearSprite.sprite = "background_near";
+  nearSprite.sprite = game::art::keys::kBackgroundNear;
   nearSprite.sortingOrder = 1;
 
   MakeWall(world, {-kHalfWidth - 0.5f, 0}, {1, 2 * kHalfHeight + 2});
@@ -146,10 +148,10 @@ void BuildDemo(World& world) {
   SceneObject& directorObject = world.CreateObject("Director");
   auto& director = directorObject.AddComponent<DemoDirector>();
   director.ball = Template("Ball", [](SceneObject& root) {
-    root.SetTag("Enemy");
+    root.SetTag(game::tags::kEnemy);
     bool spiky = Random::Range(0, 2) == 0;
     auto& sprite = root.AddComponent<SpriteRenderer>();
-    sprite.sprite = spiky ? "enemy_spiky" : "enemy_horned";
+    sprite.sprite = spiky ? game::art::keys::kEnemySpiky : game::art::keys::kEnemyHorned;
     sprite.sortingOrder = 5;
     auto& body = root.AddComponent<Rigidbody2D>();
     body.SetGravityScale(0);
@@ -159,7 +161,7 @@ void BuildDemo(World& world) {
     root.AddComponent<AudioSource>();
     SceneObject& burst = root.GetWorld().CreateObject("Burst", &root.transform);
     auto& fx = burst.AddComponent<ParticleSystem>();
-    fx.settings.sprite = "particle_spark";
+    fx.settings.sprite = game::art::keys::kParticleSpark;
     fx.settings.burst = 14;
     fx.settings.colorStart = spiky ? Color{1, 0.5f, 0.6f, 1} : Color{1, 0.75f, 0.3f, 1};
   });
@@ -188,17 +190,17 @@ void BuildDemo(World& world) {
   SceneObject& dial = world.CreateObject("Timer", &canvasObject.transform);
   Place(dial, {0, 1}, {30, -30}, {120, 120});
   auto& back = dial.AddComponent<Image>();
-  back.sprite = "booster_back";
+  back.sprite = game::art::keys::kBoosterBack;
   back.type = Image::Type::Filled;
   director.fill = back;
   SceneObject& icon = world.CreateObject("Icon", &dial.transform);
   Place(icon, {0.5f, 0.5f}, {0, 0}, {80, 80}).pivot = {0.5f, 0.5f};
-  icon.AddComponent<Image>().sprite = "icon_clone";
+  icon.AddComponent<Image>().sprite = game::art::keys::kIconClone;
 
   SceneObject& buttonObject = world.CreateObject("PauseButton", &canvasObject.transform);
   Place(buttonObject, {1, 1}, {-30, -40}, {200, 90});
   auto& buttonImage = buttonObject.AddComponent<Image>();
-  buttonImage.sprite = "button";
+  buttonImage.sprite = game::art::keys::kButton;
   buttonImage.type = Image::Type::Sliced;
   auto& button = buttonObject.AddComponent<Button>();
   button.targetGraphic = &buttonImage;

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/currencies.h"
+#include "game/content/art/art_keys.h"
 #include "game/round/game_controller.h"
 #include "game/round/indicator_controller.h"
 
@@ -30,7 +31,7 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
       true;
 
   // The countdown in a ring.
-  ui::MakeIcon(p, "TimerRing", "button_round", {0, -140}, {130, 130});
+  ui::MakeIcon(p, "TimerRing", game::art::keys::kButtonRound, {0, -140}, {130, 130});
   auto& timer = ui::MakeLabel(p, "TimerText", "", {0, -142}, {130, 100}, 64, ui::PanelStyle::Dark);
   timer.bold = true;
 
@@ -48,7 +49,7 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
 
   engine::Button& ad = ui::MakeButton(p, "ButtonWatchAd", "", {0, 140}, {320, 84});
   ad.onClick.AddListener([&controller] { controller.WatchAdFunc(); });
-  ui::MakeIcon(ad.Object(), "Icon", "icon_play", {-118, -4}, {40, 40});
+  ui::MakeIcon(ad.Object(), "Icon", game::art::keys::kIconPlay, {-118, -4}, {40, 40});
   ui::MakeLabel(ad.Object(), "Caption", "Watch an ad", {22, -4}, {220, 60}, 30, ui::PanelStyle::Light).bold =
       true;
 
@@ -68,14 +69,14 @@ engine::SceneObject& BuildContinueOfferPanel(engine::World& world, game::GameCon
 
 void AddHudBalances(engine::SceneObject& hud, game::GameController& controller) {
   using round_ui::Box;
-  auto& expPill = round_ui::Image(hud, "ExpPill", {{1, 0}, {1, 0}, {-88, 130}, {140, 48}}, "hud_pill",
-                                  engine::Color::White(), true);
+  auto& expPill = round_ui::Image(hud, "ExpPill", {{1, 0}, {1, 0}, {-88, 130}, {140, 48}},
+                                  game::art::keys::kHudPill, engine::Color::White(), true);
   round_ui::Image(expPill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}},
                   game::currency::kExpIcon);
   auto& expText =
       round_ui::Label(expPill.Object(), "TextCoin", {{0, 0}, {1, 1}, {16, 0}, {-32, 0}}, "0", 24, kGold);
-  auto& balancePill = round_ui::Image(hud, "BalancePill", {{1, 0}, {1, 0}, {-88, 186}, {140, 48}}, "hud_pill",
-                                      engine::Color::White(), true);
+  auto& balancePill = round_ui::Image(hud, "BalancePill", {{1, 0}, {1, 0}, {-88, 186}, {140, 48}},
+                                      game::art::keys::kHudPill, engine::Color::White(), true);
   round_ui::Image(balancePill.Object(), "Icon", {{0, 0.5f}, {0, 0.5f}, {28, 0}, {34, 34}},
                   game::currency::kGemIcon);
   auto& balanceText = round_ui::Label(balancePill.Object(), "TextpreOVK", {{0, 0}, {1, 1}, {16, 0}, {-32, 0}},

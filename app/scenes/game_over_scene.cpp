@@ -10,6 +10,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/currencies.h"
+#include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 #include "game/round/ads_manager.h"
 #include "game/round/indicator_controller.h"
 #include "game/round/round_rewards.h"
@@ -26,11 +28,11 @@ constexpr engine::Color kGold{1, 0.86f, 0.35f, 1};
 constexpr engine::Color kPink{1, 0.6f, 0.85f, 1};
 
 // An icon with a number beside it; returns the number's label.
-engine::Text& IconValue(SceneObject& parent, const char* name, const char* icon, engine::Vec2 position,
+engine::Text& IconValue(SceneObject& parent, const char* name, std::string_view icon, engine::Vec2 position,
                         engine::Color color) {
   SceneObject& holder = ui::MakeElement(parent, name, position, {170, 56}).Object();
   auto& back = holder.AddComponent<engine::Image>();
-  back.sprite = "hud_pill";
+  back.sprite = game::art::keys::kHudPill;
   back.type = engine::Image::Type::Sliced;
   back.raycastTarget = false;
   ui::MakeIcon(holder, "Icon", icon, {-55, 0}, {40, 40});
@@ -42,7 +44,7 @@ engine::Text& IconValue(SceneObject& parent, const char* name, const char* icon,
 }
 
 // A small shop button: caption above, price below.
-engine::Button& ShopButton(SceneObject& parent, const char* name, const char* icon,
+engine::Button& ShopButton(SceneObject& parent, const char* name, std::string_view icon,
                            const std::string& caption, const std::string& price, engine::Vec2 position) {
   engine::Button& button = ui::MakeButton(parent, name, "", position, {116, 108}, ui::ButtonStyle::Secondary);
   ui::MakeIcon(button.Object(), "Icon", icon, {0, -26}, {40, 40});
@@ -56,7 +58,7 @@ engine::Button& ShopButton(SceneObject& parent, const char* name, const char* ic
 void BuildGameOverScene(engine::World& world) {
   AddShellServices(world);
   SceneObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
+  cameraObject.SetTag(engine::Camera::kMainCameraTag);
   cameraObject.AddComponent<engine::Camera>().backgroundColor = ui::kScreenBack;
   AdsManager::Instance();
 
@@ -69,7 +71,8 @@ void BuildGameOverScene(engine::World& world) {
   engine::Text& balance = IconValue(screen, "CoinBalance", currency::kGemIcon, {120, -420}, kPink);
   balance.text = "-";  // until the backend answers
   indicators.textpreOVK = &balance;
-  auto& xpError = ui::MakeIcon(screen, "XPIndicatorError", "icon_cross", {-215, -420}, {36, 36});
+  auto& xpError = ui::MakeIcon(screen, game::object_names::kXPIndicatorError, game::art::keys::kIconCross,
+                               {-215, -420}, {36, 36});
   xpError.color = {0.95f, 0.25f, 0.3f, 1};
   xpError.SetEnabled(false);
 
@@ -80,7 +83,7 @@ void BuildGameOverScene(engine::World& world) {
   score.bold = true;
   indicators.textValue = &score;
   indicators.textScoreResult = &ui::MakeLabel(p, "TextScoreResult", "", {0, -100}, {400, 34}, ui::kBodySize);
-  ui::MakeIcon(p, "Trophy", "icon_trophy", {-120, -55}, {38, 38});
+  ui::MakeIcon(p, "Trophy", game::art::keys::kIconTrophy, {-120, -55}, {38, 38});
   auto& best = ui::MakeLabel(p, "TextScoreResultBest", "", {20, -55}, {260, 36}, ui::kBodySize);
   best.color = kGold;
   indicators.textScoreResultBest = &best;
@@ -100,7 +103,7 @@ void BuildGameOverScene(engine::World& world) {
   });
   engine::Button& watch =
       ui::MakeButton(p, "ButtonWatchAd", "", {0, 245}, {320, 76}, ui::ButtonStyle::Secondary);
-  ui::MakeIcon(watch.Object(), "Icon", "icon_play", {-118, -3}, {36, 36});
+  ui::MakeIcon(watch.Object(), "Icon", game::art::keys::kIconPlay, {-118, -3}, {36, 36});
   ui::MakeLabel(watch.Object(), "Caption", "Watch an ad", {20, -3}, {220, 56}, 28, PanelStyle::Light).bold =
       true;
   watch.onClick.AddListener([rewardsRef] {
@@ -116,17 +119,17 @@ void BuildGameOverScene(engine::World& world) {
       .onClick.AddListener([shop] {
         if (shop) shop->ExchangeToExp();
       });
-  ShopButton(screen, "ButtonBuyEnergy", "icon_energy", "Energy", currency::ExpText(indicators.valueLive),
-             {-63, 395})
+  ShopButton(screen, "ButtonBuyEnergy", game::art::keys::kIconEnergy, "Energy",
+             currency::ExpText(indicators.valueLive), {-63, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->BuyLives(1);
       });
-  ShopButton(screen, "ButtonBuyClone", "icon_clone", "Clone", currency::ExpText(indicators.valueClone),
-             {63, 395})
+  ShopButton(screen, "ButtonBuyClone", game::art::keys::kIconClone, "Clone",
+             currency::ExpText(indicators.valueClone), {63, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->BuyBuffClone(1);
       });
-  ShopButton(screen, "ButtonBuyDestroy", "icon_destroy", "Destroy",
+  ShopButton(screen, "ButtonBuyDestroy", game::art::keys::kIconDestroy, "Destroy",
              currency::ExpText(indicators.valueDestroy), {189, 395})
       .onClick.AddListener([shop] {
         if (shop) shop->BuyBuffDestroy(1);

@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/currencies.h"
+#include "game/content/art/art_keys.h"
 #include "game/round/ads_manager.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/camera_background.h"
@@ -43,19 +44,20 @@ struct BuffButton {
   engine::Text* count;
 };
 
-BuffButton MakeBuffButton(engine::SceneObject& hud, const std::string& name, const std::string& icon, float x,
+BuffButton MakeBuffButton(engine::SceneObject& hud, const std::string& name, std::string_view icon, float x,
                           std::function<void()> press) {
   engine::SceneObject& holder = round_ui::Element(hud, name, {{x, 1}, {x, 1}, {0, -96}, {112, 112}});
   auto& back = holder.AddComponent<engine::Image>();
-  back.sprite = "booster_back";
+  back.sprite = game::art::keys::kBoosterBack;
   back.type = engine::Image::Type::Filled;
   back.fillMethod = engine::Image::FillMethod::Radial360;
   auto& button = holder.AddComponent<engine::Button>();
   button.targetGraphic = &back;
   button.onClick.AddListener(std::move(press));
-  round_ui::Image(holder, "Frame", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "booster_frame");
+  round_ui::Image(holder, "Frame", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, game::art::keys::kBoosterFrame);
   auto& iconImage = round_ui::Image(holder, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64}}, icon);
-  auto& badge = round_ui::Image(holder, "Badge", {{1, 0}, {1, 0}, {-10, 12}, {44, 44}}, "badge");
+  auto& badge =
+      round_ui::Image(holder, "Badge", {{1, 0}, {1, 0}, {-10, 12}, {44, 44}}, game::art::keys::kBadge);
   auto& count = round_ui::Label(badge.Object(), "Count", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 22);
   return {&button, &back, &iconImage, &badge, &count};
 }
@@ -95,18 +97,18 @@ void BuildGameScene(engine::World& world) {
   movementButton.onPointerDown.AddListener([&player] { player.Movement(); });
   player.movementButton = &movement;
 
-  auto& scorePill = round_ui::Image(hud, "ScorePill", {{0.5f, 0}, {0.5f, 0}, {0, 58}, {190, 70}}, "hud_pill",
-                                    engine::Color::White(), true);
+  auto& scorePill = round_ui::Image(hud, "ScorePill", {{0.5f, 0}, {0.5f, 0}, {0, 58}, {190, 70}},
+                                    game::art::keys::kHudPill, engine::Color::White(), true);
   auto& scoreText =
       round_ui::Label(scorePill.Object(), "ScoreText", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "0", 38);
-  auto& coinPill = round_ui::Image(hud, "CoinPill", {{0, 0}, {0, 0}, {88, 58}, {140, 52}}, "hud_pill",
-                                   engine::Color::White(), true);
+  auto& coinPill = round_ui::Image(hud, "CoinPill", {{0, 0}, {0, 0}, {88, 58}, {140, 52}},
+                                   game::art::keys::kHudPill, engine::Color::White(), true);
   round_ui::Image(coinPill.Object(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}},
                   game::currency::kRoundCoinIcon);
   auto& coinText =
       round_ui::Label(coinPill.Object(), "CoinText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0", 26, kGold);
-  auto& tokenPill = round_ui::Image(hud, "TokenPill", {{0, 0}, {0, 0}, {88, 118}, {140, 52}}, "hud_pill",
-                                    engine::Color::White(), true);
+  auto& tokenPill = round_ui::Image(hud, "TokenPill", {{0, 0}, {0, 0}, {88, 118}, {140, 52}},
+                                    game::art::keys::kHudPill, engine::Color::White(), true);
   round_ui::Image(tokenPill.Object(), "TokenIcon", {{0, 0.5f}, {0, 0.5f}, {30, 0}, {38, 38}},
                   game::currency::kGemIcon);
   auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0",
@@ -121,24 +123,26 @@ void BuildGameScene(engine::World& world) {
   auto& pause = controller.Object().AddComponent<game::PauseController>();
   pause.gameController = &controller;
   pause.playerController = &player;
-  engine::Button& pauseButton = round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}},
-                                                 "", "button_round", [&pause] { pause.PauseBegin(); });
-  round_ui::Image(pauseButton.Object(), "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}, {36, 36}}, "icon_pause",
-                  {0.22f, 0.12f, 0.08f, 1});
+  engine::Button& pauseButton =
+      round_ui::Button(hud, "ButtonPause", {{1, 0}, {1, 0}, {-56, 58}, {72, 72}}, "",
+                       game::art::keys::kButtonRound, [&pause] { pause.PauseBegin(); });
+  round_ui::Image(pauseButton.Object(), "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}, {36, 36}},
+                  game::art::keys::kIconPause, {0.22f, 0.12f, 0.08f, 1});
 
   // The count-in: a big digit with the "tap to turn" hint under it.
   auto& countIn = round_ui::Label(hud, "TextStepWait", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {300, 200}}, "",
                                   150, engine::Color::White());
-  round_ui::Image(countIn.Object(), "TapHint", {{0.5f, 1}, {0.5f, 1}, {0, 90}, {96, 96}}, "icon_tap");
+  round_ui::Image(countIn.Object(), "TapHint", {{0.5f, 1}, {0.5f, 1}, {0, 90}, {96, 96}},
+                  game::art::keys::kIconTap);
   round_ui::Label(countIn.Object(), "TapHintText", {{0.5f, 1}, {0.5f, 1}, {0, 160}, {400, 40}}, "Tap to turn",
                   28);
   controller.textStepWait = &countIn;
 
   game::BuffsController& buffs = *round.buffs;
-  BuffButton clone =
-      MakeBuffButton(hud, "ButtonBuffClone", "icon_clone", 0.2f, [&buffs] { buffs.BuffClone(); });
-  BuffButton destroy =
-      MakeBuffButton(hud, "ButtonBuffDestroy", "icon_destroy", 0.8f, [&buffs] { buffs.BuffDestroy(); });
+  BuffButton clone = MakeBuffButton(hud, "ButtonBuffClone", game::art::keys::kIconClone, 0.2f,
+                                    [&buffs] { buffs.BuffClone(); });
+  BuffButton destroy = MakeBuffButton(hud, "ButtonBuffDestroy", game::art::keys::kIconDestroy, 0.8f,
+                                      [&buffs] { buffs.BuffDestroy(); });
   buffs.buffCloneGO = clone.button;
   buffs.BuffCloneBack = clone.back;
   buffs.BuffCloneIcon = clone.icon;
@@ -164,7 +168,7 @@ void BuildGameScene(engine::World& world) {
   ui::MakeBackdrop(pauseScreen, "Backdrop");
   engine::Image& pausePanel = ui::MakePanel(pauseScreen, "Panel", {420, 420});
   ui::MakeLabel(pausePanel.Object(), "Title", "Paused", {0, -130}, {380, 70}, 48).bold = true;
-  ui::MakeIcon(pausePanel.Object(), "Icon", "icon_pause", {0, -50}, {64, 64});
+  ui::MakeIcon(pausePanel.Object(), "Icon", game::art::keys::kIconPause, {0, -50}, {64, 64});
   ui::MakeButton(pausePanel.Object(), "ButtonResume", "Resume", {0, 50}, {280, 80})
       .onClick.AddListener([&pause] { pause.PauseEnd(); });
   ui::MakeButton(pausePanel.Object(), "ButtonMenu", "Menu", {0, 145}, {280, 80}, ui::ButtonStyle::Secondary)

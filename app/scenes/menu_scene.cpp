@@ -7,6 +7,8 @@
 #include "app/scenes/ui_kit.h"
 #include "engine/ui/slider.h"
 #include "game/common/currencies.h"
+#include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 #include "game/data/energy.h"
 #include "game/data/lives_manager.h"
 #include "game/data/time_manager.h"
@@ -28,12 +30,12 @@ using ui::PanelStyle;
 engine::Slider& MakeBar(SceneObject& parent, const char* name, Vec2 position, Vec2 size) {
   SceneObject& object = ui::MakeElement(parent, name, position, size).Object();
   auto& track = object.AddComponent<engine::Image>();
-  track.sprite = "slider_track";
+  track.sprite = game::art::keys::kSliderTrack;
   track.type = engine::Image::Type::Sliced;
   track.raycastTarget = false;
   auto& fillRect = ui::MakeStretched(object, "Fill");
   auto& fill = fillRect.Object().AddComponent<engine::Image>();
-  fill.sprite = "slider_fill";
+  fill.sprite = game::art::keys::kSliderFill;
   fill.type = engine::Image::Type::Filled;
   fill.fillMethod = engine::Image::FillMethod::Horizontal;
   fill.raycastTarget = false;
@@ -45,10 +47,10 @@ engine::Slider& MakeBar(SceneObject& parent, const char* name, Vec2 position, Ve
 }
 
 // A rounded pill with an icon and a value label; returns the label.
-engine::Text& MakeBalance(SceneObject& parent, const char* name, const char* icon, Vec2 position) {
+engine::Text& MakeBalance(SceneObject& parent, const char* name, std::string_view icon, Vec2 position) {
   SceneObject& pill = ui::MakeElement(parent, name, position, {220, 64}).Object();
   auto& back = pill.AddComponent<engine::Image>();
-  back.sprite = "hud_pill";
+  back.sprite = game::art::keys::kHudPill;
   back.type = engine::Image::Type::Sliced;
   back.raycastTarget = false;
   ui::MakeIcon(pill, "Icon", icon, {-78, 0}, {48, 48});
@@ -68,7 +70,7 @@ void AddBalances(engine::World& world, SceneObject& screen) {
 void AddEnergy(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "EnergyCard", {460, 180}, PanelStyle::Dark, {0, -40});
   SceneObject& card = *screen.FindChild("EnergyCard");
-  ui::MakeIcon(card, "Icon", "icon_energy", {-170, -20}, {72, 72});
+  ui::MakeIcon(card, "Icon", game::art::keys::kIconEnergy, {-170, -20}, {72, 72});
   ui::MakeLabel(card, "Caption", "Energy", {-40, -48}, {180, 36}, ui::kBodySize, PanelStyle::Dark,
                 engine::TextAnchor::MiddleLeft)
       .color = ui::kTextMuted;
@@ -86,7 +88,7 @@ void AddEnergy(engine::World& world, SceneObject& screen) {
 void AddLives(engine::World& world, SceneObject& screen) {
   ui::MakePanel(screen, "LivesCard", {460, 130}, PanelStyle::Dark, {0, 125});
   SceneObject& card = *screen.FindChild("LivesCard");
-  ui::MakeIcon(card, "Icon", "icon_heart", {-170, -10}, {60, 60});
+  ui::MakeIcon(card, "Icon", game::art::keys::kIconHeart, {-170, -10}, {60, 60});
   ui::MakeLabel(card, "Caption", "Lives", {-40, -36}, {180, 28}, ui::kBodySize, PanelStyle::Dark,
                 engine::TextAnchor::MiddleLeft)
       .color = ui::kTextMuted;
@@ -106,7 +108,7 @@ void AddMarketplace(engine::World& world, SceneObject& screen) {
   ui::MakeBackdrop(panel, "Backdrop");
   ui::MakePanel(panel, "Card", {460, 470}, PanelStyle::Light, {0, 0});
   SceneObject& card = *panel.FindChild("Card");
-  ui::MakeIcon(card, "Icon", "icon_energy", {0, -150}, {96, 96});
+  ui::MakeIcon(card, "Icon", game::art::keys::kIconEnergy, {0, -150}, {96, 96});
   ui::MakeLabel(card, "Title", "Out of energy", {0, -70}, {400, 56}, ui::kTitleSize, PanelStyle::Light).bold =
       true;
   // Two single-line labels: each stays centred.
@@ -155,7 +157,8 @@ void BuildMenuScene(engine::World& world) {
   AddLives(world, screen);
 
   engine::Ref<ScenesController> scenes(controller);
-  engine::Button& play = ui::MakeButton(screen, "ButtonStart", "Play", {0, 262}, {320, 96});
+  engine::Button& play =
+      ui::MakeButton(screen, game::object_names::kButtonStart, "Play", {0, 262}, {320, 96});
   // Once pressed it stays pressed-looking (not see-through) until the round opens.
   play.colors.disabledColor = play.colors.pressedColor;
   play.onClick.AddListener([scenes] {

@@ -31,7 +31,7 @@ engine::SceneObject& Element(engine::SceneObject& parent, const std::string& nam
 }
 
 engine::Image& Image(engine::SceneObject& parent, const std::string& name, const Box& box,
-                     const std::string& sprite, engine::Color color, bool sliced) {
+                     std::string_view sprite, engine::Color color, bool sliced) {
   auto& image = Element(parent, name, box).AddComponent<engine::Image>();
   image.sprite = sprite;
   image.color = color;
@@ -54,7 +54,7 @@ engine::Text& Label(engine::SceneObject& parent, const std::string& name, const 
 }
 
 engine::Button& Button(engine::SceneObject& parent, const std::string& name, const Box& box,
-                       const std::string& caption, const std::string& sprite, std::function<void()> onClick) {
+                       const std::string& caption, std::string_view sprite, std::function<void()> onClick) {
   engine::SceneObject& object = Element(parent, name, box);
   auto& back = object.AddComponent<engine::Image>();
   back.sprite = sprite;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 
@@ -27,13 +28,13 @@ struct Box {
 engine::SceneObject& Canvas(engine::World& world, const std::string& name, int sortingOrder);
 engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, const Box& box);
 engine::Image& Image(engine::SceneObject& parent, const std::string& name, const Box& box,
-                     const std::string& sprite, engine::Color color = engine::Color::White(),
+                     std::string_view sprite, engine::Color color = engine::Color::White(),
                      bool sliced = false);
 engine::Text& Label(engine::SceneObject& parent, const std::string& name, const Box& box,
                     const std::string& text, int fontSize, engine::Color color = engine::Color::White(),
                     bool bold = true);
 // A button with a sliced back and a caption (empty caption: none).
 engine::Button& Button(engine::SceneObject& parent, const std::string& name, const Box& box,
-                       const std::string& caption, const std::string& sprite, std::function<void()> onClick);
+                       const std::string& caption, std::string_view sprite, std::function<void()> onClick);
 
 }  // namespace app::round_ui

@@ -4,6 +4,8 @@
 #include "engine/audio/scene/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/scene/animator.h"
+#include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 #include "sdk/manager/status_popup.h"
 #include "sdk/manager/transform_rotater.h"
 #include "sdk/popups/confirmation_popup.h"
@@ -27,7 +29,7 @@ SceneObject& Card(SceneObject& root, Vec2 size) {
 
 // A turning spinner shown while a payment runs.
 engine::Image& Spinner(SceneObject& parent, Vec2 position) {
-  auto& spinner = ui::MakeIcon(parent, "Waiting", "spinner", position, {64, 64});
+  auto& spinner = ui::MakeIcon(parent, "Waiting", game::art::keys::kSpinner, position, {64, 64});
   spinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
   return spinner;
 }
@@ -45,7 +47,8 @@ engine::Template MakeStatusPopupTemplate() {
             popup.DescriptionText =
                 ui::MakeLabel(card, "Description", "", {0, 50}, {370, 150}, ui::kBodySize, PanelStyle::Light);
             popup.DescriptionText->color = ui::kTextMuted;
-            popup.ActionButton = ui::MakeButton(card, "ActionButton", "", {0, 200}, {380, 84});
+            popup.ActionButton =
+                ui::MakeButton(card, game::object_names::kActionButton, "", {0, 200}, {380, 84});
           }};
 }
 
@@ -53,7 +56,7 @@ engine::Template MakeConfirmationPopupTemplate() {
   return {"ConfirmationPopup", [](SceneObject& root) {
             SceneObject& card = Card(root, {460, 640});
             auto& popup = root.AddComponent<OrvikSDK::ConfirmationPopupV2>();
-            popup.GameImage = ui::MakeIcon(card, "GameImage", "logo", {0, -205}, {120, 120});
+            popup.GameImage = ui::MakeIcon(card, "GameImage", game::art::keys::kLogo, {0, -205}, {120, 120});
             popup.ApplicationTitle = ui::MakeLabel(card, "ApplicationTitle", "", {0, -120}, {400, 52},
                                                    ui::kTitleSize, PanelStyle::Light);
             popup.ApplicationTitle->bold = true;
@@ -131,8 +134,10 @@ engine::Template MakeTransactionResultPopupTemplate() {
             image->raycastTarget = false;
         }
         auto& popup = root.AddComponent<OrvikSDK::TransactionResultPopup>();
-        popup.SuccessScutcheon = ui::MakeIcon(card, "Success", "icon_tick", {0, -30}, {100, 100}).Object();
-        popup.FailScutcheon = ui::MakeIcon(card, "Fail", "icon_cross", {0, -30}, {100, 100}).Object();
+        popup.SuccessScutcheon =
+            ui::MakeIcon(card, "Success", game::art::keys::kIconTick, {0, -30}, {100, 100}).Object();
+        popup.FailScutcheon =
+            ui::MakeIcon(card, "Fail", game::art::keys::kIconCross, {0, -30}, {100, 100}).Object();
         popup.MessageText =
             ui::MakeLabel(card, "Message", "", {0, 85}, {360, 80}, ui::kCaptionSize, PanelStyle::Light);
       }};

@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/device/device_services.h"
 #include "engine/ui/text.h"
+#include "game/content/art/art_keys.h"
 #include "sdk/login/process_deep_link_mngr.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/manager/transform_rotater.h"
@@ -38,7 +39,7 @@ OrvikSDK::OrvikSDKManager& AddSdkManager(engine::World& world) {
 namespace {
 
 // A full-screen panel with a title, a message and, when given, a button.
-SceneObject& MessagePanel(SceneObject& parent, const char* name, const char* icon, const char* title,
+SceneObject& MessagePanel(SceneObject& parent, const char* name, std::string_view icon, const char* title,
                           const char* message) {
   SceneObject& panel = ui::MakeStretched(parent, name).Object();
   ui::MakePanel(panel, "Card", {460, 520}, PanelStyle::Dark, {0, 150});
@@ -58,22 +59,24 @@ void AddLoginScreen(engine::World& world) {
       ui::kTextMuted;
 
   SceneObject& init = ui::MakeStretched(screen, "InitPanel").Object();
-  auto& spinner = ui::MakeIcon(init, "Spinner", "spinner", {0, 60}, {96, 96});
+  auto& spinner = ui::MakeIcon(init, "Spinner", game::art::keys::kSpinner, {0, 60}, {96, 96});
   spinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
   ui::MakeLabel(init, "Message", "Signing you in...", {0, 160}, {420, 50}, ui::kCaptionSize);
 
   SceneObject& download = MessagePanel(
-      screen, "DownloadPanel", "token", "Get the launcher",
+      screen, "DownloadPanel", game::art::keys::kToken, "Get the launcher",
       "Switchback opens from the launcher, where your gems and progress are kept. Install it to play.");
-  SceneObject& connect = MessagePanel(screen, "ConnectWithOrvikPanel", "icon_play", "Use the launcher",
-                                      "Start Switchback from the launcher so it can sign you in.");
+  SceneObject& connect =
+      MessagePanel(screen, "ConnectWithOrvikPanel", game::art::keys::kIconPlay, "Use the launcher",
+                   "Start Switchback from the launcher so it can sign you in.");
   // The player is signed in with the launcher, but the game service does not answer: say so, and
   // show that the game keeps trying.
   SceneObject& serviceDown = MessagePanel(
-      screen, "ServiceDownPanel", "icon_cross", "Can't reach the service",
+      screen, "ServiceDownPanel", game::art::keys::kIconCross, "Can't reach the service",
       "The Switchback service is not answering right now. The game keeps trying and signs you in "
       "as soon as it is back.");
-  auto& retrySpinner = ui::MakeIcon(*serviceDown.FindChild("Card"), "Spinner", "spinner", {0, 175}, {64, 64});
+  auto& retrySpinner =
+      ui::MakeIcon(*serviceDown.FindChild("Card"), "Spinner", game::art::keys::kSpinner, {0, 175}, {64, 64});
   retrySpinner.Object().AddComponent<OrvikSDK::TransformRotater>().Speed = 240;
 
   // Coming back to the first scene: the login that survived takes the new panels and runs again.

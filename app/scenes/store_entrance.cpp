@@ -37,9 +37,9 @@ void WearSelectedSkin(engine::World& world, const game::RoundObjects& round, flo
   EnsureSkinHolder(world);
   if (round.player == nullptr) return;
   auto& loader = round.player->AddComponent<game::PlayerSkinLoader>();
-  if (round.playerController) loader.spriteRenderer = round.playerController->spriteRenderer;
+  if (round.playerController) loader.spriteRenderer = round.playerController->spriteRenderer.Get();
   for (game::CloneBuff* clone : round.clones)
-    if (clone) loader.clones.push_back(clone->spriteRenderer);
+    if (clone) loader.clones.push_back(clone->spriteRenderer.Get());
   loader.backendSkinSize = {characterSize, characterSize};
 }
 

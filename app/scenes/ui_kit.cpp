@@ -1,4 +1,5 @@
 #include "app/scenes/ui_kit.h"
+#include "game/content/art/art_keys.h"
 
 #include <utility>
 
@@ -38,16 +39,16 @@ engine::Image& MakeBackdrop(engine::SceneObject& parent, std::string name, engin
 }
 
 void MakeGameHeader(engine::SceneObject& screen) {
-  MakeIcon(screen, "Logo", "logo", {0, -300}, {150, 150});
+  MakeIcon(screen, "Logo", game::art::keys::kLogo, {0, -300}, {150, 150});
   MakeLabel(screen, "GameTitle", "Switchback", {0, -190}, {480, 70}, 56).bold = true;
 }
 
 engine::Image& MakeScreenBackground(engine::SceneObject& parent) {
   engine::Image& far = MakeBackdrop(parent, "Background", engine::Color::White());
-  far.sprite = "background_far";
+  far.sprite = game::art::keys::kBackgroundFar;
   far.raycastTarget = false;
   engine::Image& near = MakeBackdrop(far.Object(), "BackgroundNear", engine::Color{1, 1, 1, 0.7f});
-  near.sprite = "background_near";
+  near.sprite = game::art::keys::kBackgroundNear;
   near.raycastTarget = false;
   return far;
 }
@@ -55,7 +56,7 @@ engine::Image& MakeScreenBackground(engine::SceneObject& parent) {
 engine::Image& MakePanel(engine::SceneObject& parent, std::string name, Vec2 size, PanelStyle style,
                          Vec2 position) {
   auto& image = MakeElement(parent, std::move(name), position, size).Object().AddComponent<engine::Image>();
-  image.sprite = style == PanelStyle::Dark ? "panel" : "popup";
+  image.sprite = style == PanelStyle::Dark ? game::art::keys::kPanel : game::art::keys::kPopup;
   image.type = engine::Image::Type::Sliced;
   return image;
 }
@@ -75,7 +76,7 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::s
                            Vec2 size, ButtonStyle style) {
   engine::SceneObject& object = MakeElement(parent, std::move(name), position, size).Object();
   auto& back = object.AddComponent<engine::Image>();
-  back.sprite = style == ButtonStyle::Primary ? "button" : "button_alt";
+  back.sprite = style == ButtonStyle::Primary ? game::art::keys::kButton : game::art::keys::kButtonAlt;
   back.type = engine::Image::Type::Sliced;
   auto& button = object.AddComponent<engine::Button>();
   button.targetGraphic = &back;
@@ -91,10 +92,10 @@ engine::Text* ButtonCaption(const engine::Button& button) {
   return text ? text->GetComponent<engine::Text>() : nullptr;
 }
 
-engine::Image& MakeIcon(engine::SceneObject& parent, std::string name, std::string sprite, Vec2 position,
+engine::Image& MakeIcon(engine::SceneObject& parent, std::string name, std::string_view sprite, Vec2 position,
                         Vec2 size) {
   auto& image = MakeElement(parent, std::move(name), position, size).Object().AddComponent<engine::Image>();
-  image.sprite = std::move(sprite);
+  image.sprite = sprite;
   image.preserveAspect = true;
   image.raycastTarget = false;
   return image;

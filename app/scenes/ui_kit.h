@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
@@ -70,7 +71,7 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::s
 engine::Text* ButtonCaption(const engine::Button& button);
 
 // A picture that keeps its aspect, not catching touches.
-engine::Image& MakeIcon(engine::SceneObject& parent, std::string name, std::string sprite,
+engine::Image& MakeIcon(engine::SceneObject& parent, std::string name, std::string_view sprite,
                         engine::Vec2 position, engine::Vec2 size);
 
 }  // namespace app::ui

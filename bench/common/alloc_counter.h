@@ -15,7 +15,8 @@ std::uint64_t AllocatedBytes();  // bytes asked for since start
 
 class AllocationScope {
  public:
-  AllocationScope() : allocations_(Allocations()), bytes_(AllocatedBytes()) {}
+  // Qualified: inside the class, a plain Allocations() would name the member below.
+  AllocationScope() : allocations_(bench::Allocations()), bytes_(bench::AllocatedBytes()) {}
   std::uint64_t Allocations() const { return bench::Allocations() - allocations_; }
   std::uint64_t Bytes() const { return bench::AllocatedBytes() - bytes_; }
 

@@ -24,7 +24,9 @@
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
+#include "game/round/round_builder.h"
 #include "game/round/round_data.h"
+#include "game/round/round_view.h"
 #include "sdk/api/api_connection.h"
 
 namespace {
@@ -85,16 +87,7 @@ struct Session {
 // The round without its sound and haptics requests: those services belong to the shell, and with
 // no audio device here they would log every request.
 void Mute() {
-  if (auto* c = game::GameController::Instance) {
-    c->soundPlayingInterface = nullptr;
-    if (c->playerController) c->playerController->soundPlayingInterface = nullptr;
-  }
-  if (auto* b = game::BuffsController::Instance) {
-    b->soundPlayingInterface = nullptr;
-    for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
-      if (clone)
-        if (auto* cb = clone->GetComponent<game::CloneBuff>()) cb->soundPlayingInterface = nullptr;
-  }
+  game::SetRoundFeedback(nullptr);
 }
 
 // Plays into a full field with everything out.
@@ -135,19 +128,14 @@ BENCHMARK(BM_RoundPhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
 // Allocations and scene-object changes per frame during play, pool warm: counted over the frames
 // after a buff press (the press itself is a button, not a frame of play). Frames in which a coin
-// or token was collected are counted apart: a collection makes its collect effect (a real copy
-// that removes itself) and writes the round's count into the player's record. With argument 0 the
-// data manager's background sync (its save and reload ticks, HTTP work) is switched off, so only
-// the round itself is measured.
+// or token was collected are counted apart: a collection shows its collect effect (from the
+// kind's shelf once warm) and writes the round's count into the player's record (the record keeps
+// the same object, so nothing is made). Both are pinned at zero by round_frame_alloc_test. With argument 0
+// the data manager's background sync (its save and reload ticks, HTTP work) is switched off, so only the
+// round itself is measured.
 int Pickups() {
-  int n = 0;
-  if (game::PlayerController* p = game::PlayerController::Instance) n += p->lastGameCoin + p->lastGamepreOVK;
-  if (game::BuffsController* b = game::BuffsController::Instance) {
-    for (auto* clone : {b->clone01.Get(), b->clone02.Get(), b->clone03.Get()})
-      if (clone)
-        if (auto* cb = clone->GetComponent<game::CloneBuff>()) n += cb->lastGameCoin;
-  }
-  return n;
+  const std::optional<game::RoundView> round = game::ViewRound();
+  return round ? round->coinsCollected + round->tokensCollected : 0;
 }
 
 void BM_RoundAllocationsPerFrame(benchmark::State& state) {

@@ -44,7 +44,7 @@ Text& MakeText(World& world, SceneObject& parent, const std::string& name, const
 }  // namespace
 
 TestAdOverlay& TestAdOverlay::Create(World& world, double seconds) {
-  SceneObject& root = world.CreateObject("TestAdOverlay");
+  SceneObject& root = world.CreateObject(kObjectName);
   root.AddComponent<Canvas>().sortingOrder = kOverlaySortingOrder;
   auto& scaler = root.AddComponent<CanvasScaler>();
   scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;

@@ -17,6 +17,7 @@ namespace engine::ads {
 
 class TestAdOverlay : public Component {
  public:
+  static constexpr char kObjectName[] = "TestAdOverlay";
   // Builds the overlay as an object kept across scenes, drawn above every other canvas.
   static TestAdOverlay& Create(World& world, double seconds);
 

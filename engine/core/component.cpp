@@ -23,7 +23,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!created_ || destroyed_) return;
+  if (!IsLive()) return;
   if (enabled && object_->ActiveInHierarchy() && !activeNow_) {
     activeNow_ = true;
     OnActivate();
@@ -34,7 +34,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
-  if (!object_->ActiveInHierarchy() || destroyed_) {
+  if (!object_->ActiveInHierarchy() || IsGoing()) {
     log::Warning("routine not started: object \"{}\" is inactive", object_->Name());
     return {};
   }

@@ -44,7 +44,11 @@ class Component {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
-  bool HasStarted() const { return started_; }
+  bool HasStarted() const { return phase_ == Phase::Started; }
+  // OnCreate ran and the component has not been destroyed.
+  bool IsLive() const { return phase_ == Phase::Created || phase_ == Phase::Started; }
+  // Destroyed (its OnDestroy ran or is due at the end of the frame): lookups no longer see it.
+  bool IsGoing() const { return phase_ >= Phase::Destroying; }
 
   // Routines end when stopped, when the scene object is deactivated and when this component goes.
   RoutineId StartRoutine(Routine routine);
@@ -76,13 +80,22 @@ class Component {
   friend class SceneObject;
   friend class World;
 
+  // Where the component is in its life; it only moves forward. Activation comes and goes while
+  // it is Created or Started, so it is kept apart (activeNow_).
+  enum class Phase : unsigned char {
+    Attached,    // on its object; OnCreate has not run (a template or builder is still wiring it)
+    Created,     // OnCreate ran
+    Started,     // OnFirstFrame ran
+    Destroying,  // destroyed after OnCreate; OnDestroy runs at the end of the frame
+    Destroyed,   // OnDestroy ran, or the component was destroyed before it was ever created
+  };
+  bool OwesOnDestroy() const { return phase_ != Phase::Attached && phase_ != Phase::Destroyed; }
+
   SceneObject* object_ = nullptr;
   Handle handle_{};
+  Phase phase_ = Phase::Attached;
   bool enabled_ = true;
-  bool created_ = false;    // OnCreate ran
   bool activeNow_ = false;  // OnActivate ran without a matching OnDeactivate
-  bool started_ = false;    // OnFirstFrame ran
-  bool destroyed_ = false;  // OnDestroy ran or is pending
 };
 
 }  // namespace engine

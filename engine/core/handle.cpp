@@ -1,5 +1,9 @@
 #include "engine/core/handle.h"
 
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -15,6 +19,11 @@ Slots& Table() {
 }
 
 }  // namespace
+
+void FollowedEmptyRef() {
+  log::Error("a reference to a destroyed (or never set) scene object or component was followed");
+  std::abort();
+}
 
 Handle HandleTable::Allocate() {
   auto& t = Table();

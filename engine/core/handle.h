@@ -15,6 +15,9 @@ struct Handle {
   explicit operator bool() const { return index != 0; }
 };
 
+// Ends the program with a message: a Ref was followed after its thing had gone (or was never set).
+[[noreturn]] void FollowedEmptyRef();
+
 // The slot table. Main thread only.
 class HandleTable {
  public:
@@ -38,14 +41,22 @@ class Ref {
     handle_ = thing ? thing->GetHandle() : Handle{};
   }
   T* Get() const { return (ptr_ && HandleTable::IsAlive(handle_)) ? ptr_ : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Following an empty ref is a bug: it ends the program with a message instead of reading
+  // through a null pointer (check with `if (ref)` or take Get() first).
+  T* operator->() const { return Followed(); }
+  T& operator*() const { return *Followed(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& other) const { return Get() == other.Get(); }
   bool operator==(const T* other) const { return Get() == other; }
   Handle GetHandle() const { return handle_; }
 
  private:
+  T* Followed() const {
+    T* thing = Get();
+    if (!thing) FollowedEmptyRef();
+    return thing;
+  }
+
   T* ptr_ = nullptr;
   Handle handle_{};
 };

@@ -38,7 +38,7 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
     // Index loops: a moment may add components.
     for (size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
-      if (!c.created_ || c.destroyed_) continue;
+      if (!c.IsLive()) continue;
       if (now && c.enabled_ && !c.activeNow_) {
         c.activeNow_ = true;
         c.OnActivate();
@@ -75,14 +75,14 @@ SceneObject* SceneObject::FindPath(std::string_view path) const {
 void SceneObject::SendContact(const Contact& contact) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
-    if (c.started_ && c.IsActiveAndEnabled() && !c.destroyed_) c.OnContact(contact);
+    if (c.phase_ == Component::Phase::Started && c.IsActiveAndEnabled()) c.OnContact(contact);
   }
 }
 
 void SceneObject::SendTriggerEnter(const Contact& contact) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
-    if (c.started_ && c.IsActiveAndEnabled() && !c.destroyed_) c.OnTriggerEnter(contact);
+    if (c.phase_ == Component::Phase::Started && c.IsActiveAndEnabled()) c.OnTriggerEnter(contact);
   }
 }
 

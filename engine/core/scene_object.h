@@ -112,7 +112,7 @@ T& SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (c->destroyed_) continue;
+    if (c->IsGoing()) continue;
     if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
   }
   return nullptr;
@@ -121,7 +121,7 @@ T* SceneObject::GetComponent() const {
 template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_) {
-    if (c->destroyed_) continue;
+    if (c->IsGoing()) continue;
     if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
   }
 }

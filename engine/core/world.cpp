@@ -9,6 +9,18 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 constexpr const char* kSurvivorSceneName = "KeepAcrossScenes";
+// Last moments may destroy more; the queue is run again this many times in one frame at most.
+constexpr int kDestroyRounds = 16;
+
+// Who gets the frame's moments (steps, frames, after-frames): started, live, active and enabled,
+// and not on an object that is going.
+bool RunsThisFrame(const Component& c) {
+  return c.HasStarted() && c.IsActiveAndEnabled() && !c.Object().IsPendingDestroy();
+}
+// Who hears the app going to the background or losing the focus: created, live, active, enabled.
+bool HearsTheApp(const Component& c) {
+  return c.IsLive() && c.IsActiveAndEnabled();
+}
 }  // namespace
 
 World::World(Clock& clock)
@@ -98,10 +110,10 @@ void World::EndConstruction() {
 }
 
 void World::WakeComponent(Component& c) {
-  if (c.created_ || c.destroyed_) return;
-  c.created_ = true;
+  if (c.phase_ != Component::Phase::Attached) return;
+  c.phase_ = Component::Phase::Created;
   c.OnCreate();
-  if (!c.destroyed_ && !c.object_->pendingDestroy_ && c.IsActiveAndEnabled() && !c.activeNow_) {
+  if (c.IsLive() && !c.object_->pendingDestroy_ && c.IsActiveAndEnabled() && !c.activeNow_) {
     c.activeNow_ = true;
     c.OnActivate();
   }
@@ -118,8 +130,10 @@ void World::Destroy(SceneObject* object, double delay) {
 }
 
 void World::Destroy(Component* component) {
-  if (!component || component->destroyed_) return;
-  component->destroyed_ = true;
+  if (!component || component->IsGoing()) return;
+  // One never created owes no OnDestroy; the queue only frees it.
+  component->phase_ = component->phase_ == Component::Phase::Attached ? Component::Phase::Destroyed
+                                                                      : Component::Phase::Destroying;
   componentDestroyQueue_.emplace_back(component);
 }
 
@@ -195,8 +209,8 @@ void World::DestroyNow(SceneObject& object) {
       }
       scheduler_.StopAllOf(c);
       scheduler_.CancelAllInvokesOf(c);
-      if (c.created_ && !(c.destroyed_ && c.handle_ == Handle{})) c.OnDestroy();
-      c.destroyed_ = true;
+      if (c.OwesOnDestroy()) c.OnDestroy();
+      c.phase_ = Component::Phase::Destroyed;
       HandleTable::Release(c.handle_);
     }
     for (size_t i = 0; i < o.children_.size(); ++i)
@@ -216,7 +230,8 @@ void World::DestroyComponentNow(Component& c) {
   }
   scheduler_.StopAllOf(c);
   scheduler_.CancelAllInvokesOf(c);
-  if (c.created_) c.OnDestroy();
+  if (c.OwesOnDestroy()) c.OnDestroy();
+  c.phase_ = Component::Phase::Destroyed;
   HandleTable::Release(c.handle_);
   auto& list = c.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -229,8 +244,9 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::ProcessDestroyQueue() {
   // Last moments may destroy more: repeat until nothing due is left.
-  for (int round = 0; round < 16; ++round) {
-    bool any = false;
+  bool any = true;
+  for (int round = 0; round < kDestroyRounds && any; ++round) {
+    any = false;
     for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
       if (Component* c = componentDestroyQueue_[i].Get()) {
         DestroyComponentNow(*c);
@@ -253,8 +269,15 @@ void World::ProcessDestroyQueue() {
       DestroyNow(*object);
       any = true;
     }
-    if (!any) break;
   }
+  if (!any) return;
+  const bool left = !componentDestroyQueue_.empty() ||
+                    std::any_of(destroyQueue_.begin(), destroyQueue_.end(),
+                                [this](const PendingDestroy& p) { return p.object && p.due <= time_.time; });
+  if (left)
+    log::Warning(
+        "destroy queue: last moments kept destroying more for {} rounds; the rest waits for the next frame",
+        kDestroyRounds);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -358,9 +381,9 @@ void World::RunFirstFrames() {
   const auto& list = ComponentsInOrder();
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
-    if (c->started_ || !c->created_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
+    if (c->phase_ != Component::Phase::Created || c->object_->pendingDestroy_) continue;
     if (!c->IsActiveAndEnabled()) continue;
-    c->started_ = true;
+    c->phase_ = Component::Phase::Started;
     c->OnFirstFrame();
   }
 }
@@ -375,12 +398,7 @@ void World::RunPhysicsSteps() {
     time_.inPhysicsStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += step;
-    const auto& list = ComponentsInOrder();
-    for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i];
-      if (!c->started_ || c->destroyed_ || !c->IsActiveAndEnabled() || c->object_->pendingDestroy_) continue;
-      c->EveryPhysicsStep();
-    }
+    CallEach(RunsThisFrame, [](Component& c) { c.EveryPhysicsStep(); });
     if (physicsStepper_) physicsStepper_(time_.fixedDeltaTime);
     time_.inPhysicsStep = false;
     time_.deltaTime = time_.frameDeltaTime;
@@ -407,26 +425,12 @@ void World::Frame() {
   RunPhysicsSteps();
   RunFirstFrames();
 
-  {
-    const auto& list = ComponentsInOrder();
-    for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i];
-      if (!c->started_ || c->destroyed_ || !c->IsActiveAndEnabled() || c->object_->pendingDestroy_) continue;
-      c->EveryFrame();
-    }
-  }
+  CallEach(RunsThisFrame, [](Component& c) { c.EveryFrame(); });
 
   scheduler_.RunDueCalls(time_);
   scheduler_.RunDueRoutines(time_);
 
-  {
-    const auto& list = ComponentsInOrder();
-    for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i];
-      if (!c->started_ || c->destroyed_ || !c->IsActiveAndEnabled() || c->object_->pendingDestroy_) continue;
-      c->AfterEveryFrame();
-    }
-  }
+  CallEach(RunsThisFrame, [](Component& c) { c.AfterEveryFrame(); });
 
   scheduler_.RunEndOfFrameRoutines(time_);
   ProcessDestroyQueue();
@@ -473,23 +477,13 @@ void World::RemoveAppPauseHook(HookId id) {
 }
 
 void World::SendAppPause(bool paused) {
-  const auto& list = ComponentsInOrder();
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!c->created_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
-    c->OnAppPause(paused);
-  }
+  CallEach(HearsTheApp, [paused](Component& c) { c.OnAppPause(paused); });
   for (size_t i = 0; i < pauseHooks_.size(); ++i)
     pauseHooks_[i].hook(paused);
 }
 
 void World::SendAppFocus(bool focused) {
-  const auto& list = ComponentsInOrder();
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!c->created_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
-    c->OnAppFocus(focused);
-  }
+  CallEach(HearsTheApp, [focused](Component& c) { c.OnAppFocus(focused); });
 }
 
 // ---------------------------------------------------------------------------------------------

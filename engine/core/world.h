@@ -120,6 +120,11 @@ class World {
   template <class F>
   bool VisitActiveObjects(F visit) const;
 
+  // Calls `call` on every component of the scene order that `wants` accepts. The list is the one
+  // of the frame's start: components added meanwhile wait for the next pass.
+  template <class Wants, class Call>
+  void CallEach(Wants wants, Call call);
+
   void BeginConstruction() { ++constructionDepth_; }
   void EndConstruction();
   void WakeComponent(Component& component);
@@ -182,6 +187,15 @@ class World {
   std::function<void()> drawHook_;
 };
 
+template <class Wants, class Call>
+void World::CallEach(Wants wants, Call call) {
+  const auto& list = ComponentsInOrder();
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (wants(*c)) call(*c);
+  }
+}
+
 template <class F>
 bool World::VisitActive(const SceneObject& object, F& visit) {
   if (!object.activeInHierarchy_ || object.pendingDestroy_) return false;
@@ -207,7 +221,7 @@ T* World::FindFirst() const {
   T* found = nullptr;
   VisitActiveObjects([&](const SceneObject& object) {
     for (const auto& c : object.components_) {
-      if (c->destroyed_ || !c->enabled_) continue;
+      if (c->IsGoing() || !c->enabled_) continue;
       if (auto* typed = dynamic_cast<T*>(c.get())) {
         found = typed;
         return true;
@@ -222,7 +236,7 @@ template <class T>
 void World::FindAll(std::vector<T*>& out) const {
   VisitActiveObjects([&](const SceneObject& object) {
     for (const auto& c : object.components_) {
-      if (c->destroyed_ || !c->enabled_) continue;
+      if (c->IsGoing() || !c->enabled_) continue;
       if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
     }
     return false;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/key_file.h"
 #include "engine/prefs/prefs_database.h"
+#include "engine/prefs/protected_keys.h"
 #include "engine/prefs/secret_box.h"
 
 namespace engine {
@@ -15,10 +16,6 @@ namespace detail {
 // Lets the facade drop a store that is being destroyed (prefs.cpp).
 void ForgetStore(const PrefsStore* store);
 }  // namespace detail
-
-namespace {
-constexpr std::array<std::string_view, 2> kProtectedKeys = {"access_token", "refresh_token"};
-}  // namespace
 
 PrefsStore::PrefsStore() : box_(std::make_unique<SecretBox>()) {}
 
@@ -72,11 +69,11 @@ bool PrefsStore::Open(const std::filesystem::path& file) {
 }
 
 std::span<const std::string_view> PrefsStore::ProtectedKeys() {
-  return kProtectedKeys;
+  return protected_keys::kAll;
 }
 
 bool PrefsStore::IsProtectedKey(std::string_view key) {
-  for (std::string_view name : kProtectedKeys) {
+  for (std::string_view name : protected_keys::kAll) {
     if (key == name) return true;
   }
   return false;

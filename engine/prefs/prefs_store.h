@@ -10,7 +10,7 @@
 // reading a key as a type it does not hold gives the caller's default, exactly as if it were
 // missing (and logs nothing: the game checks its own keys' types).
 //
-// Secrets: the names in ProtectedKeys() ("access_token", "refresh_token") are refused by the
+// Secrets: the names in ProtectedKeys() (protected_keys.h) are refused by the
 // plain accessors with a warning and are only reachable through the *Protected* accessors, which
 // keep values sealed with a per-install key (see key_file.h) both in memory and on disk. Secret
 // names are a namespace of their own: a plain entry and a secret may share a name. No value of

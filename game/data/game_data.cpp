@@ -23,6 +23,13 @@ void GameData::Store(std::string_view key, StoredValue value) {
   Collection.emplace_back(std::string(key), std::move(value));
 }
 
+const void* GameData::HeldObject(std::string_view key) const {
+  for (const auto& [name, value] : Collection) {
+    if (name == key) return value.Object();
+  }
+  return nullptr;
+}
+
 JsonValue GameData::ToJson() const {
   JsonValue collection = JsonValue::object();
   for (const auto& [name, value] : Collection)

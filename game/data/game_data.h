@@ -27,6 +27,8 @@ class StoredValue {
       : object_(object), write_([object] { return object ? JsonValue(*object) : JsonValue(nullptr); }) {}
 
   JsonValue ToJson() const { return write_ ? write_() : json_; }
+  // The object kept (not a copy), or nullptr for a JSON value.
+  const void* Object() const { return object_.get(); }
 
  private:
   JsonValue json_;
@@ -47,6 +49,9 @@ class IData {
   }
   template <class T>
   void UpdateData(std::string_view Key, std::shared_ptr<T> Value) {
+    // The same object already kept under this name is written as it is at the next save: storing
+    // it again would only make a new writer (a heap allocation at every change of a round).
+    if (Value && HeldObject(Key) == Value.get()) return;
     Store(Key, StoredValue(std::move(Value)));
   }
   virtual std::string_view GetDataType() const = 0;
@@ -54,6 +59,8 @@ class IData {
   // The JSON text of the value under `key`; nothing when the key is absent (which adds it, null).
   virtual std::optional<std::string> GetDataText(std::string_view key) = 0;
   virtual void Store(std::string_view key, StoredValue value) = 0;
+  // The object kept under `key`, or nullptr (absent, or kept as a JSON value).
+  virtual const void* HeldObject(std::string_view key) const = 0;
   // The whole store as its stored document.
   virtual JsonValue ToJson() const = 0;
 };
@@ -66,6 +73,7 @@ class GameData final : public IData {
   std::string_view GetDataType() const override { return "GameData"; }
   std::optional<std::string> GetDataText(std::string_view key) override;
   void Store(std::string_view key, StoredValue value) override;
+  const void* HeldObject(std::string_view key) const override;
   JsonValue ToJson() const override;
 
   // A document read back from the backend: {"Collection":{...}}. Nothing for text that is not

@@ -100,7 +100,10 @@ void GameDataManager::UpdateGameConfig(std::string_view config_key, ConfigValue 
   auto& configs = playerData->GameConfigs;
   const auto found =
       std::find_if(configs.begin(), configs.end(), [&](const GameConfig& c) { return c.Key == config_key; });
-  RememberUntilLoaded([this, key = std::string(config_key), value] { UpdateGameConfig(key, value); });
+  // Checked before the change is wrapped: a round writes its counts at every pickup, and wrapping
+  // one allocates.
+  if (!DataManager::Instance()->HasLoadedOnce())
+    RememberUntilLoaded([this, key = std::string(config_key), value] { UpdateGameConfig(key, value); });
   if (found == configs.end()) {
     configs.emplace_back(std::string(config_key), std::move(value));
   } else {

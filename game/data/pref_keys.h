@@ -8,13 +8,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "sdk/login/login_pref_keys.h"
+
 namespace PrefKeys {
 
-// Protected: only through the store's protected accessors, never logged.
-inline constexpr std::string_view AccessToken = "access_token";    // bearer token of the player
-inline constexpr std::string_view RefreshToken = "refresh_token";  // refresh token of the player
+// Written by the login flow, which owns their names. The tokens are protected: only through the
+// store's protected accessors, never logged.
+inline constexpr std::string_view AccessToken = OrvikSDK::LoginPrefKeys::AccessToken;
+inline constexpr std::string_view RefreshToken = OrvikSDK::LoginPrefKeys::RefreshToken;
+inline constexpr std::string_view FirstJoin =
+    OrvikSDK::LoginPrefKeys::FirstJoin;  // int: 1 after the first join
 
-inline constexpr std::string_view FirstJoin = "firstJoin";                  // int: 1 after the first join
 inline constexpr std::string_view Coin = "coin";                            // int: device-local coins
 inline constexpr std::string_view TextCoinLastRound = "TextCoinLastRound";  // int: coins this round
 inline constexpr std::string_view PreOVK = "preOVK";                        // float: device-local tokens

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/event.h"
+#include "engine/core/handle.h"
 #include "game/common/singleton.h"
 
 class Rewarded;
@@ -13,7 +14,7 @@ class Rewarded;
 class AdsManager : public Singleton<AdsManager> {
  public:
   bool isLoaded = false;
-  Rewarded* RewardedController = nullptr;  // added on this object when the scene sets none
+  engine::Ref<Rewarded> RewardedController;  // added on this object when the scene sets none
 
   void OnActivate() override;
   void OnDeactivate() override;

@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
 #include "game/round/pooling_system.h"
 #include "game/round/round_data.h"
 #include "game/round/round_feedback.h"
@@ -127,7 +128,7 @@ void BuffsController::BuffClone() {
     ShowCount(BuffCloneSkillCounterText, buffCloneAmount);
     buffClone = false;
     buffClonePlayer = false;
-    if (soundPlayingInterface) soundPlayingInterface->PlaySoundButtonClick();
+    if (feedback) feedback->PlaySoundButtonClick();
     // Beside and below the character, where the field ahead of it is.
     const engine::Vec3 offsets[3] = {{2, -1.5f, 0}, {-2, -1.5f, 0}, {0, -2.5f, 0}};
     const engine::Vec3 origin = player ? player->transform.Position() : engine::Vec3{};
@@ -154,10 +155,10 @@ void BuffsController::BuffDestroy() {
     round_data::UpdateBooster(round_data::Booster::Destroy, -1);
     ShowCount(BuffDestroySkillCounterText, buffDestroyAmount);
     buffDestroy = false;
-    if (soundPlayingInterface) soundPlayingInterface->PlaySoundButtonClick();
+    if (feedback) feedback->PlaySoundButtonClick();
     enemyCount = 0;
     std::vector<engine::SceneObject*> enemies;
-    GetWorld().FindAllWithTag("Enemy", enemies);
+    GetWorld().FindAllWithTag(tags::kEnemy, enemies);
     for (engine::SceneObject* enemy : enemies) {
       if (enemyCount >= 3) break;
       if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*enemy), *enemy);

@@ -31,8 +31,8 @@ class BuffsController : public engine::Component {
  public:
   static inline BuffsController* Instance = nullptr;
 
-  GameController* gameController = nullptr;
-  RoundFeedback* soundPlayingInterface = nullptr;
+  engine::Ref<GameController> gameController;
+  RoundFeedback* feedback = nullptr;
   engine::Ref<engine::Button> buffCloneGO, buffDestroyGO;
   engine::Ref<engine::Image> BuffCloneBack, BuffCloneIcon, BuffCloneSkillCounter;
   engine::Ref<engine::Text> BuffCloneSkillCounterText;
@@ -82,12 +82,12 @@ class CloneBuff : public engine::Component {
  public:
   static inline CloneBuff* Instance = nullptr;
 
-  RoundFeedback* soundPlayingInterface = nullptr;
-  GameController* gameController = nullptr;
-  GameValues* gameValues = nullptr;
+  RoundFeedback* feedback = nullptr;
+  engine::Ref<GameController> gameController;
+  engine::Ref<GameValues> gameValues;
   engine::Rigidbody2D* rigidbody2D = nullptr;
-  engine::SpriteRenderer* spriteRenderer = nullptr;
-  engine::ParticleSystem* particleSystemExplosion = nullptr;
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
+  engine::Ref<engine::ParticleSystem> particleSystemExplosion;
   engine::Ref<engine::SceneObject> payorMenuPanel;
   float positionXBorderLeft = 0, positionXBorderRight = 0, width = 0;
   bool isMovingLeft = true;

@@ -9,6 +9,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/sprite_renderer.h"
 #include "engine/ui/raw_image.h"
+#include "game/common/scene_names.h"
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
 
@@ -126,7 +127,7 @@ void backgroundLoop::Reposition(std::vector<engine::SceneObject*>& tiles) {
 }
 
 void BackgroundController::OnTriggerEnter(const engine::Contact& contact) {
-  if (!contact.other || !contact.other->CompareTag("Player")) return;
+  if (!contact.other || !contact.other->CompareTag(tags::kPlayer)) return;
   const engine::Vec3 p = transform().Position();
   transform().SetPosition({p.x, p.y + value, 0});
 }

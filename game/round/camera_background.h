@@ -106,8 +106,8 @@ class SpriteStretch : public engine::Component {
 class PauseController : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> canvasPause;
-  GameController* gameController = nullptr;
-  PlayerController* playerController = nullptr;
+  engine::Ref<GameController> gameController;
+  engine::Ref<PlayerController> playerController;
 
   void PauseBegin();
   void PauseEnd();

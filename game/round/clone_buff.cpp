@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
 #include "game/data/game_config_keys.h"
 #include "game/data/pref_keys.h"
 #include "game/round/buffs_controller.h"
@@ -59,14 +60,14 @@ void CloneBuff::Movement() {
 void CloneBuff::OnContact(const engine::Contact& contact) {
   engine::SceneObject* other = contact.other;
   if (!other) return;
-  if (other->CompareTag("Coin")) {
+  if (other->CompareTag(tags::kCoin)) {
     if (auto* coin = other->GetComponent<CoinController>()) coin->NonCollect();
     ++lastGameCoin;
     round_data::SetConfigInt(GameConfigKeys::CollectedEXP, lastGameCoin);
     engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, lastGameCoin);
-  } else if (other->CompareTag("Enemy")) {
+  } else if (other->CompareTag(tags::kEnemy)) {
     if (particleSystemExplosion) particleSystemExplosion->Play();
-    if (soundPlayingInterface) soundPlayingInterface->PlaySoundSmash2();
+    if (feedback) feedback->PlaySoundSmash2();
     if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*other), *other);
     // Spent until the next press.
     if (auto* collider = Object().GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
@@ -77,10 +78,10 @@ void CloneBuff::OnContact(const engine::Contact& contact) {
 
 void DestroyBuff::OnTriggerEnter(const engine::Contact& contact) {
   engine::SceneObject* other = contact.other;
-  if (!other || !other->CompareTag("Enemy")) return;
+  if (!other || !other->CompareTag(tags::kEnemy)) return;
   if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*other), *other);
   PlayerController* player = PlayerController::Instance;
-  if (player && player->soundPlayingInterface) player->soundPlayingInterface->PlaySoundSmash1();
+  if (player && player->feedback) player->feedback->PlaySoundSmash1();
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/device/haptics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "game/common/scene_names.h"
 #include "game/data/pref_keys.h"
 #include "game/round/ads_manager.h"
 #include "game/round/game_controller.h"
@@ -126,14 +127,14 @@ void GameController::ClearFieldForContinue(int enemyLimit) {
   diedCounter = 0;
   PoolingSystem* pool = PoolingSystem::Instance;
   std::vector<engine::SceneObject*> found;
-  GetWorld().FindAllWithTag("Enemy", found);
+  GetWorld().FindAllWithTag(tags::kEnemy, found);
   for (engine::SceneObject* enemy : found) {
     if (diedCounter >= enemyLimit) break;
     ++diedCounter;
     if (pool) pool->Destroy(PoolingSystem::KeyOf(*enemy), *enemy);
   }
   found.clear();
-  GetWorld().FindAllWithTag("Coin", found);
+  GetWorld().FindAllWithTag(tags::kCoin, found);
   for (engine::SceneObject* coin : found) {
     if (pool) pool->Destroy("Coin", *coin);
   }

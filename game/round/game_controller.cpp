@@ -31,7 +31,7 @@ void GameController::OnDestroy() {
 void GameController::OnFirstFrame() {
   timeWait = timeAnimationWait + timeToStart;
   timeToChangeWaitNumber = timeAnimationWait;
-  if (soundPlayingInterface) soundPlayingInterface->PlayGameMusic();
+  if (feedback) feedback->PlayGameMusic();
   if (gameValues) {
     timeToChangeScore = gameValues->timeToChangeScore;
     timeToChangeValues = gameValues->timeToChangeValues;
@@ -103,7 +103,7 @@ void GameController::GameStart() {
 void GameController::IncreaseScoreBy(int value) {
   score += value;
   if (score % 400 == 100) round_data::SetConfigInt(GameConfigKeys::CurrentScore, score);
-  if (increaseScoreSound && soundPlayingInterface) soundPlayingInterface->PlaySoundPoint();
+  if (increaseScoreSound && feedback) feedback->PlaySoundPoint();
 }
 
 void GameController::ChangeGameValues() {
@@ -120,7 +120,7 @@ void GameController::GameOver() {
     std::string scene = gameOverSceneName;
     Invoke("ChangeScene", sceneChangeDelay, [this, scene] { GetWorld().LoadScene(scene); });
   }
-  if (soundPlayingInterface) soundPlayingInterface->PlayMenuMusic();
+  if (feedback) feedback->PlayMenuMusic();
 }
 
 void GameController::SaveScores() {

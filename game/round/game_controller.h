@@ -25,9 +25,9 @@ class GameController : public engine::Component {
   static inline GameController* Instance = nullptr;
 
   // Scene references.
-  PlayerController* playerController = nullptr;
-  GameValues* gameValues = nullptr;
-  RoundFeedback* soundPlayingInterface = nullptr;  // sounds and music; may be null
+  engine::Ref<PlayerController> playerController;
+  engine::Ref<GameValues> gameValues;
+  RoundFeedback* feedback = nullptr;  // sounds and music; may be null
   engine::Ref<engine::Text> textStepWait;
   engine::Ref<engine::SceneObject> payorMenuPanel;
   engine::Ref<engine::Text> payValueText, questionOVKText, youAreBrokeText, timerForADText;
@@ -117,7 +117,7 @@ class GameController : public engine::Component {
 // game scene adds to start a round.
 class CountInDriver : public engine::Component {
  public:
-  GameController* controller = nullptr;
+  engine::Ref<GameController> controller;
   void EveryFrame() override;
 };
 

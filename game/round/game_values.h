@@ -41,8 +41,9 @@ struct FromToInt {
   int GetRandom() const;
 };
 
-class GameValues : public engine::Component {
- public:
+// GameValues' data on its own: what a new GameValues holds. The game's own tuning is data, in the
+// round's settings asset (see round_tuning.h), not here.
+struct GameValuesData {
   GameValue speedPlayer;
   int setCoinAfterEnemys = 5;
   int setpreOVKAfterEnemys = 5;
@@ -51,7 +52,10 @@ class GameValues : public engine::Component {
   float generationDistance = 5;
   float timeToChangeScore = 0.5f;
   float timeToChangeValues = 1;
+};
 
+class GameValues : public engine::Component, public GameValuesData {
+ public:
   void OnFirstFrame() override { speedPlayer.isIncrease = speedPlayer.value < speedPlayer.valueMax; }
   void ChangeValues() { speedPlayer.ChangeValue(); }
 };

@@ -20,8 +20,8 @@ class Generator : public engine::Component {
  public:
   static inline Generator* Instance = nullptr;
 
-  GameController* gameController = nullptr;
-  GameValues* gameValues = nullptr;
+  engine::Ref<GameController> gameController;
+  engine::Ref<GameValues> gameValues;
   engine::Ref<engine::SceneObject> player;
 
   float generationPositionY = 0;

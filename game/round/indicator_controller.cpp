@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
 #include "game/data/energy.h"
 #include "game/data/game_config_keys.h"
 #include "game/data/game_data_manager.h"
@@ -241,7 +242,7 @@ void IndicatorController::BuyBooster(int price, bool clone, int value) {
 
 void IndicatorController::BlinkXpError() {
   if (!xpError) {
-    if (engine::SceneObject* found = GetWorld().Find("XPIndicatorError"))
+    if (engine::SceneObject* found = GetWorld().Find(object_names::kXPIndicatorError))
       xpError = found->GetComponent<engine::Image>();
   }
   if (!xpError) return;

@@ -25,7 +25,7 @@ class GameController;
 
 class IndicatorController : public engine::Component {
  public:
-  GameController* gameController = nullptr;
+  engine::Ref<GameController> gameController;
   engine::Ref<engine::SceneObject> watchAD;     // a control with a button
   engine::Ref<engine::SceneObject> loseButton;  // a control with a label among its children
   engine::Ref<engine::Text> textScore, textScoreResult, textScoreResultBest, textCoin, textpreOVK, textValue,

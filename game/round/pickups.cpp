@@ -5,7 +5,9 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
 #include "game/data/game_config_keys.h"
 #include "game/data/pref_keys.h"
 #include "game/round/game_controller.h"
@@ -22,7 +24,7 @@ bool PassedBy(const engine::SceneObject& self, const engine::SceneObject* player
 }  // namespace
 
 void EnemyController::OnActivate() {
-  player = GetWorld().FindWithTag("Player");
+  player = GetWorld().FindWithTag(tags::kPlayer);
 }
 
 void EnemyController::OnFirstFrame() {
@@ -45,8 +47,8 @@ void EnemyController::DestroyAfterYes() {
 }
 
 void PickupController::OnActivate() {
-  player = GetWorld().FindWithTag("Player");
-  engine::SceneObject* holder = GetWorld().Find("GameController");
+  player = GetWorld().FindWithTag(tags::kPlayer);
+  engine::SceneObject* holder = GetWorld().Find(object_names::kGameController);
   gameController = holder ? holder->GetComponent<GameController>() : nullptr;
 }
 
@@ -65,9 +67,28 @@ void PickupController::DestroyAfterYes() {
 
 void PickupController::CreateParticleCollect() {
   if (!particleCollect.IsSet()) return;
-  engine::SceneObject& effect =
-      GetWorld().Instantiate(particleCollect, transform().Position(), engine::Quat::Identity());
-  effect.transform.SetLocalScale({1, 1, 1});
+  shelf_.Show(particleCollect, transform().Position());
+}
+
+void CollectEffectShelf::Show(const engine::Template& effect, engine::Vec3 position) {
+  while (!idle_.empty()) {
+    engine::SceneObject* shelved = idle_.back().Get();
+    idle_.pop_back();
+    if (!shelved) continue;  // its scene ended
+    shelved->transform.SetPosition(position);
+    shelved->SetActive(true);
+    if (auto* particles = shelved->GetComponent<engine::ParticleSystem>()) particles->Play();
+    return;
+  }
+  engine::SceneObject& made =
+      engine::World::Current().Instantiate(effect, position, engine::Quat::Identity());
+  made.transform.SetLocalScale({1, 1, 1});
+  if (auto* timer = made.GetComponent<DestroyAfterTime>()) timer->shelf = this;
+}
+
+void CollectEffectShelf::Return(engine::SceneObject& effect) {
+  effect.SetActive(false);
+  idle_.emplace_back(effect);
 }
 
 void CoinController::OnDestroy() {
@@ -100,9 +121,17 @@ void preOVKController::DecreasepreOVKdBy(float amount) {
   engine::Prefs::SetFloat(PrefKeys::PreOVK, preOVK);
 }
 
+void DestroyAfterTime::OnActivate() {
+  if (lifetime_ >= 0) time = lifetime_;  // shown again from its shelf
+}
+
 void DestroyAfterTime::EveryFrame() {
   time -= engine::Time::DeltaTime();
-  if (time <= 0) GetWorld().Destroy(&Object());
+  if (time > 0) return;
+  if (shelf)
+    shelf->Return(Object());
+  else
+    GetWorld().Destroy(&Object());
 }
 
 }  // namespace game

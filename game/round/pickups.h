@@ -3,8 +3,11 @@
 // when the character or a clone collects them.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/core/template.h"
 
 namespace engine {
@@ -14,6 +17,20 @@ class SceneObject;
 namespace game {
 
 class GameController;
+
+// Collect effects that have played, kept switched off for the next collection: a fresh copy per
+// collection would allocate every time. One shelf per pickup kind, shared by all its copies;
+// effects of an ended scene read empty and are dropped.
+class CollectEffectShelf {
+ public:
+  // A switched-off effect from the shelf, or a new copy of `effect`, shown at `position`.
+  void Show(const engine::Template& effect, engine::Vec3 position);
+  void Return(engine::SceneObject& effect);
+  size_t Idle() const { return idle_.size(); }
+
+ private:
+  std::vector<engine::Ref<engine::SceneObject>> idle_;
+};
 
 class EnemyController : public engine::Component {
  public:
@@ -32,8 +49,8 @@ class EnemyController : public engine::Component {
 // Shared by coins and tokens: the collect effect, the pool return and the removal check.
 class PickupController : public engine::Component {
  public:
-  GameController* gameController = nullptr;
-  engine::Template particleCollect;  // the collect effect (removes itself, see DestroyAfterTime)
+  engine::Ref<GameController> gameController;
+  engine::Template particleCollect;  // the collect effect (goes back to its shelf, see DestroyAfterTime)
   engine::Ref<engine::SceneObject> target;
   engine::Ref<engine::SceneObject> player;
   float distanceRemove = 0;
@@ -46,10 +63,11 @@ class PickupController : public engine::Component {
   void CreateParticleCollect();
 
  protected:
-  explicit PickupController(const char* key) : key_(key) {}
+  PickupController(const char* key, CollectEffectShelf& shelf) : key_(key), shelf_(shelf) {}
 
  private:
   const char* key_;
+  CollectEffectShelf& shelf_;
 };
 
 class CoinController : public PickupController {
@@ -58,7 +76,8 @@ class CoinController : public PickupController {
   int value = 0;
   int coins = 0;
 
-  CoinController() : PickupController("Coin") {}
+  static inline CollectEffectShelf EffectShelf;
+  CoinController() : PickupController("Coin", EffectShelf) {}
   void OnCreate() override { Instance = this; }
   void OnDestroy() override;
   void CreateParticleCoinCollect() { CreateParticleCollect(); }
@@ -72,7 +91,8 @@ class preOVKController : public PickupController {
   int value = 0;
   float preOVK = 0;
 
-  preOVKController() : PickupController("preOVK") {}
+  static inline CollectEffectShelf EffectShelf;
+  preOVKController() : PickupController("preOVK", EffectShelf) {}
   void OnCreate() override { Instance = this; }
   void OnDestroy() override;
   void CreateParticlepreOVKCollect() { CreateParticleCollect(); }
@@ -80,12 +100,20 @@ class preOVKController : public PickupController {
   void DecreasepreOVKdBy(float amount);
 };
 
-// Removes its own scene object `time` seconds (scaled) after it appeared.
+// Removes its own scene object `time` seconds (scaled) after it appeared; one taken from a shelf
+// goes back to it instead, switched off, and counts its time again when shown next.
 class DestroyAfterTime : public engine::Component {
  public:
   bool isOn = true;
   float time = 0.4f;
+  CollectEffectShelf* shelf = nullptr;
+
+  void OnFirstFrame() override { lifetime_ = time; }
+  void OnActivate() override;
   void EveryFrame() override;
+
+ private:
+  float lifetime_ = -1;  // `time` as set up, for the next showing
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
 #include "game/data/game_config_keys.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/game_controller.h"
@@ -69,7 +70,7 @@ void PlayerController::Movement() {
 void PlayerController::ChangeDirection() {
   isMovingLeft = !isMovingLeft;
   if (spriteRenderer) spriteRenderer->flipX = !isMovingLeft;
-  if (soundPlayingInterface) soundPlayingInterface->PlaySoundSwitch();
+  if (feedback) feedback->PlaySoundSwitch();
 }
 
 void PlayerController::OpenMovementButton() {
@@ -82,32 +83,32 @@ void PlayerController::CloseMovementButton() {
 
 void PlayerController::Kill() {
   if (particleSystemExplosion) particleSystemExplosion->Play();
-  if (soundPlayingInterface) soundPlayingInterface->PlaySoundSmash2();
+  if (feedback) feedback->PlaySoundSmash2();
   if (gameController) gameController->GameOver();
 }
 
 void PlayerController::OnContact(const engine::Contact& contact) {
   engine::SceneObject* other = contact.other;
   if (!other) return;
-  if (other->CompareTag("Coin")) {
+  if (other->CompareTag(tags::kCoin)) {
     if (auto* coin = other->GetComponent<CoinController>()) coin->NonCollect();
     ++lastGameCoin;
     round_data::SetConfigInt(GameConfigKeys::CollectedEXP, lastGameCoin);
-    if (soundPlayingInterface) soundPlayingInterface->Vibration(RoundHaptic::Success);
-  } else if (other->CompareTag("preOVK")) {
+    if (feedback) feedback->Vibration(RoundHaptic::Success);
+  } else if (other->CompareTag(tags::kPreOVK)) {
     if (auto* token = other->GetComponent<preOVKController>()) token->NonCollect();
     ++lastGamepreOVK;
     round_data::SetConfigInt(GameConfigKeys::CollectedCoin, lastGamepreOVK);
-    if (soundPlayingInterface) soundPlayingInterface->Vibration(RoundHaptic::VibrationImpact);
-  } else if (other->CompareTag("Enemy")) {
+    if (feedback) feedback->Vibration(RoundHaptic::VibrationImpact);
+  } else if (other->CompareTag(tags::kEnemy)) {
     const bool unprotected = !buffsController || buffsController->buffClonePlayer;
     if (unprotected) {
       FatalContact();
     } else {
       if (PoolingSystem* pool = PoolingSystem::Instance) pool->Destroy(PoolingSystem::KeyOf(*other), *other);
-      if (soundPlayingInterface) {
-        soundPlayingInterface->PlaySoundSmash1();
-        soundPlayingInterface->Vibration(RoundHaptic::Warning);
+      if (feedback) {
+        feedback->PlaySoundSmash1();
+        feedback->Vibration(RoundHaptic::Warning);
       }
     }
   }
@@ -116,9 +117,9 @@ void PlayerController::OnContact(const engine::Contact& contact) {
 void PlayerController::FatalContact() {
   if (!gameController) return;
   gameController->isPlay = false;
-  if (soundPlayingInterface) {
-    soundPlayingInterface->PlaySoundSmash2();
-    soundPlayingInterface->Vibration(RoundHaptic::Warning);
+  if (feedback) {
+    feedback->PlaySoundSmash2();
+    feedback->Vibration(RoundHaptic::Warning);
   }
   // One balance request per stop: a second enemy touched in the same step asks nothing more.
   if (awaitingBalance_) return;

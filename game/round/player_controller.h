@@ -25,13 +25,13 @@ class PlayerController : public engine::Component {
   static inline PlayerController* Instance = nullptr;
 
   // Scene references.
-  GameController* gameController = nullptr;
-  GameValues* gameValues = nullptr;
-  RoundFeedback* soundPlayingInterface = nullptr;  // sounds and haptics; may be null
-  BuffsController* buffsController = nullptr;
+  engine::Ref<GameController> gameController;
+  engine::Ref<GameValues> gameValues;
+  RoundFeedback* feedback = nullptr;  // sounds and haptics; may be null
+  engine::Ref<BuffsController> buffsController;
   engine::Rigidbody2D* rigidbody2D = nullptr;
-  engine::ParticleSystem* particleSystemExplosion = nullptr;
-  engine::SpriteRenderer* spriteRenderer = nullptr;
+  engine::Ref<engine::ParticleSystem> particleSystemExplosion;
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
   engine::Ref<engine::SceneObject> payorMenuPanel;
   engine::Ref<engine::SceneObject> movementButton;
 

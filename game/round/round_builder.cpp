@@ -11,6 +11,8 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 #include "game/round/buffs_controller.h"
 #include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
@@ -22,7 +24,7 @@ namespace game {
 
 namespace {
 
-engine::SpriteRenderer& AddSprite(engine::SceneObject& object, const char* key, engine::Vec2 size,
+engine::SpriteRenderer& AddSprite(engine::SceneObject& object, std::string_view key, engine::Vec2 size,
                                   int order) {
   auto& sprite = object.AddComponent<engine::SpriteRenderer>();
   sprite.sprite = key;
@@ -35,7 +37,7 @@ engine::SpriteRenderer& AddSprite(engine::SceneObject& object, const char* key, 
 engine::ParticleSystem& AddExplosion(engine::SceneObject& parent, engine::Color color) {
   engine::SceneObject& holder = parent.GetWorld().CreateObject("Explosion", &parent.transform);
   auto& particles = holder.AddComponent<engine::ParticleSystem>();
-  particles.settings.sprite = "particle_spark";
+  particles.settings.sprite = art::keys::kParticleSpark;
   particles.settings.burst = 28;
   particles.settings.lifetime = 0.7f;
   particles.settings.speedMin = 2;
@@ -91,24 +93,17 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
 
   // Camera first: everything that reads the screen's edges asks it on its first frame.
   engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
+  cameraObject.SetTag(engine::Camera::kMainCameraTag);
   cameraObject.transform.SetPosition({0, 0, -10});
   round.camera = &cameraObject.AddComponent<engine::Camera>();
   round.camera->orthographicSize = settings.cameraSize;
 
-  engine::SceneObject& controllerObject = world.CreateObject("GameController");
+  engine::SceneObject& controllerObject = world.CreateObject(object_names::kGameController);
   round.values = &controllerObject.AddComponent<GameValues>();
-  round.values->speedPlayer = settings.speedPlayer;
-  round.values->setCoinAfterEnemys = settings.setCoinAfterEnemys;
-  round.values->setpreOVKAfterEnemys = settings.setpreOVKAfterEnemys;
-  round.values->generationStartPosition = settings.generationStartPosition;
-  round.values->generationShift = settings.generationShift;
-  round.values->generationDistance = settings.generationDistance;
-  round.values->timeToChangeScore = settings.timeToChangeScore;
-  round.values->timeToChangeValues = settings.timeToChangeValues;
+  static_cast<GameValuesData&>(*round.values) = settings.tuning;
   round.controller = &controllerObject.AddComponent<GameController>();
   round.controller->gameValues = round.values;
-  round.controller->soundPlayingInterface = settings.feedback;
+  round.controller->feedback = settings.feedback;
   if (settings.countIn) {
     controllerObject.AddComponent<CountInDriver>().controller = round.controller;
   } else {
@@ -121,7 +116,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
 
   // The character.
   engine::SceneObject& player = world.CreateObject("Player");
-  player.SetTag("Player");
+  player.SetTag(tags::kPlayer);
   player.transform.SetPosition(settings.characterStart);
   auto& body = player.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
   body.SetUseFullKinematicContacts(true);
@@ -131,7 +126,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   auto& pc = player.AddComponent<PlayerController>();
   pc.gameController = round.controller;
   pc.gameValues = round.values;
-  pc.soundPlayingInterface = settings.feedback;
+  pc.feedback = settings.feedback;
   pc.rigidbody2D = &body;
   pc.spriteRenderer = &playerSprite;
   pc.particleSystemExplosion = &AddExplosion(player, {1, 0.5f, 0.3f, 1});
@@ -147,7 +142,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   sweepCollider.SetIsTrigger(true);
   sweepCollider.SetEnabled(false);
   sweep.AddComponent<DestroyBuff>();
-  AddSprite(sweep, "destroy_sweep", {7, 1.2f}, 8).color = {1, 1, 1, 0};
+  AddSprite(sweep, art::keys::kDestroySweep, {7, 1.2f}, 8).color = {1, 1, 1, 0};
   auto& sweepAnimator = sweep.AddComponent<engine::Animator>();
   sweepAnimator.controller = SweepLooks();
   round.destroyTrigger = &sweep;
@@ -155,7 +150,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   engine::SceneObject& buffsObject = world.CreateObject("BuffsController");
   round.buffs = &buffsObject.AddComponent<BuffsController>();
   round.buffs->gameController = round.controller;
-  round.buffs->soundPlayingInterface = settings.feedback;
+  round.buffs->feedback = settings.feedback;
   round.buffs->player = &player;
   round.buffs->BuffDestroyTrigger = &sweepCollider;
   round.buffs->BuffDestroyAnimator = &sweepAnimator;
@@ -166,7 +161,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   const engine::Vec3 offsets[3] = {{2, -1.5f, 0}, {-2, -1.5f, 0}, {0, -2.5f, 0}};
   for (int i = 0; i < 3; ++i) {
     engine::SceneObject& clone = world.CreateObject("clone0" + std::to_string(i + 1));
-    clone.SetTag("Clone");
+    clone.SetTag(tags::kClone);
     clone.transform.SetPosition(settings.characterStart + offsets[i]);
     auto& cloneBody = clone.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
     cloneBody.SetUseFullKinematicContacts(true);
@@ -177,7 +172,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     clone.AddComponent<engine::Animator>().controller = clonesLooks;
     engine::SceneObject& trail = world.CreateObject(BuffsController::kCloneTrailName, &clone.transform);
     auto& trailParticles = trail.AddComponent<engine::ParticleSystem>();
-    trailParticles.settings.sprite = "particle_dot";
+    trailParticles.settings.sprite = art::keys::kParticleDot;
     trailParticles.settings.loop = true;
     trailParticles.settings.burst = 0;
     trailParticles.settings.ratePerSecond = 20;
@@ -188,7 +183,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     trailParticles.settings.colorStart = {0.6f, 0.9f, 1, 0.7f};
     trailParticles.settings.colorEnd = {0.6f, 0.9f, 1, 0};
     auto& cb = clone.AddComponent<CloneBuff>();
-    cb.soundPlayingInterface = settings.feedback;
+    cb.feedback = settings.feedback;
     cb.gameController = round.controller;
     cb.gameValues = round.values;
     cb.rigidbody2D = &cloneBody;
@@ -215,14 +210,28 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     // height); the near one is drawn over the far one.
     auto& loop = cameraObject.AddComponent<backgroundLoop>();
     const float tile = settings.cameraSize * 2;
-    const std::pair<const char*, int> layers[] = {{"background_far", -20}, {"background_near", -19}};
+    const std::pair<std::string_view, int> layers[] = {{art::keys::kBackgroundFar, -20},
+                                                       {art::keys::kBackgroundNear, -19}};
     for (const auto& [key, order] : layers) {
-      engine::SceneObject& layer = world.CreateObject(key);
+      engine::SceneObject& layer = world.CreateObject(std::string(key));
       AddSprite(layer, key, {tile, tile}, order);
       loop.levels.push_back(&layer);
     }
   }
   return round;
+}
+
+void SetRoundFeedback(RoundFeedback* feedback) {
+  if (GameController* controller = GameController::Instance) {
+    controller->feedback = feedback;
+    if (PlayerController* player = controller->playerController.Get()) player->feedback = feedback;
+  }
+  if (BuffsController* buffs = BuffsController::Instance) {
+    buffs->feedback = feedback;
+    for (engine::SceneObject* clone : {buffs->clone01.Get(), buffs->clone02.Get(), buffs->clone03.Get()})
+      if (clone)
+        if (auto* cb = clone->GetComponent<CloneBuff>()) cb->feedback = feedback;
+  }
 }
 
 }  // namespace game

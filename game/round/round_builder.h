@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "game/round/game_values.h"
 #include "game/round/round_templates.h"
+#include "game/round/round_tuning.h"
 
 namespace engine {
 class Camera;
@@ -26,17 +27,9 @@ class PoolingSystem;
 class RoundFeedback;
 
 struct RoundSettings {
-  // Tuning (see GameValues); the defaults are the game's own.
-  // The speed keeps growing for about 90 s (1.3 to 5 by 1.5 % a second), so a round gets harder
-  // the longer it lasts, continues included.
-  GameValue speedPlayer{1.3f, 5, 1.5f, false, true};
-  int setCoinAfterEnemys = 3;
-  int setpreOVKAfterEnemys = 4;  // with 3: a token about every seventh spawn, while tokens are collectable
-  float generationStartPosition = -3;
-  FromToFloat generationShift{1.3f, 2.0f};
-  float generationDistance = 9;
-  float timeToChangeScore = 0.5f;
-  float timeToChangeValues = 1;
+  // The round's GameValues: the game's tuning from its settings asset (round_tuning.h); tests
+  // change single values.
+  GameValuesData tuning = RoundTuning::Load();
 
   engine::Vec3 characterStart{0, 2.5f, 0};
   float characterSize = 0.7f;
@@ -63,5 +56,9 @@ struct RoundObjects {
 };
 
 RoundObjects BuildRound(engine::World& world, const RoundSettings& settings = {});
+
+// Points the sounds and haptics of the round now running (controller, character, buffs, clones)
+// at `feedback`; nullptr silences them (benchmarks and tests without an audio device).
+void SetRoundFeedback(RoundFeedback* feedback);
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // What the round asks of the sound and haptics services. The round only names the effect; the
 // audio layer plays it. Components hold a pointer that may be null (tests, headless tools), in
-// which case nothing is played.
+// which case nothing is played. It is one of the few plain pointers the round keeps (see the
+// ownership rule in docs/ARCHITECTURE.md): an interface has no handle to check, and the game scene
+// makes its implementation first, in the same scene, so it ends with the round.
 #pragma once
 
 namespace game {

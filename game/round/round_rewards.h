@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ class IndicatorController;
 
 class RewardsGo : public engine::Component {
  public:
-  IndicatorController* indicatorController = nullptr;
+  engine::Ref<IndicatorController> indicatorController;
   int collectableCoinAmount = 0;
   // Called with the booking's outcome, after its effects (for the unattended player's report).
   std::function<void(int coins, int tokens, bool booked)> onBooked;
@@ -30,7 +31,7 @@ class RewardsGo : public engine::Component {
 
 class RewardsTaken : public engine::Component {
  public:
-  IndicatorController* indicatorController = nullptr;
+  engine::Ref<IndicatorController> indicatorController;
   void OnActivate() override;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
+#include "game/common/scene_names.h"
+#include "game/content/art/art_keys.h"
 #include "game/round/pickups.h"
 #include "game/round/pooling_system.h"
 
@@ -12,7 +14,7 @@ namespace game {
 
 namespace {
 
-void AddSprite(engine::SceneObject& root, const char* key, float size, int order) {
+void AddSprite(engine::SceneObject& root, std::string_view key, float size, int order) {
   auto& sprite = root.AddComponent<engine::SpriteRenderer>();
   sprite.sprite = key;
   sprite.drawMode = engine::SpriteDrawMode::Sliced;
@@ -23,7 +25,7 @@ void AddSprite(engine::SceneObject& root, const char* key, float size, int order
 engine::Template Effect(const char* name, engine::Color color) {
   return engine::Template(name, [color](engine::SceneObject& root) {
     auto& particles = root.AddComponent<engine::ParticleSystem>();
-    particles.settings.sprite = "particle_spark";
+    particles.settings.sprite = art::keys::kParticleSpark;
     particles.settings.burst = 12;
     particles.settings.lifetime = 0.35f;
     particles.settings.speedMin = 1.5f;
@@ -48,9 +50,9 @@ engine::Template TokenCollectEffect() {
 }
 
 void RegisterRoundTemplates(const RoundLooks& looks) {
-  auto enemy = [looks](const char* name, const char* sprite) {
+  auto enemy = [looks](const char* name, std::string_view sprite) {
     return engine::Template(name, [looks, sprite](engine::SceneObject& root) {
-      root.SetTag("Enemy");
+      root.SetTag(tags::kEnemy);
       AddSprite(root, sprite, looks.enemySize, 5);
       // Enemies stand still; a full-kinematic body lets them meet the character, the clones and
       // the Destroy sweep without being pushed.
@@ -60,20 +62,20 @@ void RegisterRoundTemplates(const RoundLooks& looks) {
       root.AddComponent<EnemyController>().distanceRemove = looks.distanceRemove;
     });
   };
-  PoolTemplates::Register(enemy("Enemy1", "enemy_spiky"));
-  PoolTemplates::Register(enemy("Enemy2", "enemy_horned"));
+  PoolTemplates::Register(enemy("Enemy1", art::keys::kEnemySpiky));
+  PoolTemplates::Register(enemy("Enemy2", art::keys::kEnemyHorned));
 
   PoolTemplates::Register(engine::Template("Coin", [looks](engine::SceneObject& root) {
-    root.SetTag("Coin");
-    AddSprite(root, "coin", looks.coinSize, 4);
+    root.SetTag(tags::kCoin);
+    AddSprite(root, art::keys::kCoin, looks.coinSize, 4);
     root.AddComponent<engine::CircleCollider2D>(looks.coinRadius);
     auto& coin = root.AddComponent<CoinController>();
     coin.distanceRemove = looks.distanceRemove;
     coin.particleCollect = CoinCollectEffect();
   }));
   PoolTemplates::Register(engine::Template("preOVK", [looks](engine::SceneObject& root) {
-    root.SetTag("preOVK");
-    AddSprite(root, "token", looks.tokenSize, 4);
+    root.SetTag(tags::kPreOVK);
+    AddSprite(root, art::keys::kToken, looks.tokenSize, 4);
     root.AddComponent<engine::CircleCollider2D>(looks.tokenRadius);
     auto& token = root.AddComponent<preOVKController>();
     token.distanceRemove = looks.distanceRemove;

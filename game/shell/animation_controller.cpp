@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "game/common/scene_names.h"
 
 void AnimationController::OnFirstFrame() {
   if (animateSceneOn && animationSceneOn.IsSet()) GetWorld().Instantiate(animationSceneOn);
@@ -10,7 +11,8 @@ void AnimationController::OnFirstFrame() {
 void AnimationController::SceneWillBeClosedSoon() {
   if (!animateSceneOff || !animationSceneOff.IsSet()) return;
   engine::World& world = GetWorld();
-  engine::SceneObject* holder = isSetToAnimationHolder ? world.Find("AnimationHolder") : nullptr;
+  engine::SceneObject* holder =
+      isSetToAnimationHolder ? world.Find(game::object_names::kAnimationHolder) : nullptr;
   if (holder == nullptr) {
     world.Instantiate(animationSceneOff);
     return;

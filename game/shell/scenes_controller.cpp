@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "game/common/scene_names.h"
 #include "game/data/config_keys.h"
 #include "game/data/energy.h"
 #include "game/data/game_data_manager.h"
@@ -80,7 +81,7 @@ void ScenesController::PlayGame() {
       engine::Prefs::GetProtectedString(PrefKeys::AccessToken), [](const Response<JoinGame>& answer) {
         engine::log::Info("{}", answer.success ? "start game" : "fail start game");
       });
-  if (engine::SceneObject* start = GetWorld().Find("ButtonStart")) {
+  if (engine::SceneObject* start = GetWorld().Find(game::object_names::kButtonStart)) {
     if (auto* button = start->GetComponent<engine::Button>()) button->interactable = false;
   }
   ChangeSceneWithDelay(SceneNames::GameScene);

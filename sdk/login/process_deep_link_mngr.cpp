@@ -8,9 +8,9 @@
 #include "engine/core/world.h"
 #include "engine/device/device_services.h"
 #include "engine/prefs/prefs.h"
-#include "game/data/pref_keys.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/login/deep_link_query.h"
+#include "sdk/login/login_pref_keys.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/records/envelopes.h"
 #include "sdk/records/join_game.h"
@@ -152,8 +152,8 @@ engine::Routine ProcessDeepLinkMngr::RetryLater() {
 
 void ProcessDeepLinkMngr::StoreTokens(const UserResponse& answer) {
   if (!answer.tokens) return;
-  engine::Prefs::SetProtectedString(PrefKeys::AccessToken, answer.tokens->access_token);
-  engine::Prefs::SetProtectedString(PrefKeys::RefreshToken, answer.tokens->refresh_token);
+  engine::Prefs::SetProtectedString(LoginPrefKeys::AccessToken, answer.tokens->access_token);
+  engine::Prefs::SetProtectedString(LoginPrefKeys::RefreshToken, answer.tokens->refresh_token);
 }
 
 void ProcessDeepLinkMngr::LoadMainSceneSoon() {
@@ -167,8 +167,8 @@ void ProcessDeepLinkMngr::JoinThisGame(const std::string& token) {
   ApiConnection::JoinGame<Response<::JoinGame>>(
       join, Settings().GameSlug, token,
       [self = engine::Ref<ProcessDeepLinkMngr>(this), token](const Response<::JoinGame>& /*whatever*/) {
-        if (engine::Prefs::GetInt(PrefKeys::FirstJoin, 0) != 0) return;
-        engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+        if (engine::Prefs::GetInt(LoginPrefKeys::FirstJoin, 0) != 0) return;
+        engine::Prefs::SetInt(LoginPrefKeys::FirstJoin, 1);
         ApiConnection::GetMe<UserResponse>(token, [self](UserResponse answer) {
           ProcessDeepLinkMngr* login = self.Get();
           if (!login) return;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "support/child_process.h"
 
 namespace test_support {

@@ -20,9 +20,17 @@ extern char** environ;
 namespace test_support {
 namespace {
 
+// Sized and read in one go: a string built from stream iterators draws GCC's null-dereference
+// warning from the inlined stream code in optimised builds.
 std::string ReadFile(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
   std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 // The test's environment with the overrides applied.
@@ -76,18 +84,6 @@ std::vector<std::string> CommandResult::Lines() const {
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
-}
-
-TempFolder::TempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/switchback-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 CommandResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,

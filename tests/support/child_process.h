@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"  // TempFolder
+
 namespace test_support {
 
 struct CommandResult {
@@ -17,19 +19,6 @@ struct CommandResult {
   std::string err;
   // Standard output split at line ends (no empty last line).
   std::vector<std::string> Lines() const;
-};
-
-// A folder under the system's temporary folder, removed with everything in it on destruction.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // Runs `program args` and waits for it. env_overrides are "NAME=value" entries added to (or

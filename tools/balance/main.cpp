@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "game/round/round_builder.h"
+#include "game/round/round_tuning.h"
 #include "tools/balance/economy.h"
 #include "tools/balance/report.h"
 #include "tools/balance/round_runner.h"
@@ -16,7 +16,7 @@
 namespace {
 
 std::string TuningText() {
-  const game::RoundSettings s;
+  const game::GameValuesData& s = game::RoundTuning::Load();
   std::ostringstream out;
   out << "speedPlayer " << s.speedPlayer.value << " -> " << s.speedPlayer.valueMax << " by "
       << s.speedPlayer.valueChangeByPercent << " % every " << s.timeToChangeValues << " s; generationShift "

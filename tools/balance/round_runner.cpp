@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/autoplay/steering.h"
 #include "engine/core/assets.h"
@@ -19,6 +20,7 @@
 #include "game/round/player_controller.h"
 #include "game/round/round_builder.h"
 #include "game/round/round_data.h"
+#include "game/round/round_view.h"
 #include "sdk/api/api_connection.h"
 
 namespace balance {
@@ -26,17 +28,6 @@ namespace balance {
 namespace {
 
 constexpr double kFrame = 0.02;  // one physics step per frame
-
-int CollectedCoins(const game::PlayerController& player) {
-  int coins = player.lastGameCoin;
-  if (const game::BuffsController* buffs = game::BuffsController::Instance) {
-    for (const auto* clone : {buffs->clone01.Get(), buffs->clone02.Get(), buffs->clone03.Get()}) {
-      if (!clone) continue;
-      if (const auto* cb = clone->GetComponent<game::CloneBuff>()) coins += cb->lastGameCoin;
-    }
-  }
-  return coins;
-}
 
 // The round's world. Backend requests go to a client nobody polls: the balance a fatal contact
 // asks for is delivered by the runner, which knows the player's wallet.
@@ -111,10 +102,12 @@ RoundResult PlayRound(const RoundPlan& plan) {
     w.clock.Advance(kFrame);
     w.world.Frame();
   }
-  result.score = controller.score;
-  result.coins = CollectedCoins(player);
-  result.tokens = player.lastGamepreOVK;
-  result.continuesByAd = controller.watchedAD;
+  if (const std::optional<game::RoundView> round = game::ViewRound()) {
+    result.score = round->score;
+    result.coins = round->coinsCollected;
+    result.tokens = round->tokensCollected;
+    result.continuesByAd = round->continuesByAd;
+  }
   return result;
 }
 

@@ -12,7 +12,7 @@ namespace engine {
 Camera* Camera::Main() {
   World* world = World::CurrentOrNull();
   if (!world) return nullptr;
-  if (SceneObject* tagged = world->FindWithTag("MainCamera")) {
+  if (SceneObject* tagged = world->FindWithTag(kMainCameraTag)) {
     if (auto* camera = tagged->GetComponent<Camera>(); camera && camera->Enabled()) return camera;
   }
   return world->FindFirst<Camera>();

@@ -13,7 +13,9 @@ class Camera : public Component {
   Color backgroundColor{0.08f, 0.07f, 0.16f, 1};
   int depth = 0;
 
-  // The main camera: the first active camera whose object is tagged "MainCamera", else the first
+  // The tag of the main camera's object.
+  static constexpr char kMainCameraTag[] = "MainCamera";
+  // The main camera: the first active camera whose object is tagged kMainCameraTag, else the first
   // active camera; nullptr when there is none.
   static Camera* Main();
 

@@ -126,7 +126,7 @@ TEST(RoundSceneE2E, AScriptedRoundTapsCollectsDiesAndShowsTheSavedScores) {
   int turns = 0;
   bool lastDirection = true;
   auto* controller = game::GameController::Instance;
-  auto* character = controller->playerController;
+  auto* character = controller->playerController.Get();
   ASSERT_TRUE(s.RunUntil([&] { return controller->isPlay; }, 2));
   ASSERT_TRUE(s.RunUntil(
       [&] {
@@ -171,7 +171,7 @@ TEST(RoundSceneE2E, KeysPauseAndResumeTheRoundAndTurnTheCharacter) {
   RoundSession s(backend);
   s.world.LoadSceneNow(app::kGameSceneName);
   auto* controller = game::GameController::Instance;
-  auto* character = controller->playerController;
+  auto* character = controller->playerController.Get();
   ASSERT_TRUE(s.RunUntil([&] { return controller->isPlay; }, 5));
   auto* pauseController = controller->Object().GetComponent<game::PauseController>();
   ASSERT_NE(pauseController, nullptr);

@@ -3,6 +3,7 @@
 #include "engine/audio/synth/oscillators.h"
 #include "engine/audio/synth/pcm.h"
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ class MixedAudio : public ::testing::Test {
  protected:
   MixedAudio() {
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (std::filesystem::temp_directory_path() / "switchback_mix.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", MixFile().c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "5", 1);
     AudioOptions options;
     options.accept_disk_driver = true;
@@ -191,8 +192,11 @@ class MixedAudio : public ::testing::Test {
   ~MixedAudio() override {
     device_.reset();
     unsetenv("SDL_AUDIODRIVER");
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "switchback_mix.raw");
+    unsetenv("SDL_DISKAUDIOFILE");
   }
+  std::filesystem::path MixFile() const { return folder_.Path() / "mix.raw"; }
+
+  test_support::TempFolder folder_;  // before the device: it outlives the device's writes
   std::unique_ptr<AudioDevice> device_;
 };
 
@@ -238,7 +242,7 @@ TEST_F(MixedAudio, LoopingMusicKeepsPlaying) {
   }
   // What the mixer wrote out is the click, not silence.
   device_.reset();
-  std::FILE* f = std::fopen((std::filesystem::temp_directory_path() / "switchback_mix.raw").c_str(), "rb");
+  std::FILE* f = std::fopen(MixFile().c_str(), "rb");
   ASSERT_NE(f, nullptr);
   std::vector<std::int16_t> mixed(44100);
   const std::size_t got = std::fread(mixed.data(), sizeof(std::int16_t), mixed.size(), f);

@@ -1,4 +1,5 @@
 #include "engine/core/assets.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,16 @@ struct PoolSettings {
 class AssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("switchback-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(root / "Pool");
     Resources::SetRoot(root);
     Resources::ClearCache();
   }
-  void TearDown() override {
-    Resources::ClearCache();
-    std::filesystem::remove_all(root);
-  }
+  void TearDown() override { Resources::ClearCache(); }
   void Write(const std::string& path, const std::string& text) {
     std::ofstream(root / (path + ".json")) << text;
   }
-  std::filesystem::path root;
+  test_support::TempFolder folder;
+  const std::filesystem::path root = folder.Path();
 };
 
 TEST_F(AssetsTest, LoadsOnceAndReturnsTheSameObject) {

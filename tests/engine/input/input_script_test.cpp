@@ -1,4 +1,5 @@
 #include "engine/input/input_script.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"0.5 key A", "before the previous"}));
 
 TEST(InputScriptTest, LoadNamesTheFileInItsErrors) {
-  auto dir = std::filesystem::temp_directory_path() / "switchback_input_script_test";
-  std::filesystem::create_directories(dir);
+  const test_support::TempFolder folder;
+  const auto& dir = folder.Path();
   auto good = dir / "good.txt";
   auto bad = dir / "bad.txt";
   std::ofstream(good) << "1 tap 1 1\n2 click Start\n";
@@ -79,7 +80,6 @@ TEST(InputScriptTest, LoadNamesTheFileInItsErrors) {
   EXPECT_NE(error.find("line 2"), std::string::npos);
   EXPECT_FALSE(LoadInputScript(dir / "missing.txt", script, error));
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -167,6 +167,47 @@ TEST_F(LifecycleTest, AnObjectDestroyedByOnePairHearsNothingFromItsLaterPairs) {
   EXPECT_EQ(world.Find("p"), nullptr);
 }
 
+TEST_F(LifecycleTest, AChildThatRemovesTheOtherSideKeepsTheEntryFromItsBodysObject) {
+  // A trigger on a child rides on its parent's body; the body's object hears what the child hears,
+  // unless the child's handler has just removed either side.
+  struct Sweeper : Component {
+    std::function<void(SceneObject& self, SceneObject& other)> act;
+    void OnTriggerEnter(const Contact& c) override {
+      if (c.other->CompareTag("Enemy")) act(Object(), *c.other);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject& self, SceneObject& other)> act;
+    size_t bodyHears;
+  };
+  const Case cases[] = {
+      {"leave both", [](SceneObject&, SceneObject&) {}, 1},
+      {"destroy other", [](SceneObject& self, SceneObject& other) { self.GetWorld().Destroy(&other); }, 0},
+      {"deactivate other", [](SceneObject&, SceneObject& other) { other.SetActive(false); }, 0},
+      {"switch off own collider",
+       [](SceneObject& self, SceneObject&) { self.GetComponent<Collider2D>()->SetEnabled(false); }, 0},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    journal.clear();
+    SceneObject& player = Ball("p", "Player", {x, 0}, 0.25f, RigidbodyType2D::Kinematic);
+    player.GetComponent<Rigidbody2D>()->SetUseFullKinematicContacts(true);
+    SceneObject& sweep = world.CreateObject("s", &player.transform);
+    sweep.SetTag("Sweep");
+    sweep.AddComponent<CircleCollider2D>(0.5f).SetIsTrigger(true);
+    sweep.AddComponent<Sweeper>().act = c.act;
+    StaticCircle("e", "Enemy", {x + 0.6f, 0}, 0.25f);  // inside the sweep, clear of the body
+    Steps(2);
+    EXPECT_EQ(Count("p:trigger:Enemy"), c.bodyHears);
+    if (SceneObject* left = world.Find("p")) world.Destroy(left);
+    if (SceneObject* left = world.Find("e")) world.Destroy(left);
+    Steps(1);
+    x += 10;
+  }
+}
+
 TEST_F(LifecycleTest, DestroyingBodiesAndCollidersLeavesTheRestWorking) {
   SceneObject& player = Ball("p", "Player", {0, 0}, 0.5f, RigidbodyType2D::Kinematic);
   player.GetComponent<Rigidbody2D>()->SetUseFullKinematicContacts(true);

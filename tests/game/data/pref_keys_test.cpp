@@ -7,18 +7,33 @@
 #include "engine/prefs/prefs.h"
 #include "game/data/audio_prefs.h"
 #include "game/data/game_config_keys.h"
+#include "sdk/login/login_pref_keys.h"
 
 namespace {
 
 using engine::Prefs;
 using engine::PrefsStore;
 
-// These names are shared with stored data and the backend, so they are checked letter by letter.
-TEST(PrefKeys, NamesAreTheStoredOnes) {
+// Names another part of the program also reads are checked against that peer, not re-typed: the
+// login flow writes the tokens and the first-join mark, the store seals the tokens, the energy
+// clock and the multiplayer score read their entries under the configuration's names.
+TEST(PrefKeys, SharedNamesAreThePeersOwn) {
+  EXPECT_EQ(PrefKeys::AccessToken, OrvikSDK::LoginPrefKeys::AccessToken);
+  EXPECT_EQ(PrefKeys::RefreshToken, OrvikSDK::LoginPrefKeys::RefreshToken);
+  EXPECT_EQ(PrefKeys::FirstJoin, OrvikSDK::LoginPrefKeys::FirstJoin);
+  EXPECT_EQ(GameConfigKeys::CurrentEnergy, ConfigKeys::CurrentEnergy());
+  EXPECT_EQ(GameConfigKeys::NextEnergyClaimTime, ConfigKeys::NextEnergyClaimTime());
+  EXPECT_EQ(GameConfigKeys::LastEnergyClaimTime, ConfigKeys::LastEnergyClaimTime());
+  EXPECT_EQ(PrefKeys::Score, ConfigKeys::Score());
+}
+
+// The rest are shared with data stored by earlier installs and on the backend, which has no copy
+// of them in this program: each is pinned here once, letter by letter.
+TEST(PrefKeys, StoredNamesAreTheStoredOnes) {
   const std::pair<std::string_view, const char*> keys[] = {
-      {PrefKeys::AccessToken, "access_token"},
-      {PrefKeys::RefreshToken, "refresh_token"},
-      {PrefKeys::FirstJoin, "firstJoin"},
+      {OrvikSDK::LoginPrefKeys::AccessToken, "access_token"},
+      {OrvikSDK::LoginPrefKeys::RefreshToken, "refresh_token"},
+      {OrvikSDK::LoginPrefKeys::FirstJoin, "firstJoin"},
       {PrefKeys::Coin, "coin"},
       {PrefKeys::TextCoinLastRound, "TextCoinLastRound"},
       {PrefKeys::PreOVK, "preOVK"},
@@ -26,7 +41,6 @@ TEST(PrefKeys, NamesAreTheStoredOnes) {
       {PrefKeys::CurrentSkin, "currentSkin"},
       {PrefKeys::HighScore, "highScore"},
       {PrefKeys::ScoreResult, "scoreResult"},
-      {PrefKeys::Score, "score"},
       {PrefKeys::Music, "music"},
       {PrefKeys::Sound, "sound"},
       {PrefKeys::PreviousScene, "previousScene"},
@@ -39,9 +53,6 @@ TEST(PrefKeys, NamesAreTheStoredOnes) {
       {GameConfigKeys::HighScore, "HighScore"},
       {GameConfigKeys::FirstEntry, "FirstEntry"},
       {GameConfigKeys::RewardsTakenOnGO, "RewardsTakenOnGO"},
-      {GameConfigKeys::CurrentEnergy, "currentEnergy"},
-      {GameConfigKeys::NextEnergyClaimTime, "nextEnergyClaimTime"},
-      {GameConfigKeys::LastEnergyClaimTime, "lastEnergyClaimTime"},
       {GameConfigKeys::CurrentLives, "CurrentLives"},
       {GameConfigKeys::MaxLives, "MaxLives"},
       {GameConfigKeys::NextLiveTime, "NextLiveTime"},
@@ -58,8 +69,11 @@ TEST(PrefKeys, NamesAreTheStoredOnes) {
       {ConfigKeys::CurrentRound(), "currentRound"},
       {ConfigKeys::LastCourtId(), "lastCourtId"},
   };
-  for (const auto& [key, expected] : keys)
+  std::set<std::string_view> seen;
+  for (const auto& [key, expected] : keys) {
     EXPECT_EQ(key, expected);
+    EXPECT_TRUE(seen.insert(key).second) << key << " is pinned twice";
+  }
 }
 
 // Exactly the two token entries are kept in the protected form.
@@ -80,9 +94,9 @@ TEST(PrefKeys, OnlyTheTokensAreProtected) {
                                     PrefKeys::DeviceType};
   for (std::string_view key : plain)
     EXPECT_FALSE(PrefsStore::IsProtectedKey(key)) << key;
-  EXPECT_TRUE(PrefsStore::IsProtectedKey(PrefKeys::AccessToken));
-  EXPECT_TRUE(PrefsStore::IsProtectedKey(PrefKeys::RefreshToken));
-  EXPECT_EQ(PrefsStore::ProtectedKeys().size(), 2u);
+  const auto sealed = PrefsStore::ProtectedKeys();
+  EXPECT_EQ(std::set<std::string_view>(sealed.begin(), sealed.end()),
+            (std::set<std::string_view>{PrefKeys::AccessToken, PrefKeys::RefreshToken}));
 }
 
 TEST(PrefDefaults, TheStoreOpensOnCardFiveOnlyWithSevenOrMoreSkins) {

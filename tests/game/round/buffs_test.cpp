@@ -24,7 +24,7 @@ struct BuffWorld {
       : w(game::RoundSettings{}, [](game::RoundSettings& s) {
           s.countIn = false;
           s.background = false;
-          s.generationStartPosition = -100000;
+          s.tuning.generationStartPosition = -100000;
         }) {
     game::BuffsController* buffs = nullptr;
     w.Start();

@@ -10,6 +10,7 @@
 #include "engine/render/scene/sprite_renderer.h"
 #include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
+#include "game/round/player_controller.h"
 #include "round_world.h"
 
 namespace {

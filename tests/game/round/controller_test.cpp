@@ -166,7 +166,7 @@ TEST(GameControllerTest, DifficultyAdvancesDuringTheCountIn) {
   w.round.controller->timeToStart = 5;  // a long count-in
   w.Seconds(1.5);
   EXPECT_FALSE(w.round.controller->isPlay);
-  const game::GameValue start = game::RoundSettings{}.speedPlayer;
+  const game::GameValue start = game::RoundSettings{}.tuning.speedPlayer;
   EXPECT_FLOAT_EQ(w.round.values->speedPlayer.value,
                   start.value + start.value / 100 * start.valueChangeByPercent);  // one step
 }

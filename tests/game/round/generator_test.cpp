@@ -18,11 +18,11 @@ struct SpawnerWorld {
   explicit SpawnerWorld(int coinAfter, int tokenAfter, float shift = 0)
       : w(game::RoundSettings{}, [&](game::RoundSettings& s) {
           s.background = false;
-          s.setCoinAfterEnemys = coinAfter;
-          s.setpreOVKAfterEnemys = tokenAfter;
-          s.generationStartPosition = 0;
-          s.generationShift = {shift, shift};
-          s.generationDistance = 5;
+          s.tuning.setCoinAfterEnemys = coinAfter;
+          s.tuning.setpreOVKAfterEnemys = tokenAfter;
+          s.tuning.generationStartPosition = 0;
+          s.tuning.generationShift = {shift, shift};
+          s.tuning.generationDistance = 5;
         }) {
     w.Start();
     w.Frames(1);  // first frames; still counting in, so nothing spawned

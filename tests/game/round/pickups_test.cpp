@@ -18,7 +18,7 @@ game::RoundSettings Quiet(float distanceRemove) {
   game::RoundSettings s;
   s.countIn = false;
   s.background = false;
-  s.generationStartPosition = -100000;
+  s.tuning.generationStartPosition = -100000;
   s.looks.distanceRemove = distanceRemove;
   return s;
 }

@@ -21,7 +21,7 @@ game::RoundSettings Quiet() {
   game::RoundSettings s;
   s.countIn = false;
   s.background = false;
-  s.generationStartPosition = -100000;
+  s.tuning.generationStartPosition = -100000;
   return s;
 }
 
@@ -66,7 +66,7 @@ TEST(PlayerControllerTest, TurnsExactlyWhenItsCentrePassesTheScreenEdge) {
   EXPECT_FALSE(pc.isMovingLeft);
   EXPECT_EQ(w.feedback.switches, switches + 1);
   EXPECT_TRUE(pc.spriteRenderer->flipX);
-  const float speed = Quiet().speedPlayer.value;  // no difficulty step yet
+  const float speed = Quiet().tuning.speedPlayer.value;  // no difficulty step yet
   EXPECT_EQ(pc.rigidbody2D->Velocity(), (engine::Vec2{-speed, -speed}));
 }
 

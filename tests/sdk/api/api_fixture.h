@@ -4,6 +4,7 @@
 #include "engine/http/http_client.h"
 #include "engine/http/loopback_servers.h"
 #include "sdk/api/api_connection.h"
+#include "support/global_state.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@ class ApiTest : public ::testing::Test {
   explicit ApiTest(engine::HttpClientOptions options = Generous()) : client_(options) {
     OrvikSDK::ApiConnection::SetHttpClient(&client_);
     OrvikSDK::ApiConnection::SetSecret(kSecret);
-  }
-  ~ApiTest() override {
-    OrvikSDK::ApiConnection::SetHttpClient(nullptr);
-    OrvikSDK::ApiConnection::SetNetworkCheck({});
-    OrvikSDK::ApiConnection::SetClock({});
-    OrvikSDK::ApiConnection::SetSecret("");
-    OrvikSDK::ApiConnection::BaseURL.clear();
   }
 
   // For requests that are meant to succeed: roomy enough for a loaded machine.
@@ -59,6 +53,8 @@ class ApiTest : public ::testing::Test {
   // first and the server's workers are not left waiting on them.
   std::optional<test_servers::HttplibServer> httplib_;
   engine::HttpClient client_;
+  // Puts the client's statics back when the test ends, before the client goes.
+  test_support::ApiConnectionScope api_;
 };
 
 // One request as it arrived: request line, headers in order, body.

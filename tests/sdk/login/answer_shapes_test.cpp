@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/http/loopback_servers.h"
-#include "game/data/pref_keys.h"
 #include "login_world.h"
+#include "sdk/login/login_pref_keys.h"
 
 namespace login_test {
 namespace {
@@ -61,7 +61,7 @@ TEST_F(AnswerShapes, SuccessWithoutPlayerOrTokensEndsOnThePanel) {
 }
 
 TEST_F(AnswerShapes, AProfileWithoutThisGameEndsInTheUpdatePopup) {
-  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  engine::Prefs::SetInt(OrvikSDK::LoginPrefKeys::FirstJoin, 1);
   Serve({kWithoutThisGame});
   Start(LinkWith("x.y.z"));
   ASSERT_TRUE(RunUntil([&] { return ShownStatusPopup() != nullptr; }, 20));
@@ -70,7 +70,7 @@ TEST_F(AnswerShapes, AProfileWithoutThisGameEndsInTheUpdatePopup) {
 }
 
 TEST_F(AnswerShapes, AFinalProfileWithoutPlayerEndsOnThePanel) {
-  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  engine::Prefs::SetInt(OrvikSDK::LoginPrefKeys::FirstJoin, 1);
   Serve({kFullProfile,
          R"({"success":true,"message":"","tokens":{"access_token":"D.E.F","refresh_token":"G"}})"});
   engine::LogCapture log;

@@ -3,9 +3,9 @@
 
 #include "engine/core/log.h"
 #include "engine/device/deep_link_channel.h"
-#include "game/data/pref_keys.h"
 #include "login_world.h"
 #include "sdk/login/back_to_orvik_button.h"
+#include "sdk/login/login_pref_keys.h"
 #include "sdk/records/records.h"
 
 namespace login_test {
@@ -33,16 +33,16 @@ TEST_F(LoginFlow, AFirstLoginJoinsStoresTheTokensAndOpensTheMainSceneThreeSecond
 
   std::optional<double> storedAt;
   Watch([&] {
-    if (!storedAt && !engine::Prefs::GetProtectedString(PrefKeys::AccessToken).empty())
+    if (!storedAt && !engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken).empty())
       storedAt = world.Time().time;
   });
   ASSERT_TRUE(RunUntil([&] { return InMainScene(); })) << log.Joined();
   ASSERT_TRUE(storedAt.has_value());
   EXPECT_NEAR(world.Time().time - *storedAt, 3.0, 0.05);
 
-  EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::FirstJoin, 0), 1);
-  const std::string access = engine::Prefs::GetProtectedString(PrefKeys::AccessToken);
-  const std::string refresh = engine::Prefs::GetProtectedString(PrefKeys::RefreshToken);
+  EXPECT_EQ(engine::Prefs::GetInt(OrvikSDK::LoginPrefKeys::FirstJoin, 0), 1);
+  const std::string access = engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken);
+  const std::string refresh = engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::RefreshToken);
   EXPECT_FALSE(refresh.empty());
 
   // The stored token is the player's: the backend accepts it.
@@ -84,17 +84,17 @@ TEST_F(LoginFlow, ReturningToTheFirstSceneRunsTheSameLoginAgain) {
 }
 
 TEST_F(LoginFlow, ALaterLoginOpensTheMainSceneAfterTheStatusCheck) {
-  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  engine::Prefs::SetInt(OrvikSDK::LoginPrefKeys::FirstJoin, 1);
   engine::LogCapture log;
   Start(LinkWith(NewPlayerToken()));
   ASSERT_TRUE(RunUntil([&] { return InMainScene(); })) << log.Joined();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Return true from Check Status!"));
-  EXPECT_FALSE(engine::Prefs::GetProtectedString(PrefKeys::AccessToken).empty());
+  EXPECT_FALSE(engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken).empty());
   EXPECT_EQ(ShownStatusPopup(), nullptr);
 }
 
 TEST_F(LoginFlow, MaintenanceWinsOverAVersionMismatchAndQuitsOnlyThroughItsButton) {
-  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  engine::Prefs::SetInt(OrvikSDK::LoginPrefKeys::FirstJoin, 1);
   backend_->SetMaintenance(true);
   backend_->SetGameVersion(kGame, "9.9.9");
   engine::LogCapture log;
@@ -115,7 +115,7 @@ TEST_F(LoginFlow, MaintenanceWinsOverAVersionMismatchAndQuitsOnlyThroughItsButto
 }
 
 TEST_F(LoginFlow, AnotherExpectedVersionShowsTheUpdatePopupAfterTheBoundedWait) {
-  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  engine::Prefs::SetInt(OrvikSDK::LoginPrefKeys::FirstJoin, 1);
   backend_->SetGameVersion(kGame, "9.9.9");
   engine::LogCapture log;
   Start(LinkWith(NewPlayerToken()));
@@ -132,7 +132,7 @@ TEST_F(LoginFlow, AnotherExpectedVersionShowsTheUpdatePopupAfterTheBoundedWait) 
 }
 
 TEST_F(LoginFlow, TheVersionWaitEndsEarlyOnceTheBackendExpectsThisVersion) {
-  engine::Prefs::SetInt(PrefKeys::FirstJoin, 1);
+  engine::Prefs::SetInt(OrvikSDK::LoginPrefKeys::FirstJoin, 1);
   backend_->SetGameVersion(kGame, "9.9.9");
   Start(LinkWith(NewPlayerToken()));
   RunFor(1);
@@ -229,7 +229,7 @@ TEST_P(PanelChoice, EndsOnTheRightPanel) {
   }
   EXPECT_FALSE(log.Contains(forged));
   EXPECT_FALSE(InMainScene());
-  EXPECT_EQ(engine::Prefs::GetProtectedString(PrefKeys::AccessToken), "");
+  EXPECT_EQ(engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,14 +264,15 @@ TEST_F(LoginFlow, ALinkHandedOverWhileRunningIsUsedByTheNextReLogin) {
   RunFor(5);
   EXPECT_EQ(engine::DeviceServices::Current().LaunchUrl(), second);
 
-  engine::Prefs::SetProtectedString(PrefKeys::AccessToken, "");
+  engine::Prefs::SetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken, "");
   world.SendAppPause(true);
-  ASSERT_TRUE(
-      RunUntil([&] { return !engine::Prefs::GetProtectedString(PrefKeys::AccessToken).empty(); }, 10));
+  ASSERT_TRUE(RunUntil(
+      [&] { return !engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken).empty(); }, 10));
   EXPECT_EQ(login->status, Status::None);
   std::optional<UserResponse> me;
-  OrvikSDK::ApiConnection::GetMe<UserResponse>(engine::Prefs::GetProtectedString(PrefKeys::AccessToken),
-                                               [&](UserResponse r) { me = std::move(r); });
+  OrvikSDK::ApiConnection::GetMe<UserResponse>(
+      engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken),
+      [&](UserResponse r) { me = std::move(r); });
   ASSERT_TRUE(RunUntil([&] { return me.has_value(); }));
   ASSERT_TRUE(me->success && me->user);
   EXPECT_EQ(me->user->id, secondPlayer);

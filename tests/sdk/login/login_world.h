@@ -29,6 +29,7 @@
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/manager/status_popup.h"
 #include "support/backend_process.h"
+#include "support/global_state.h"
 
 namespace login_test {
 
@@ -41,16 +42,12 @@ class LoginWorld : public ::testing::Test {
   static void TearDownTestSuite() { backend_.reset(); }
 
   LoginWorld() : client_(ShortDeadlines()) {
-    engine::Resources::ClearCache();
     engine::Application::SetProductInfo("Switchback", kAppVersion);
-    engine::Application::ResetQuit();
     backend_->SetMaintenance(false);
     backend_->SetGameVersion(kGame, kAppVersion);
     prefs_.Open(folder_.Path() / "prefs.sqlite3");
     engine::Prefs::Use(&prefs_);
-    OrvikSDK::ApiConnection::SetHttpClient(&client_);
-    OrvikSDK::ApiConnection::BaseURL = backend_->BaseUrl();
-    OrvikSDK::ApiConnection::SetSecret(backend_->SigningKey());
+    api_.Point(&client_, backend_->BaseUrl(), backend_->SigningKey());
     SetNetwork("local");
     hook_ = world.AddFrameStartHook([this] {
       if (device_) device_->Poll();
@@ -62,17 +59,7 @@ class LoginWorld : public ::testing::Test {
       world.Scenes().Register(MainScene(), [](engine::World& w) { w.CreateObject("MainScenePlaceholder"); });
   }
 
-  ~LoginWorld() override {
-    world.RemoveFrameStartHook(hook_);
-    OrvikSDK::ApiConnection::SetHttpClient(nullptr);
-    OrvikSDK::ApiConnection::SetNetworkCheck({});
-    OrvikSDK::ApiConnection::SetSecret("");
-    OrvikSDK::ApiConnection::BaseURL.clear();
-    engine::DeviceServices::Use(nullptr);
-    engine::Prefs::Use(nullptr);
-    engine::Application::ResetQuit();
-    engine::Resources::ClearCache();
-  }
+  ~LoginWorld() override { world.RemoveFrameStartHook(hook_); }
 
   static engine::HttpClientOptions ShortDeadlines() {
     engine::HttpClientOptions options;
@@ -171,6 +158,12 @@ class LoginWorld : public ::testing::Test {
  private:
   engine::World::HookId hook_ = 0;
   std::vector<std::function<void()>> watches_;
+
+ protected:
+  // The statics the test points at its client, store and device, put back when it ends, before
+  // those (and the world) go.
+  test_support::EngineStateScope engine_;
+  test_support::ApiConnectionScope api_;
 };
 
 }  // namespace login_test

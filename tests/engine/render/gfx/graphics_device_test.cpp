@@ -1,6 +1,7 @@
 #include "engine/render/gfx/graphics_device.h"
 
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -243,12 +244,12 @@ TEST(GraphicsDevice, PngHasTheFramePixels) {
   device->FillRect({16, 8, 4, 4}, Rgba8{250, 200, 10, 255});
   device->EndFrame();
   const Bitmap frame = Capture(*device);
-  const auto path = std::filesystem::temp_directory_path() / "switchback_gfx_frame.png";
+  const test_support::TempFolder folder;
+  const auto path = folder.Path() / "frame.png";
   ASSERT_TRUE(device->SavePng(path));
   const auto loaded = LoadPng(path);
   ASSERT_TRUE(loaded.has_value());
   EXPECT_EQ(*loaded, frame);
-  std::filesystem::remove(path);
 }
 
 TEST(GraphicsDevice, TextDrawsInsideItsBoxAndIsCached) {

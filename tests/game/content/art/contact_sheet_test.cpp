@@ -1,11 +1,12 @@
 // Draws the generated images on sheets through the offscreen device and writes them as PNGs
-// (build/<preset>/preview/) for people to judge the look: every image at its own size, and the
-// round's objects twice as large.
+// (build/<preset>/preview/, see preview_files.h) for people to judge the look: every image at its own size,
+// and the round's objects twice as large.
 #include "engine/render/art/art_book.h"
 #include "engine/render/art/art_library.h"
 #include "game/content/art/art_keys.h"
 #include "game/content/art/art_tools.h"
 #include "game/content/art/game_art.h"
+#include "preview_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,9 @@
 namespace game::art {
 namespace {
 
-std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(const ArtImage&)>& pick,
-                                 float zoom, int cell, int columns, const char* name) {
+std::filesystem::path WriteSheet(const PreviewFiles& files, const ArtBook& book,
+                                 const std::function<bool(const ArtImage&)>& pick, float zoom, int cell,
+                                 int columns, const char* name) {
   std::vector<const ArtImage*> images;
   for (const ArtImage& art : book.Images())
     if (pick(art)) images.push_back(&art);
@@ -53,15 +55,17 @@ std::filesystem::path WriteSheet(const ArtBook& book, const std::function<bool(c
     label.pixel_size = 11;
     device->DrawText(art.key, {x, y + fcell - 20, fcell, 18}, label);
   }
-  const auto path = std::filesystem::path(SWITCHBACK_PREVIEW_DIR) / name;
+  const auto path = files.Scratch(name);
   if (!device->SavePng(path)) return {};
+  files.Publish(path);
   return path;
 }
 
 TEST(ContactSheet, EveryImageLandsOnTheSheet) {
   const ArtBook book = PaintGameArt();
+  const PreviewFiles files;
   const auto path = WriteSheet(
-      book, [](const ArtImage&) { return true; }, 1, 140, 8, "art_sheet.png");
+      files, book, [](const ArtImage&) { return true; }, 1, 140, 8, "art_sheet.png");
   ASSERT_FALSE(path.empty());
   const auto loaded = LoadPng(path);
   ASSERT_TRUE(loaded.has_value());
@@ -71,8 +75,9 @@ TEST(ContactSheet, EveryImageLandsOnTheSheet) {
 
 TEST(ContactSheet, RoundObjectsEnlarged) {
   const ArtBook book = PaintGameArt();
+  const PreviewFiles files;
   const auto path = WriteSheet(
-      book,
+      files, book,
       [](const ArtImage& art) {
         return art.image.Width() <= 128 && art.image.Height() <= 128 &&
                art.key.find("_s1") == std::string::npos && art.key.find("_s2") == std::string::npos &&

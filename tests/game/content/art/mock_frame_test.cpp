@@ -5,6 +5,7 @@
 #include "game/content/art/art_keys.h"
 #include "game/content/art/art_tools.h"
 #include "game/content/art/game_art.h"
+#include "preview_files.h"
 
 #include <gtest/gtest.h>
 
@@ -164,12 +165,13 @@ TEST(MockFrame, RoundAndPopupAreWritten) {
   ArtLibrary art;
   ASSERT_TRUE(art.Build(*device, PaintGameArt()));
   MockFrame mock(*device, art);
-  const std::filesystem::path dir(SWITCHBACK_PREVIEW_DIR);
+  const PreviewFiles files;
 
   device->BeginFrame(colors::kBlack);
   mock.Round();
   device->EndFrame();
-  ASSERT_TRUE(device->SavePng(dir / "mock_round.png"));
+  ASSERT_TRUE(device->SavePng(files.Scratch("mock_round.png")));
+  files.Publish(files.Scratch("mock_round.png"));
   Bitmap round;
   ASSERT_TRUE(device->ReadPixels(round));
 
@@ -177,7 +179,8 @@ TEST(MockFrame, RoundAndPopupAreWritten) {
   mock.Round();
   mock.Popup();
   device->EndFrame();
-  ASSERT_TRUE(device->SavePng(dir / "mock_popup.png"));
+  ASSERT_TRUE(device->SavePng(files.Scratch("mock_popup.png")));
+  files.Publish(files.Scratch("mock_popup.png"));
   Bitmap popup;
   ASSERT_TRUE(device->ReadPixels(popup));
 

@@ -1,4 +1,5 @@
 #include "game/content/sound/sounds.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,14 +108,14 @@ TEST(Wav, EverySoundIsWrittenAndReadsBackUnchanged) {
 }
 
 TEST(Wav, RejectsWhatIsNotMonoPcm) {
-  const auto path = std::filesystem::temp_directory_path() / "switchback_not_a.wav";
+  const test_support::TempFolder folder;
+  const auto path = folder.Path() / "not_a.wav";
   {
     std::FILE* f = std::fopen(path.string().c_str(), "wb");
     std::fputs("RIFF....WAVEjunk", f);
     std::fclose(f);
   }
   EXPECT_FALSE(ReadWav(path).has_value());
-  std::filesystem::remove(path);
 }
 
 }  // namespace

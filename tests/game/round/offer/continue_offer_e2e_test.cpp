@@ -17,13 +17,12 @@
 
 namespace {
 
+using ContinueOfferE2e = offer_test::OfferTest;
+
 using offer_test::OfferWorld;
 using test_support::BackendProcess;
 
-TEST(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheRound) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheRound) {
   w.StartRound();
   w.PlaceEnemies(9);
   w.round.pool->Instantiate("Coin", {1, -30, 0}, {});
@@ -65,10 +64,7 @@ TEST(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTheR
   EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameOverScene");
 }
 
-TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDoubledPrice) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDoubledPrice) {
   backend.AddCoins(w.game.PlayerId(), "10");
   w.StartRound();
 
@@ -117,10 +113,7 @@ TEST(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDouble
   EXPECT_EQ(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug).size(), 3u);
 }
 
-TEST(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOpened) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOpened) {
   w.StartRound();
   w.FatalContact();
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
@@ -153,10 +146,7 @@ void DeliverHeldAnswers(engine::HttpClient& held) {
 
 // A payment on its way is waited for: the offer does not time out under it (the player would be
 // charged for a continue that never came), and when the answer comes the round goes on.
-TEST(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndContinues) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndContinues) {
   backend.AddCoins(w.game.PlayerId(), "5");
   w.StartRound();
   w.FatalContact();
@@ -182,10 +172,8 @@ TEST(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndCont
 }
 
 // A refused payment answered after the countdown ran out lets the time-out come at once.
-TEST(ContinueOfferE2e, ARefusedPaymentAnsweredAfterTheCountdownRanOutEndsTheRound) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);  // no coins
+TEST_F(ContinueOfferE2e, ARefusedPaymentAnsweredAfterTheCountdownRanOutEndsTheRound) {
+  // The player has no coins.
   w.StartRound();
   w.FatalContact();
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
@@ -202,10 +190,7 @@ TEST(ContinueOfferE2e, ARefusedPaymentAnsweredAfterTheCountdownRanOutEndsTheRoun
   EXPECT_TRUE(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug).empty());
 }
 
-TEST(ContinueOfferE2e, RewardsBookCoinsAsExpAndTokensOnTheBackendThenTheMenuOpens) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, RewardsBookCoinsAsExpAndTokensOnTheBackendThenTheMenuOpens) {
   engine::Prefs::SetInt(PrefKeys::Coin, 4);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 3);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 2);
@@ -223,10 +208,7 @@ TEST(ContinueOfferE2e, RewardsBookCoinsAsExpAndTokensOnTheBackendThenTheMenuOpen
   EXPECT_EQ(w.game.World().ActiveScene().Name(), "MenuScene");
 }
 
-TEST(ContinueOfferE2e, ARefusedRewardBookingKeepsTheLocalChangesButGivesNoExp) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, ARefusedRewardBookingKeepsTheLocalChangesButGivesNoExp) {
   game::round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 3);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 2);
   game::round_data::SetConfigInt(GameConfigKeys::CollectableCoinAmount, 20);
@@ -248,10 +230,7 @@ TEST(ContinueOfferE2e, ARefusedRewardBookingKeepsTheLocalChangesButGivesNoExp) {
 
 namespace {
 
-TEST(ContinueOfferE2e, APendingRewardInTheStoredDataIsBookedWhenTheResultScreenOpens) {
-  test_support::BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
-  OfferWorld w(backend);
+TEST_F(ContinueOfferE2e, APendingRewardInTheStoredDataIsBookedWhenTheResultScreenOpens) {
   game::round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 2);
   game::round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 3);
   const int exp = GameDataManager::Instance()->GetEXP();

@@ -14,6 +14,8 @@
 
 namespace {
 
+using IndicatorE2e = offer_test::OfferBackendTest;
+
 using engine::HapticFeedback;
 using offer_test::OfferWorld;
 using test_support::BackendProcess;
@@ -40,9 +42,7 @@ struct ResultScreen {
   game::IndicatorController* indicator = nullptr;
 };
 
-TEST(IndicatorE2e, TheResultScreenShowsTheRoundAndTheBalances) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+TEST_F(IndicatorE2e, TheResultScreenShowsTheRoundAndTheBalances) {
   { OfferWorld setup(backend); }
   struct Case {
     int score, best, coins, tokens;
@@ -81,9 +81,7 @@ TEST(IndicatorE2e, TheResultScreenShowsTheRoundAndTheBalances) {
   }
 }
 
-TEST(IndicatorE2e, BoostersAndEnergyCostExpOrBlinkTheIndicator) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+TEST_F(IndicatorE2e, BoostersAndEnergyCostExpOrBlinkTheIndicator) {
   ResultScreen s(backend);
   ASSERT_NE(s.indicator, nullptr);
 
@@ -132,9 +130,7 @@ TEST(IndicatorE2e, BoostersAndEnergyCostExpOrBlinkTheIndicator) {
   }
 }
 
-TEST(IndicatorE2e, ExchangeTakesTenBackendCoinsForOneHundredExpOrSaysWhyNot) {
-  BackendProcess backend;
-  backend.SetGameVersion(game_test::kGameSlug, "0.1.0");
+TEST_F(IndicatorE2e, ExchangeTakesTenBackendCoinsForOneHundredExpOrSaysWhyNot) {
   ResultScreen s(backend);
   backend.AddCoins(s.w.game.PlayerId(), "9.5");
   const int exp = s.Exp();

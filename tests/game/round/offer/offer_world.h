@@ -3,6 +3,8 @@
 // The game-over scene is the real result screen; the menu is an empty scene.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,6 @@
 #include "engine/ads/local_test_ads.h"
 #include "engine/ads/test_ad_overlay.h"
 #include "engine/audio/scene/audio_clips.h"
-#include "game/content/sound/sounds.h"
 #include "engine/core/assets.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -21,6 +22,7 @@
 #include "engine/physics/physics_world_2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/content/sound/sounds.h"
 #include "game/data/data_manager.h"
 #include "game/round/ads_manager.h"
 #include "game/round/game_controller.h"
@@ -45,6 +47,15 @@ inline engine::ads::LocalTestAdOptions QuickAds() {
   return options;
 }
 
+class OfferWorld;
+
+// The offer tests' own backend, which knows this game's version.
+class OfferBackendTest : public ::testing::Test {
+ protected:
+  OfferBackendTest() { backend.SetGameVersion(game_test::kGameSlug, "0.1.0"); }
+  test_support::BackendProcess backend;
+};
+
 class OfferWorld {
  public:
   explicit OfferWorld(test_support::BackendProcess& backend)
@@ -64,7 +75,7 @@ class OfferWorld {
       game::RoundSettings settings;
       settings.countIn = false;
       settings.background = false;
-      settings.generationStartPosition = -100000;  // nothing spawns by itself
+      settings.tuning.generationStartPosition = -100000;  // nothing spawns by itself
       round = game::BuildRound(w, settings);
       app::BuildContinueOfferPanel(w, *round.controller);
       AdsManager::Instance();
@@ -147,6 +158,12 @@ class OfferWorld {
   engine::PhysicsWorld2D physics;
   engine::ads::LocalTestAdNetwork ads;
   game::RoundObjects round;
+};
+
+// A round world on the offer tests' backend, fresh for every test.
+class OfferTest : public OfferBackendTest {
+ protected:
+  OfferWorld w{backend};
 };
 
 }  // namespace offer_test
