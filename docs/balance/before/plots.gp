@@ -6,32 +6,32 @@ set style fill solid 0.5 border -1
 bin(x, w) = w * floor(x / w) + w / 2
 
 set output 'round_lengths.png'
-set title 'Round lengths (seconds of play)'
+set title 'Round lengths (seconds of play, 10 s bins; longer than 600 s counted at 600)'
 set xlabel 'seconds'
 set ylabel 'share of rounds'
 set xrange [0:600]
-plot 'rounds_human_decline.dat' using (bin(($1 > 355 ? 355 : $1), 5)):(1.0/1500) smooth freq with steps lw 2 title 'human, declines the offer', \
-     'rounds_human_continue.dat' using (bin(($1 > 355 ? 355 : $1), 5)):(1.0/1500) smooth freq with steps lw 2 title 'human, pays to continue', \
-     'rounds_perfect_decline.dat' using (bin(($1 > 355 ? 355 : $1), 5)):(1.0/300) smooth freq with steps lw 2 title 'perfect, declines the offer', \
-     'rounds_perfect_continue.dat' using (bin(($1 > 355 ? 355 : $1), 5)):(1.0/300) smooth freq with steps lw 2 title 'perfect, pays to continue'
+plot 'rounds_human_decline.dat' using (bin(($1 > 595 ? 595 : $1), 10)):(1.0/1500) smooth freq with steps lw 2 title 'human, declines the offer', \
+     'rounds_human_continue.dat' using (bin(($1 > 595 ? 595 : $1), 10)):(1.0/1500) smooth freq with steps lw 2 title 'human, pays to continue', \
+     'rounds_perfect_decline.dat' using (bin(($1 > 595 ? 595 : $1), 10)):(1.0/300) smooth freq with steps lw 2 title 'perfect, declines the offer', \
+     'rounds_perfect_continue.dat' using (bin(($1 > 595 ? 595 : $1), 10)):(1.0/300) smooth freq with steps lw 2 title 'perfect, pays to continue'
 unset xrange
 
 set output 'scores.png'
-set title 'Scores'
+set title 'Scores (bins of 20; above 1200 counted at 1200)'
 set xlabel 'score'
 set ylabel 'share of rounds'
-set xrange [0:700]
-plot 'rounds_human_decline.dat' using (bin(($2 > 690 ? 690 : $2), 10)):(1.0/1500) smooth freq with steps lw 2 title 'human, declines the offer', \
-     'rounds_human_continue.dat' using (bin(($2 > 690 ? 690 : $2), 10)):(1.0/1500) smooth freq with steps lw 2 title 'human, pays to continue', \
-     'rounds_perfect_decline.dat' using (bin(($2 > 690 ? 690 : $2), 10)):(1.0/300) smooth freq with steps lw 2 title 'perfect, declines the offer', \
-     'rounds_perfect_continue.dat' using (bin(($2 > 690 ? 690 : $2), 10)):(1.0/300) smooth freq with steps lw 2 title 'perfect, pays to continue'
+set xrange [0:1200]
+plot 'rounds_human_decline.dat' using (bin(($2 > 1190 ? 1190 : $2), 20)):(1.0/1500) smooth freq with steps lw 2 title 'human, declines the offer', \
+     'rounds_human_continue.dat' using (bin(($2 > 1190 ? 1190 : $2), 20)):(1.0/1500) smooth freq with steps lw 2 title 'human, pays to continue', \
+     'rounds_perfect_decline.dat' using (bin(($2 > 1190 ? 1190 : $2), 20)):(1.0/300) smooth freq with steps lw 2 title 'perfect, declines the offer', \
+     'rounds_perfect_continue.dat' using (bin(($2 > 1190 ? 1190 : $2), 20)):(1.0/300) smooth freq with steps lw 2 title 'perfect, pays to continue'
 unset xrange
 
 set output 'earnings_per_minute.png'
 set title 'Coins and tokens collected per minute of play (human, declines the offer)'
 set xlabel 'per minute'
 set ylabel 'share of rounds'
-set xrange [0:40]
+set xrange [0:15]
 plot 'rounds_human_decline.dat' using (bin($3 * 60 / ($1 > 1 ? $1 : 1), 1)):(1.0/1500) smooth freq with boxes title 'coins (become Exp)', \
      'rounds_human_decline.dat' using (bin($4 * 60 / ($1 > 1 ? $1 : 1), 1)):(1.0/1500) smooth freq with boxes title 'tokens (become backend coins)'
 unset xrange
@@ -88,4 +88,5 @@ set ylabel 'day'
 set boxwidth 0.6
 set yrange [0:8]
 set xtics rotate by -30
+set bmargin 7
 plot 'prices.dat' using 0:4:xtic(1) with boxes notitle
