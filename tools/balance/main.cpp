@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
          "--rounds", rounds,
          "Rounds per set of the human player (declining, continuing); a fifth as many of the perfect one")
       ->check(CLI::Range(10, 100000));
-  cli.add_option("--seed", seed, "Seed of the first round; round i plays seed + i");
+  cli.add_option("--seed", seed, "Seed of the first round; round i plays seed + i")
+      ->check(CLI::NonNegativeNumber);
   cli.add_option("--out", out, "Folder to write the report into");
   cli.add_option("--wallet", wallet, "Backend coins a continuing player may spend in one round")
       ->check(CLI::Range(0, 1000000));
