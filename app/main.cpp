@@ -16,6 +16,7 @@
 #include "app/loop/answer_wait.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
+#include "app/scenes/leaderboard_scene.h"
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
 #include "app/services/app_services.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   presentation.headless = options.headless;
   if (options.screenshot) presentation.screenshot = *options.screenshot;
   presentation.screenshotEvery = options.screenshotEvery;
+  presentation.windowSize = options.windowSize;
   presentation.screenshotFolder = paths.state / "screenshots";
   if (!services.OpenPresentation(presentation, error)) {
     std::fprintf(stderr, "switchback: %s\n", error.c_str());
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
                                                  ? app::TestAdOptionsFrom(*deployment.settings)
                                                  : engine::ads::LocalTestAdOptions{});
   engine::ads::AdNetwork::Use(&ads);
+  // Leaderboards: the local backend's boards; the service's own view is the board screen.
+  engine::DesktopLeaderboards leaderboards(engine::HttpClient::Shared(), app::LeaderboardServiceOptions());
+  engine::LeaderboardService::Use(&leaderboards);
   // A built-in player for unattended runs; it acts through the same taps and clicks as a person.
   std::optional<app::AutoplayBot> autoplay;
   std::optional<app::StoreAutoplay> storeVisit;
@@ -164,6 +169,7 @@ int main(int argc, char** argv) {
     };
   }
   long frames = app::RunMainLoop(world, loop);
+  engine::LeaderboardService::Use(nullptr);
   engine::log::Info("switchback: quit after {} frames, {:.2f} s of game time", frames,
                     world.Time().unscaledTime);
   services.Finish();

@@ -75,6 +75,8 @@ void AutoplayBot::Tick() {
 void AutoplayBot::PlayMenu(double now) {
   if (now - lastAction_ < kThinkSeconds * 2) return;
   lastAction_ = now;
+  // The first-entry how-to overlay covers the menu until its arrows are pressed.
+  if (Click("ArrowLast") || Click("ArrowFirst")) return;
   if (Click(game::object_names::kButtonStart)) {
     // Presses that do not lead to a round (no energy left) end the run's playing.
     if (++startAttempts_ > kStartAttempts) {

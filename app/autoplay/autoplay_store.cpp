@@ -74,6 +74,11 @@ void StoreAutoplay::Tick() {
   }
   switch (stage_) {
     case Stage::OpenStore:
+      // The first-entry how-to overlay covers the menu until its arrows are pressed.
+      if (scene == "MenuScene" && (Click("ArrowLast") || Click("ArrowFirst"))) {
+        lastAction_ = now;
+        break;
+      }
       if (scene == "MenuScene" && Click("ButtonStore")) lastAction_ = now;
       if (scene == "StoreScene") stage_ = Stage::Choose;
       break;

@@ -6,6 +6,7 @@
 
 #include "app/cli/autoplay_mode.h"
 #include "app/cli/autoplay_skill.h"
+#include "app/presentation/screen_fit.h"
 
 namespace app {
 
@@ -116,6 +117,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--screenshot-every", options.screenshotEvery,
                  "With --screenshot: write FILE-0001.png, FILE-0002.png ... every S seconds")
       ->check(PositiveSeconds());
+  std::string windowSize;
+  auto* windowOption =
+      cli.add_option("--window-size", windowSize,
+                     "The window's size in pixels, WxH (headless: the frame takes its shape; see the README)")
+          ->check([](const std::string& text) {
+            return ParseWindowSize(text) ? std::string() : "expected WxH, each 100 to 10000, e.g. 1080x2340";
+          });
   auto* tourOption = cli.add_option("--tour", tour,
                                     "Visit every screen and popup, writing one PNG per screen into DIR "
                                     "(headless, virtual clock), then quit")
@@ -146,6 +154,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   if (*scriptOption) options.script = script;
   if (*shotOption) options.screenshot = screenshot;
   if (*tourOption) options.tour = tour;
+  if (*windowOption) {
+    const PixelSize size = *ParseWindowSize(windowSize);
+    options.windowSize = std::pair{size.width, size.height};
+  }
 
   // ---- flags that only make sense together ----
   struct Rule {

@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -31,6 +32,7 @@ struct AppOptions {
   double screenshotEvery = 0;                       // seconds between numbered screenshots
   std::optional<std::filesystem::path> tour;        // folder for one PNG per screen (--tour)
   bool linkFromStdin = false;                       // the launch link comes on standard input
+  std::optional<std::pair<int, int>> windowSize;    // --window-size WxH: the window's (or frame's) shape
   std::vector<std::string> urls;                    // positional arguments (a launch URL)
 };
 

@@ -3,6 +3,7 @@
 #include "app/config/room_settings.h"
 #include "app/config/skin_settings.h"
 
+#include "game/settings/store_link.h"
 #include "sdk/api/api_connection.h"
 
 namespace app {
@@ -13,6 +14,8 @@ void ApplyDeploymentSettings(const DeploymentSettings& settings) {
   ApplyAdSettings(settings);
   ApplyRoomSettings(settings);
   ApplySkinSettings(settings);
+  const auto link = settings.others.find("StoreLink");
+  StoreLink::Set(link != settings.others.end() ? link->second : "");
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/presentation/presenter.h"
 
+#include "app/presentation/screen_fit.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +34,12 @@ std::unique_ptr<Presenter> Presenter::Create(World& world, const PresenterOption
   GraphicsOptions graphics;
   graphics.headless = options.headless;
   graphics.title = Application::ProductName();
+  // The logical screen takes the window's shape (screen_fit.h).
+  if (options.windowSize) {
+    const PixelSize logical = LogicalSizeFor({options.windowSize->first, options.windowSize->second});
+    graphics.width = logical.width;
+    graphics.height = logical.height;
+  }
   std::unique_ptr<GraphicsDevice> device = GraphicsDevice::Open(graphics, &error);
   if (!device) return nullptr;
   std::unique_ptr<Presenter> presenter(new Presenter(world, options));
@@ -39,6 +47,8 @@ std::unique_ptr<Presenter> Presenter::Create(World& world, const PresenterOption
   presenter->art_.Build(*presenter->device_, game::art::PaintGameArt());
   RegisterArtSprites(presenter->art_, kArtPixelsPerUnit);
   presenter->painter_ = std::make_unique<FramePainter>(*presenter->device_, presenter->art_);
+  if (options.windowSize && !options.headless)
+    presenter->device_->ResizeWindow(options.windowSize->first, options.windowSize->second);
   Screen::SetSize(presenter->device_->Width(), presenter->device_->Height());
   // Window events and raw input first, then the input and UI updates the runtime adds.
   Presenter* self = presenter.get();
@@ -81,6 +91,16 @@ void Presenter::OnFrameStart() {
   for (const SDL_Event& e : device_->RawEvents()) {
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
       if (e.key.keysym.sym == SDLK_F11) device_->ToggleFullscreen();
+    }
+  }
+  // A window of another shape: the logical screen follows it, and the screens lay out again.
+  if (events.resized && events.output_width > 0 && events.output_height > 0) {
+    const PixelSize logical = LogicalSizeFor({events.output_width, events.output_height});
+    if (logical.width != device_->Width() || logical.height != device_->Height()) {
+      device_->SetLogicalSize(logical.width, logical.height);
+      Screen::SetSize(logical.width, logical.height);
+      log::Info("screen: {}x{} logical for a {}x{} window", logical.width, logical.height,
+                events.output_width, events.output_height);
     }
   }
   FeedSdlEvents(device_->RawEvents());

@@ -19,9 +19,10 @@ namespace app {
 
 struct PresenterOptions {
   bool headless = false;
-  std::filesystem::path screenshot;        // written when the run ends (and the pattern for -every)
-  double screenshotEvery = 0;              // seconds of the game's clock between numbered shots
-  std::filesystem::path screenshotFolder;  // where F12 writes its shots
+  std::filesystem::path screenshot;               // written when the run ends (and the pattern for -every)
+  double screenshotEvery = 0;                     // seconds of the game's clock between numbered shots
+  std::filesystem::path screenshotFolder;         // where F12 writes its shots
+  std::optional<std::pair<int, int>> windowSize;  // the window's size (headless: the frame's shape)
 };
 
 // Pixels of art per world unit: the game's sprites are painted at this density.

@@ -1,5 +1,6 @@
 #include "app/scenes/game_over_scene.h"
 
+#include "app/scenes/leaderboard_scene.h"
 #include "app/scenes/shell_services.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/core/scene_object.h"
@@ -12,6 +13,7 @@
 #include "game/common/currencies.h"
 #include "game/common/scene_names.h"
 #include "game/content/art/art_keys.h"
+#include "game/leaderboards/round_best_reporter.h"
 #include "game/round/ads_manager.h"
 #include "game/round/indicator_controller.h"
 #include "game/round/round_rewards.h"
@@ -57,6 +59,7 @@ engine::Button& ShopButton(SceneObject& parent, const char* name, std::string_vi
 
 void BuildGameOverScene(engine::World& world) {
   AddShellServices(world);
+  world.CreateObject("RoundBestReporter").AddComponent<RoundBestReporter>().leaderboardID = kLeaderboardId;
   SceneObject& cameraObject = world.CreateObject("Main Camera");
   cameraObject.SetTag(engine::Camera::kMainCameraTag);
   cameraObject.AddComponent<engine::Camera>().backgroundColor = ui::kScreenBack;

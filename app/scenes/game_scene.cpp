@@ -1,5 +1,7 @@
 #include "app/scenes/game_scene.h"
 
+#include "app/scenes/settings_switch.h"
+
 #include "app/scenes/continue_offer_panel.h"
 #include "app/scenes/round_feedback_adapter.h"
 #include "app/scenes/round_keys.h"
@@ -168,7 +170,7 @@ void BuildGameScene(engine::World& world) {
   ui::MakeBackdrop(pauseScreen, "Backdrop");
   engine::Image& pausePanel = ui::MakePanel(pauseScreen, "Panel", {420, 420});
   ui::MakeLabel(pausePanel.Object(), "Title", "Paused", {0, -130}, {380, 70}, 48).bold = true;
-  ui::MakeIcon(pausePanel.Object(), "Icon", game::art::keys::kIconPause, {0, -50}, {64, 64});
+  AddAudioSwitchRow(pausePanel.Object(), {0, -45}, true);
   ui::MakeButton(pausePanel.Object(), "ButtonResume", "Resume", {0, 50}, {280, 80})
       .onClick.AddListener([&pause] { pause.PauseEnd(); });
   ui::MakeButton(pausePanel.Object(), "ButtonMenu", "Menu", {0, 145}, {280, 80}, ui::ButtonStyle::Secondary)

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "app/scenes/menu_shell_buttons.h"
 #include "app/scenes/shell_services.h"
 #include "app/scenes/store_entrance.h"
 #include "app/scenes/ui_kit.h"
@@ -166,6 +167,7 @@ void BuildMenuScene(engine::World& world) {
     if (auto* target = scenes.Get()) target->PlayGame();
   });
   AddStoreButton(world, screen);
+  AddMenuShellButtons(world, screen);
   AddMarketplace(world, screen);
 }
 

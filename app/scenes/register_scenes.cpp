@@ -9,6 +9,10 @@
 #include "app/scenes/store_scene.h"
 #include "game/shell/scene_names.h"
 
+// The leaderboard and settings screens
+#include "app/scenes/leaderboard_scene.h"
+#include "app/scenes/settings_scene.h"
+
 // The single-player round
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
@@ -29,4 +33,8 @@ void RegisterGameScenes(engine::World& world) {
   // Last, so that only names no real screen has taken get a placeholder (index 7: the
   // multiplayer round).
   app::RegisterPlaceholderScenes(world);
+
+  // The leaderboard and settings screens, reached from the menu (after index 7).
+  world.Scenes().Register(app::kLeaderboardSceneName, app::BuildLeaderboardScene);
+  world.Scenes().Register(app::kSettingsSceneName, app::BuildSettingsScene);
 }

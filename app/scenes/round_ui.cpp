@@ -1,5 +1,7 @@
 #include "app/scenes/round_ui.h"
 
+#include "app/scenes/ui_kit.h"
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -13,10 +15,7 @@ namespace app::round_ui {
 engine::SceneObject& Canvas(engine::World& world, const std::string& name, int sortingOrder) {
   engine::SceneObject& object = world.CreateObject(name);
   object.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
-  auto& scaler = object.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {540, 960};
-  scaler.matchWidthOrHeight = 0.5f;
+  ui::FitCanvasToScreen(object);
   object.AddComponent<engine::RectTransform>().StretchToParent();
   return object;
 }

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "game/settings/canvas_scaler_by_screen_size.h"
+
 namespace app::ui {
 
 using engine::Vec2;
@@ -11,11 +13,20 @@ engine::Canvas& MakeCanvas(engine::World& world, std::string name, int sortingOr
   engine::SceneObject& object = world.CreateObject(std::move(name));
   auto& canvas = object.AddComponent<engine::Canvas>();
   canvas.sortingOrder = sortingOrder;
-  auto& scaler = object.AddComponent<engine::CanvasScaler>();
+  FitCanvasToScreen(object);
+  return canvas;
+}
+
+void FitCanvasToScreen(engine::SceneObject& canvas) {
+  auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
   scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler.referenceResolution = kReferenceResolution;
-  scaler.matchWidthOrHeight = 0.5f;
-  return canvas;
+  // The reference width follows the screen's, so matching the width keeps one canvas unit per
+  // logical pixel; the logical screen always holds the reference (app/presentation/screen_fit.h),
+  // so other window shapes get more room around the layout and never cut it.
+  scaler.matchWidthOrHeight = 0;
+  auto& fit = canvas.AddComponent<CanvasScalerByScreenSize>();
+  fit.fixedHeight = kReferenceResolution.y;
 }
 
 engine::RectTransform& MakeElement(engine::SceneObject& parent, std::string name, Vec2 position, Vec2 size) {

@@ -35,9 +35,12 @@ inline constexpr int kCaptionSize = 30;
 enum class PanelStyle { Dark, Light };          // "panel" or "popup"
 enum class ButtonStyle { Primary, Secondary };  // "button" or "button_alt"
 
-// A root object with a Canvas and a CanvasScaler matching the reference resolution by width and
-// height halfway, kept on screen whatever the window's shape.
+// A root object with a Canvas, a CanvasScaler and a CanvasScalerByScreenSize: one canvas unit per
+// logical pixel whatever the window's shape (the logical screen always holds the 540 x 960
+// reference, with more room around it on other shapes).
 engine::Canvas& MakeCanvas(engine::World& world, std::string name, int sortingOrder = 0);
+// The scalers of MakeCanvas, for canvases made otherwise.
+void FitCanvasToScreen(engine::SceneObject& canvas);
 
 // A child element with a RectTransform centred in its parent at `position` with `size`.
 engine::RectTransform& MakeElement(engine::SceneObject& parent, std::string name, engine::Vec2 position,

@@ -4,8 +4,10 @@
 
 #include "app/scenes/game_over_scene.h"
 #include "app/scenes/game_scene.h"
+#include "app/scenes/leaderboard_scene.h"
 #include "app/scenes/loader_scene.h"
 #include "app/scenes/menu_scene.h"
+#include "app/scenes/settings_scene.h"
 #include "app/scenes/start_scene.h"
 #include "app/scenes/store_scene.h"
 #include "app/tour/tour_guide.h"
@@ -151,6 +153,8 @@ std::vector<TourStop> TourStops() {
       }(),
       // ---- screens that join later: one line each ----
       SceneStop("store", kStoreSceneName),
+      SceneStop("leaderboard", kLeaderboardSceneName),
+      SceneStop("settings", kSettingsSceneName),
   };
 }
 

@@ -3,6 +3,8 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <SDL.h>
+
 #include <fstream>
 
 #include "engine/core/application.h"
@@ -55,6 +57,22 @@ LaunchQuery DesktopDevice::QueryLaunchable(const std::string& packageId) {
 void DesktopDevice::Record(const std::string& line) {
   std::ofstream out(options_.recordOpenedUrlsTo, std::ios::app);
   out << line << '\n';
+}
+
+bool DesktopDevice::CopyToClipboard(const std::string& text) {
+  if (!options_.recordOpenedUrlsTo.empty()) {
+    Record("clipboard: " + text);
+    return true;
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    log::Info("clipboard: no window system to copy to");
+    return false;
+  }
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    log::Warning("clipboard: {}", SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 void DesktopDevice::OpenUrl(const std::string& url) {

@@ -32,6 +32,9 @@ class DesktopDevice final : public DeviceServices {
   void Poll() override;
   LaunchQuery QueryLaunchable(const std::string& packageId) override;
   void OpenUrl(const std::string& url) override;
+  // SDL's clipboard (needs the window's video system); with recordOpenedUrlsTo set, the line
+  // "clipboard: <text>" goes to that file instead.
+  bool CopyToClipboard(const std::string& text) override;
   NetworkReachability Reachability() override;
   void OpenSettings() override;
   std::string PackageName() const override { return options_.packageName; }

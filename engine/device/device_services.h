@@ -34,6 +34,9 @@ class DeviceServices {
 
   virtual LaunchQuery QueryLaunchable(const std::string& packageId) = 0;
   virtual void OpenUrl(const std::string& url) = 0;
+  // Puts text on the system's clipboard (the desktop's stand-in for a phone's share sheet); false
+  // when there is none to put it on.
+  virtual bool CopyToClipboard(const std::string& /*text*/) { return false; }
   virtual NetworkReachability Reachability() = 0;
   // Opens the system's settings screen for this app (network settings on the desktop).
   virtual void OpenSettings() = 0;

@@ -67,6 +67,8 @@ struct InputState {
   size_t keyCount = 0;
   std::array<MouseButtonState, kMouseButtons> mouse{};
   Vec2 mousePosition;
+  float scroll = 0;         // wheel steps this frame (+ towards the player: the content moves up)
+  float pendingScroll = 0;  // wheel steps since the last frame
   std::vector<RawEvent> queue;
   std::string typed;
   std::string pendingText;
@@ -242,6 +244,8 @@ void Input::Detach(World& world) {
 void Input::Update() {
   InputState& s = State();
   StartFrame(s);
+  s.scroll = s.pendingScroll;
+  s.pendingScroll = 0;
   size_t applied = 0;
   while (applied < s.queue.size() && Apply(s, s.queue[applied]))
     ++applied;
@@ -254,6 +258,7 @@ void Input::Reset() {
   s.keyCount = 0;
   s.mouse = {};
   s.mousePosition = {};
+  s.scroll = s.pendingScroll = 0;
   s.queue.clear();
   s.typed.clear();
   s.pendingText.clear();
@@ -273,6 +278,14 @@ std::span<const Touch> Input::Touches() {
 
 Vec2 Input::mousePosition() {
   return State().mousePosition;
+}
+
+float Input::mouseScrollDelta() {
+  return State().scroll;
+}
+
+void Input::QueueScroll(float steps) {
+  State().pendingScroll += steps;
 }
 
 bool Input::GetMouseButton(int button) {

@@ -47,6 +47,8 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  // Wheel steps this frame: positive when the wheel turns towards the player (reading on down).
+  static float mouseScrollDelta();
 
   // ---- keyboard ----
   static bool GetKey(std::string_view name);
@@ -63,6 +65,7 @@ class Input {
   static void QueueRelease(int pointer, Vec2 position, int button);
   static void QueueCancelAll();
   static void QueueMouseMotion(Vec2 position);
+  static void QueueScroll(float steps);
   static void QueueKeyDown(std::string_view name);
   static void QueueKeyUp(std::string_view name);
   static void QueueText(std::string_view utf8);

@@ -65,6 +65,12 @@ void FeedSdlEvent(const SDL_Event& event) {
         Input::QueueRelease(Input::kMousePointer, at, button);
       return;
     }
+    case SDL_MOUSEWHEEL: {
+      // SDL's y is positive away from the player; ours is positive towards them.
+      const float steps = static_cast<float>(event.wheel.y);
+      Input::QueueScroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? steps : -steps);
+      return;
+    }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) return;
       Vec2 at{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};

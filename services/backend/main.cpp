@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   backend::admin::AddCoinCommands(app, run);
   backend::admin::AddCatalogueCommands(app, run);
   backend::admin::AddServiceCommands(app, run);
+  backend::admin::AddLeaderboardCommands(app, run);
   CLI11_PARSE(app, argc, argv);
   try {
     return run ? run() : 1;

@@ -1,5 +1,7 @@
 #include "game/content/art/art_keys.h"
 
+#include "game/content/art/settings_art_keys.h"
+
 namespace game::art::keys {
 namespace {
 
@@ -8,7 +10,7 @@ constexpr std::array<std::string_view, kSkinCount* kCharacterFrames> kCharacters
     "character_s1_f2", "character_s2_f0", "character_s2_f1", "character_s2_f2", "character_s3_f0",
     "character_s3_f1", "character_s3_f2", "character_s4_f0", "character_s4_f1", "character_s4_f2"};
 
-constexpr std::array<KeySize, 52> kOthers = {{
+constexpr std::array<KeySize, 57> kOthers = {{
     {kEnemySpiky, 112, 112},
     {kEnemyHorned, 112, 112},
     {kCoin, 64, 64},
@@ -61,6 +63,11 @@ constexpr std::array<KeySize, 52> kOthers = {{
     {kIconTap, 64, 64},
     {kAdOverlay, 270, 480},
     {kLogo, 256, 256},
+    {kDeviceTablet, 124, 156},
+    {kDevicePhoneClassic, 92, 160},
+    {kDevicePhoneModern, 84, 168},
+    {kSwitchTrack, 100, 48},
+    {kSwitchKnob, 44, 44},
 }};
 
 constexpr auto kAll = [] {

@@ -12,6 +12,7 @@ engine::art::ArtBook PaintGameArt() {
   PaintBackgrounds(book);
   PaintIcons(book);
   PaintInterface(book);
+  PaintSettingsArt(book);
   return book;
 }
 

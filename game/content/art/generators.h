@@ -13,5 +13,6 @@ void PaintPickups(ArtBook& book);
 void PaintBackgrounds(ArtBook& book);
 void PaintIcons(ArtBook& book);
 void PaintInterface(ArtBook& book);
+void PaintSettingsArt(ArtBook& book);  // device pictures and the switch
 
 }  // namespace game::art

@@ -20,9 +20,10 @@ class CommandError : public std::runtime_error {
 };
 
 void AddServeCommand(CLI::App& app, CommandRun& run);
-void AddUserCommands(CLI::App& app, CommandRun& run);       // user add, token
-void AddCoinCommands(CLI::App& app, CommandRun& run);       // coins, ledger
-void AddCatalogueCommands(CLI::App& app, CommandRun& run);  // nft add, game set-version
-void AddServiceCommands(CLI::App& app, CommandRun& run);    // maintenance, clock
+void AddUserCommands(CLI::App& app, CommandRun& run);         // user add, token
+void AddCoinCommands(CLI::App& app, CommandRun& run);         // coins, ledger
+void AddCatalogueCommands(CLI::App& app, CommandRun& run);    // nft add, game set-version
+void AddServiceCommands(CLI::App& app, CommandRun& run);      // maintenance, clock
+void AddLeaderboardCommands(CLI::App& app, CommandRun& run);  // leaderboard show
 
 }  // namespace backend::admin

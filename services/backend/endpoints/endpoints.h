@@ -20,6 +20,8 @@ void RegisterJoinEndpoint(http::Router& router, http::ServiceState& state);
 void RegisterCollectibleEndpoints(http::Router& router, http::ServiceState& state);
 // POST /game_item, GET /game_item/<id>, GET /game_item/buy/<id>
 void RegisterGameItemEndpoints(http::Router& router, http::ServiceState& state);
+// POST /leaderboards/<id>/scores, GET /leaderboards/<id>
+void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& state);
 // GET /media/(images|nonbg)/(nft|avatar|collection)/<id>.png, without authentication
 void RegisterMediaEndpoints(http::Router& router, http::ServiceState& state);
 

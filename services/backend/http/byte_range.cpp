@@ -29,13 +29,13 @@ RangeDecision DecideRange(std::string_view header, std::size_t size) {
   header = Trimmed(header);
   if (header.empty()) return {};
   if (header.substr(0, kUnit.size()) != kUnit) return {};  // another unit: ignored, whole answer
-  const std::string_view spec = Trimmed(header.substr(kUnit.size()));
+  const std::string_view wanted = Trimmed(header.substr(kUnit.size()));
   constexpr RangeDecision kRefused{416, 0, 0};
-  if (spec.find(',') != std::string_view::npos) return kRefused;
-  const auto dash = spec.find('-');
+  if (wanted.find(',') != std::string_view::npos) return kRefused;
+  const auto dash = wanted.find('-');
   if (dash == std::string_view::npos || size == 0) return kRefused;
-  const std::string_view from = spec.substr(0, dash);
-  const std::string_view to = spec.substr(dash + 1);
+  const std::string_view from = wanted.substr(0, dash);
+  const std::string_view to = wanted.substr(dash + 1);
   if (from.empty()) {  // "-n": the last n bytes
     const auto count = Number(to);
     if (!count || *count == 0) return kRefused;

@@ -35,6 +35,7 @@ BackendServer::BackendServer(ServiceState& state, HttpLimits limits)
   endpoints::RegisterCollectibleEndpoints(router_, state);
   endpoints::RegisterGameItemEndpoints(router_, state);
   endpoints::RegisterMediaEndpoints(router_, state);
+  endpoints::RegisterLeaderboardEndpoints(router_, state);
 }
 
 void BackendServer::Handle(Request& request, Response& response) const {

@@ -1,6 +1,7 @@
 #include "services/backend/storage/schema.h"
 
 #include "services/backend/auth/crypto.h"
+#include "services/backend/storage/leaderboard_store.h"
 #include "services/backend/storage/settings_store.h"
 
 #include <chrono>
@@ -9,7 +10,8 @@ namespace backend::storage {
 namespace {
 
 constexpr int kFirstVersion = 1;
-constexpr int kSchemaVersion = 2;
+// 2: running game totals; 3: leaderboards (leaderboard_store.h).
+constexpr int kSchemaVersion = 3;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -160,6 +162,7 @@ void EnsureSchema(Database& db) {
     version = kFirstVersion;
   }
   if (version == 1) db.ExecuteScript(kVersion2);
+  if (version <= 2) db.ExecuteScript(kLeaderboardSchema);
   db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.Commit();
 }

@@ -36,6 +36,7 @@
 #include "sdk/api/api_connection.h"
 #include "sdk/records/records.h"
 #include "support/backend_process.h"
+#include "support/settled_run.h"
 
 namespace {
 
@@ -68,20 +69,9 @@ class RoundSession {
     OrvikSDK::ApiConnection::BaseURL.clear();
     engine::Prefs::DeleteAll();
   }
-  void Settle() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (http_.InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
-      http_.Poll();
-      if (http_.InFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-  }
+  void Settle() { scene_test::Settle(http_); }
   bool RunUntil(const std::function<bool()>& done, double limit) {
-    const double end = world.Time().unscaledTime + limit;
-    while (!done() && world.Time().unscaledTime < end) {
-      Settle();
-      world.RunFrames(1);
-    }
-    return done();
+    return scene_test::RunUntilSettled(world, http_, done, limit);
   }
   std::string StoredConfig() {
     std::optional<UserResponse> answer;

@@ -1,0 +1,91 @@
+#include "game/leaderboards/game_center.h"
+
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/device/leaderboard_service.h"
+#include "game/leaderboards/best_score.h"
+
+using engine::LeaderboardService;
+
+void ReportScoreTo(const std::string& id, long long value) {
+  engine::log::Info("Reporting score {} on leaderboard {}", value, id);
+  LeaderboardService::Current().ReportScore(value, id, [](bool success) {
+    if (success)
+      engine::log::Info("Reported score to leaderboard successfully");
+    else
+      engine::log::Warning("Failed to report score");
+  });
+}
+
+std::vector<LeaderboardPlayer> GameCenter::MadeUpEntries() {
+  std::vector<LeaderboardPlayer> entries;
+  for (int i = 0; i < 10; ++i)
+    entries.push_back({i + 1, "Player " + std::to_string(i), std::to_string(234 - 10 * i)});
+  return entries;
+}
+
+void GameCenter::OnFirstFrame() {
+  if (isTestMode) {
+    data = MadeUpEntries();
+    dataIsReady = true;
+    return;
+  }
+  engine::Ref<GameCenter> self(*this);
+  LeaderboardService::Current().Authenticate([self](bool success) {
+    if (GameCenter* center = self.Get()) center->SignedIn(success);
+  });
+  // The board load does not wait for the sign-in.
+  LoadLeaderboard();
+}
+
+void GameCenter::SignedIn(bool success) {
+  if (!success) {
+    signInFailed = true;
+    engine::log::Warning("Failed to authenticate with Game Center.");
+    return;
+  }
+  engine::log::Info("Authenticated, checking achievements");
+  engine::Ref<GameCenter> self(*this);
+  LeaderboardService::Current().LoadScores(leaderboardName, [self](engine::LeaderboardLoad load) {
+    GameCenter* center = self.Get();
+    if (!center) return;
+    if (!load.ok) {
+      center->loadFailed = true;
+      engine::log::Warning("leaderboard: the scores could not be loaded: {}", load.error);
+    }
+    if (load.scores.empty()) {
+      if (load.ok) center->loadedEmpty = true;
+      engine::log::Info("No scores have been loaded.");
+      return;
+    }
+    engine::log::Info("Received {} scores", load.scores.size());
+    std::string text = "Leaderboard: \n";
+    center->data.clear();
+    for (std::size_t i = 0; i < load.scores.size(); ++i) {
+      const engine::LeaderboardScore& score = load.scores[i];
+      // The row shows the player's name where the service gives one, else the user identifier.
+      center->data.push_back({static_cast<int>(i) + 1,
+                              score.displayName.empty() ? score.userId : score.displayName,
+                              score.formattedValue});
+      text += "\t" + score.userId + " " + score.formattedValue + " " + score.date + "\n";
+    }
+    center->dataIsReady = true;
+    engine::log::Info("{}", text);
+  });
+}
+
+void GameCenter::LoadLeaderboard() {
+  LeaderboardService::Current().LoadScores(leaderboardID, [](engine::LeaderboardLoad load) {
+    engine::log::Info("Received {} scores", load.scores.size());
+    for (const engine::LeaderboardScore& score : load.scores)
+      engine::log::Info("{}", score.ToString());
+  });
+}
+
+void GameCenter::ReportScore() {
+  ReportScoreTo(leaderboardID, BestScoreToReport());
+}
+
+void GameCenter::ShowLeaderboard() {
+  LeaderboardService::Current().ShowLeaderboardUI(leaderboardID);
+}

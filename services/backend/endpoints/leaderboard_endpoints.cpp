@@ -1,0 +1,43 @@
+// Leaderboards are this game's own endpoints (the maker's API has none): the routes only
+// authenticate and forward to leaderboards/leaderboard_requests, which holds the work. Reads run on
+// the worker's read connection; a report is checked first and then queued as one write.
+#include "services/backend/endpoints/endpoints.h"
+#include "services/backend/http/authentication.h"
+#include "services/backend/http/json_reply.h"
+#include "services/backend/leaderboards/leaderboard_requests.h"
+
+namespace backend::endpoints {
+namespace {
+
+void Send(http::Response& response, const leaderboards::Reply& reply) {
+  http::ReplyJson(response, reply.status, reply.body);
+}
+
+}  // namespace
+
+void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& state) {
+  router.Post(R"(/leaderboards/([^/]+)/scores)", [&state](const http::Request& request,
+                                                          http::Response& response) {
+    const auto player =
+        state.Read([&](storage::Database& db) { return http::Authenticate(request, response, state, db); });
+    if (!player) return;
+    const std::string board = request.matches[1];
+    std::int64_t value = 0;
+    if (auto refusal = leaderboards::CheckReport(*player, board, request.body, value)) {
+      Send(response, *refusal);
+      return;
+    }
+    Send(response, state.Write([&](storage::Database& db) {
+      return leaderboards::RecordReport(db, *player, board, value);
+    }));
+  });
+  router.Get(R"(/leaderboards/([^/]+))", [&state](const http::Request& request, http::Response& response) {
+    state.Read([&](storage::Database& db) {
+      if (!http::Authenticate(request, response, state, db)) return;
+      Send(response, leaderboards::ListScores(db, request.matches[1],
+                                              leaderboards::QueryValue(request.query, "limit")));
+    });
+  });
+}
+
+}  // namespace backend::endpoints

@@ -1,0 +1,50 @@
+// The leaderboard endpoints' work, kept apart from the HTTP library: each function takes what the
+// route extracted (the authenticated player, the board id from the path, the body or query text)
+// and gives the status and JSON body to send. The route file only registers and forwards.
+#pragma once
+
+#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/user_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace backend::leaderboards {
+
+using Json = nlohmann::ordered_json;
+
+struct Reply {
+  int status = 200;
+  Json body;
+};
+
+inline constexpr std::int64_t kDefaultListLimit = 10;
+inline constexpr std::int64_t kMaxListLimit = 100;
+
+// A board id is 1 to 64 characters of letters, digits, '.', '_' and '-' ("switchback.best").
+bool ValidBoardId(std::string_view id);
+
+// POST /leaderboards/<id>/scores with {"value": N}: N a JSON integer >= 0. A body that names a user
+// ("user_id") other than the token's player is refused (403). In two steps, so that the check runs
+// before the write is queued: CheckReport gives the refusal, or nothing with `value` set;
+// RecordReport keeps the value and answers with the player's best and rank.
+std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_view board,
+                                 std::string_view body, std::int64_t& value);
+Reply RecordReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
+                   std::int64_t value);
+// Both steps on one connection.
+Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::string_view board,
+                  std::string_view body);
+
+// GET /leaderboards/<id>?limit=N: the top N (default 10, 1..100) entries, best first. `limit` is the
+// query value as sent, or nothing when the query has none.
+Reply ListScores(storage::Database& db, std::string_view board, std::optional<std::string_view> limit);
+
+// The value of `name` in a query text ("limit=5&x=1"), as sent; nothing when it is absent.
+std::optional<std::string_view> QueryValue(std::string_view query, std::string_view name);
+
+}  // namespace backend::leaderboards
