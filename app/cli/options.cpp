@@ -92,11 +92,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                      "rounds) or two-players; implies --autoplay")
           ->check(CLI::IsMember(
               std::vector<std::string>(std::begin(kAutoplayModeNames), std::end(kAutoplayModeNames))));
-  cli.add_option("--autoplay-skill", options.autoplaySkill,
-                 "With --autoplay: how the player steers: perfect (never misses) or human (a person's "
-                 "reaction time, sees only the screen, sometimes taps late or twice)")
-      ->check(CLI::IsMember(
-          std::vector<std::string>(std::begin(kAutoplaySkillNames), std::end(kAutoplaySkillNames))));
+  auto* skillOption =
+      cli.add_option("--autoplay-skill", options.autoplaySkill,
+                     "With --autoplay: how the player steers: perfect (never misses) or human (a person's "
+                     "reaction time, sees only the screen, sometimes taps late or twice)")
+          ->check(CLI::IsMember(
+              std::vector<std::string>(std::begin(kAutoplaySkillNames), std::end(kAutoplaySkillNames))));
   uint64_t seed = 0;
   auto* seedOption =
       cli.add_option("--autoplay-seed", seed,
@@ -167,6 +168,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   const Rule rules[] = {
       {options.fast && !options.headless && !options.tour, "--fast needs --headless"},
       {*offerOption && !options.autoplay, "--autoplay-offer needs --autoplay"},
+      {*skillOption && !options.autoplay, "--autoplay-skill needs --autoplay"},
+      {*seedOption && !options.autoplay, "--autoplay-seed needs --autoplay"},
       {options.screenshotEvery > 0 && !options.screenshot, "--screenshot-every needs --screenshot FILE.png"},
       {options.tour && options.screenshot, "--tour writes its own screenshots; leave out --screenshot"},
       {options.tour && options.demo, "--tour visits the game's screens; leave out --demo"},

@@ -32,10 +32,12 @@ TEST(AutoplaySkill, DefaultsToPerfectWithoutASeedAndTakesBoth) {
   EXPECT_EQ(human.options->autoplaySeed, 42u);
 }
 
-TEST(AutoplaySkill, AnUnknownSkillOrASeedThatIsNoNumberIsAnError) {
-  for (std::vector<const char*> args : {std::vector<const char*>{"--autoplay-skill", "expert"},
-                                        std::vector<const char*>{"--autoplay-seed", "abc"},
-                                        std::vector<const char*>{"--autoplay-seed", "-3"}}) {
+TEST(AutoplaySkill, AnUnknownSkillASeedThatIsNoNumberOrEitherWithoutAutoplayIsAnError) {
+  for (std::vector<const char*> args : {std::vector<const char*>{"--autoplay-skill", "expert", "--autoplay"},
+                                        std::vector<const char*>{"--autoplay-seed", "abc", "--autoplay"},
+                                        std::vector<const char*>{"--autoplay-seed", "-3", "--autoplay"},
+                                        std::vector<const char*>{"--autoplay-skill", "human"},
+                                        std::vector<const char*>{"--autoplay-seed", "3"}}) {
     ParseResult r = Parse(args);
     EXPECT_FALSE(r.options) << args[0] << ' ' << args[1];
     EXPECT_NE(r.exitCode, 0);
