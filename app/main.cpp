@@ -25,6 +25,7 @@
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/http_client.h"
@@ -141,6 +142,9 @@ int main(int argc, char** argv) {
     autoplay.emplace(world);
     autoplay->SetOfferChoice(
         app::ParseOfferChoice(options.autoplayOffer).value_or(app::OfferChoice::Decline));
+    autoplay->SetSkill(app::ParseAutoplaySkill(options.autoplaySkill).value_or(app::AutoplaySkill::Perfect),
+                       options.autoplaySeed.value_or(1));
+    if (options.autoplaySeed) engine::Random::InitState(*options.autoplaySeed);
     if (app::ParseAutoplayMode(options.autoplayMode) == app::AutoplayMode::Store) {
       storeVisit.emplace(world);
       autoplay->HoldOff([&storeVisit] { return !storeVisit->Done(); });

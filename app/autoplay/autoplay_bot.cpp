@@ -1,10 +1,5 @@
 #include "app/autoplay/autoplay_bot.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-#include "app/autoplay/path_clearance.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -18,24 +13,25 @@ namespace app {
 
 namespace {
 constexpr double kThinkSeconds = 1.2;  // a person's pause before pressing a button on a screen
-constexpr float kHorizon = 1.1f;       // seconds of travel looked ahead
-constexpr float kStep = 0.03f;
-constexpr float kHitDistance = 0.32f + 0.3f;  // enemy radius + character radius
 constexpr int kStartAttempts = 4;
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::World& world, std::FILE* out)
-    : world_(world), out_(out), locator_(engine::UiClickLocator(world)) {
+    : world_(world),
+      out_(out),
+      locator_(engine::UiClickLocator(world)),
+      steering_(MakeSteering(AutoplaySkill::Perfect, 0)) {
   hook_ = world_.AddFrameStartHook([this] { Tick(); });
-  enemies_.reserve(64);
   presses_.reserve(1024);
-  coins_.reserve(16);
-  scratch_.reserve(64);
 }
 
 AutoplayBot::~AutoplayBot() {
   world_.RemoveFrameStartHook(hook_);
   if (inRound_) FinishRound(End::Quit);
+}
+
+void AutoplayBot::SetSkill(AutoplaySkill skill, uint64_t seed) {
+  steering_ = MakeSteering(skill, seed);
 }
 
 bool AutoplayBot::Click(const char* name) {
@@ -118,47 +114,16 @@ void AutoplayBot::PlayRound(double now) {
     PlayOffer(now, *round);
     return;
   }
-  if (!round->playing || !round->characterPresent || round->characterSpeed <= 0) return;
+  if (!round->playing || !round->characterPresent || round->characterSpeed <= 0) {
+    steering_->Interrupt();
+    return;
+  }
   playSeconds_ += world_.Time().deltaTime;
 
-  const engine::Vec2 at = round->characterPosition;
-  const float speed = round->characterSpeed;
-  const float edge = round->sideEdge;
-  // What lies ahead within the look-ahead (a second of travel, a little more for safety).
-  auto nearby = [&](const char* tag, std::vector<engine::SceneObject*>& out, bool append) {
-    if (!append) out.clear();
-    scratch_.clear();
-    world_.FindAllWithTag(tag, scratch_);
-    for (engine::SceneObject* o : scratch_) {
-      const float dy = o->transform.Position().y - at.y;
-      if (dy < 1 && dy > -(speed * kHorizon + 1.5f)) out.push_back(o);
-    }
-  };
-  nearby(game::tags::kEnemy, enemies_, false);
-  nearby(game::tags::kCoin, coins_, false);
-  nearby(game::tags::kPreOVK, coins_, true);
-  bool coinKeep = false, coinTurn = false;
-  const float keep = Clearance(at, round->characterGoingRight, speed, edge, coinKeep);
-  const float turn = Clearance(at, !round->characterGoingRight, speed, edge, coinTurn);
-  const bool tooSoon = now - lastTap_ < 0.12;
-  bool tap = false;
-  if (keep < 0.2f && turn > keep)
-    tap = true;
-  else if (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep)
-    tap = true;
-  if (tap && !tooSoon) {
-    Tap();
-    lastTap_ = now;
-  }
-  // Cornered either way: a buff, if one is ready.
-  if (keep < 0.05f && turn < 0.05f && now - lastAction_ > 0.5) {
-    lastAction_ = now;
-    if (!Click("ButtonBuffClone")) Click("ButtonBuffDestroy");
-  }
-}
-
-float AutoplayBot::Clearance(engine::Vec2 start, bool right, float speed, float edge, bool& coin) const {
-  return PathClearance(enemies_, coins_, start, right, speed, edge, coin, {kHorizon, kStep, kHitDistance});
+  if (!ReadField(world_, now, field_)) return;
+  const SteeringAction action = steering_->Steer(field_);
+  if (action.tap) Tap();
+  if (action.buff && !Click("ButtonBuffClone")) Click("ButtonBuffDestroy");
 }
 
 void AutoplayBot::Record(const game::RoundView& round) {

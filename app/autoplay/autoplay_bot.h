@@ -6,12 +6,15 @@
 //   round: score=N coins=N tokens=N seconds=S continues_paid=N continues_ad=N end=WHY
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/offer_choice.h"
+#include "app/autoplay/steering.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script_player.h"
@@ -43,6 +46,8 @@ class AutoplayBot {
   bool GaveUp() const { return gaveUp_; }
   // What it answers a continue offer with (autoplay_offer.cpp).
   void SetOfferChoice(OfferChoice choice) { offerChoice_ = choice; }
+  // How it steers (--autoplay-skill, --autoplay-seed); perfect unless told otherwise.
+  void SetSkill(AutoplaySkill skill, uint64_t seed);
   // While `waiting` answers true the player does nothing (another mode's player goes first).
   void HoldOff(std::function<bool()> waiting) { holdOff_ = std::move(waiting); }
 
@@ -61,9 +66,6 @@ class AutoplayBot {
   bool Click(const char* name);
   void Tap();
   void FinishRound(End end);
-  // How close the character gets to an enemy over the next `horizon` seconds going this way
-  // (negative: a hit), and whether it passes a coin on the way.
-  float Clearance(engine::Vec2 start, bool right, float speed, float edge, bool& coin) const;
 
   engine::World& world_;
   std::FILE* out_;
@@ -85,8 +87,8 @@ class AutoplayBot {
   double playSeconds_ = 0;
   int score_ = 0, coinsTaken_ = 0, tokens_ = 0, paid_ = 0, ads_ = 0;
   void Record(const game::RoundView& round);
-  double lastTap_ = 0;
-  std::vector<engine::SceneObject*> enemies_, coins_, scratch_;
+  std::unique_ptr<Steering> steering_;
+  FieldView field_;
   std::vector<Press> presses_;
   void Press(float x, float y);
 

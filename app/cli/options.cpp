@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/cli/autoplay_mode.h"
+#include "app/cli/autoplay_skill.h"
 #include "app/presentation/screen_fit.h"
 
 namespace app {
@@ -91,6 +92,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                      "rounds) or two-players; implies --autoplay")
           ->check(CLI::IsMember(
               std::vector<std::string>(std::begin(kAutoplayModeNames), std::end(kAutoplayModeNames))));
+  auto* skillOption =
+      cli.add_option("--autoplay-skill", options.autoplaySkill,
+                     "With --autoplay: how the player steers: perfect (never misses) or human (a person's "
+                     "reaction time, sees only the screen, sometimes taps late or twice)")
+          ->check(CLI::IsMember(
+              std::vector<std::string>(std::begin(kAutoplaySkillNames), std::end(kAutoplaySkillNames))));
+  uint64_t seed = 0;
+  auto* seedOption =
+      cli.add_option("--autoplay-seed", seed,
+                     "With --autoplay: seeds the human player and the game's random numbers, so a "
+                     "run can be repeated")
+          ->check(CLI::NonNegativeNumber);
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(PositiveSeconds());
   auto* dataOption =
@@ -135,6 +148,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     return UsageError(e.what());
   }
   if (*modeOption) options.autoplay = true;
+  if (*seedOption) options.autoplaySeed = seed;
   if (*secondsOption) options.seconds = seconds;
   if (*dataOption) options.dataDir = dataDir;
   if (*configOption) options.configFile = configFile;
@@ -154,6 +168,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   const Rule rules[] = {
       {options.fast && !options.headless && !options.tour, "--fast needs --headless"},
       {*offerOption && !options.autoplay, "--autoplay-offer needs --autoplay"},
+      {*skillOption && !options.autoplay, "--autoplay-skill needs --autoplay"},
+      {*seedOption && !options.autoplay, "--autoplay-seed needs --autoplay"},
       {options.screenshotEvery > 0 && !options.screenshot, "--screenshot-every needs --screenshot FILE.png"},
       {options.tour && options.screenshot, "--tour writes its own screenshots; leave out --screenshot"},
       {options.tour && options.demo, "--tour visits the game's screens; leave out --demo"},

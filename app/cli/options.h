@@ -1,6 +1,7 @@
 // The command line of `switchback`. See the README for every flag.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -21,6 +22,8 @@ struct AppOptions {
   bool autoplay = false;                  // a built-in player plays rounds unattended
   std::string autoplayOffer = "decline";  // what it answers a continue offer with: decline, pay or ad
   std::string autoplayMode = "single";    // single, store or two-players (see autoplay_mode.h)
+  std::string autoplaySkill = "perfect";  // how it steers: perfect or human (app/autoplay/steering.h)
+  std::optional<uint64_t> autoplaySeed;   // seeds the human player and the game's random numbers
   std::optional<double> seconds;          // quit after this much game time
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> configFile;

@@ -93,6 +93,8 @@ class GameController : public engine::Component {
   void UserWantsToWatchAD();
   // Returns up to `enemyLimit` enemies and every coin on the field to the pool; tokens stay.
   void ClearFieldForContinue(int enemyLimit);
+  // The answer to a continue payment's booking (the payment popup's confirm books it).
+  void OnContinuePaid(bool success);
   // Real seconds from an ad's reward to play.
   float resumeAfterAdDelay = 0.6f;
   int GameOverCount() const { return gameOverCount_; }
@@ -105,7 +107,6 @@ class GameController : public engine::Component {
  private:
   engine::Routine OfferCountdown();
   void OfferTimedOut();
-  void OnContinuePaid(bool success);
   engine::Routine ResumeAfterAd();
   engine::RoutineId countdown_{};
   int gameOverCount_ = 0;

@@ -229,6 +229,34 @@ TEST(RoundSceneE2E, TheAutoplayPlayerPlaysRoundAfterRound) {
   EXPECT_GT(best, 0);
 }
 
+// The round lines of `rounds` rounds played by the human player from the given seeds.
+std::vector<std::string> HumanRounds(uint64_t gameSeed, uint64_t playerSeed, int rounds) {
+  test_support::BackendProcess backend;
+  RoundSession s(backend);
+  engine::Random::InitState(gameSeed);
+  s.world.LoadSceneNow(app::kGameSceneName);
+  std::FILE* out = std::tmpfile();
+  {
+    app::AutoplayBot bot(s.world, out);
+    bot.SetSkill(app::AutoplaySkill::Human, playerSeed);
+    s.RunUntil([&] { return bot.RoundsFinished() >= rounds; }, 600);
+  }
+  std::rewind(out);
+  std::vector<std::string> lines;
+  char line[256];
+  while (std::fgets(line, sizeof line, out))
+    if (std::string_view(line).starts_with("round: ")) lines.emplace_back(line);
+  std::fclose(out);
+  return lines;
+}
+
+TEST(RoundSceneE2E, TheHumanPlayerRepeatsItsRoundsFromItsSeed) {
+  const std::vector<std::string> first = HumanRounds(77, 5, 2);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(HumanRounds(77, 5, 2), first);
+  EXPECT_NE(HumanRounds(77, 6, 2), first);  // the player's own seed changes its taps
+}
+
 }  // namespace
 
 // Not a test: writes the presses of an autoplay round from the scripted test's start as an input

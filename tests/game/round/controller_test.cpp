@@ -166,7 +166,9 @@ TEST(GameControllerTest, DifficultyAdvancesDuringTheCountIn) {
   w.round.controller->timeToStart = 5;  // a long count-in
   w.Seconds(1.5);
   EXPECT_FALSE(w.round.controller->isPlay);
-  EXPECT_FLOAT_EQ(w.round.values->speedPlayer.value, 1.8f * 1.08f);
+  const game::GameValue start = game::RoundSettings{}.tuning.speedPlayer;
+  EXPECT_FLOAT_EQ(w.round.values->speedPlayer.value,
+                  start.value + start.value / 100 * start.valueChangeByPercent);  // one step
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(PlayerControllerTest, TurnsExactlyWhenItsCentrePassesTheScreenEdge) {
   EXPECT_FALSE(pc.isMovingLeft);
   EXPECT_EQ(w.feedback.switches, switches + 1);
   EXPECT_TRUE(pc.spriteRenderer->flipX);
-  EXPECT_EQ(pc.rigidbody2D->Velocity(), (engine::Vec2{-1.8f, -1.8f}));
+  const float speed = Quiet().tuning.speedPlayer.value;  // no difficulty step yet
+  EXPECT_EQ(pc.rigidbody2D->Velocity(), (engine::Vec2{-speed, -speed}));
 }
 
 TEST(PlayerControllerTest, RunningRoundBouncesBetweenTheEdges) {
