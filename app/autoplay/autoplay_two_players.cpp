@@ -1,6 +1,6 @@
 #include "app/autoplay/autoplay_two_players.h"
 
-#include "app/autoplay/path_clearance.h"
+#include "app/autoplay/steering_clearance.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -18,6 +18,7 @@ namespace app {
 
 namespace {
 constexpr double kThinkSeconds = 1.2;  // a person's pause before pressing a button on a screen
+constexpr float kHorizon = 1.1f;       // seconds of travel looked ahead
 constexpr const char* kMenu = "MenuScene";
 constexpr const char* kLobby = "LobbyScene";
 constexpr const char* kMatch = "MultiplayerGameScene";
@@ -143,13 +144,13 @@ void TwoPlayerAutoplay::Steer(double now) {
   const engine::Vec2 at = player->transform().Position().xy();
   const float speed = controller->gameValues->speedPlayer.value;
   const float edge = player->positionXBorderRight + player->width / 2;
-  auto nearby = [&](const char* tag, std::vector<engine::SceneObject*>& out) {
+  auto nearby = [&](const char* tag, std::vector<engine::Vec2>& out) {
     out.clear();
     scratch_.clear();
     world_.FindAllWithTag(tag, scratch_);
     for (engine::SceneObject* o : scratch_) {
-      const float dy = o->transform.Position().y - at.y;
-      if (dy < 1 && dy > -(speed * 1.1f + 1.5f)) out.push_back(o);
+      const engine::Vec2 p = o->transform.Position().xy();
+      if (p.y - at.y < 1 && p.y - at.y > -(speed * kHorizon + 1.5f)) out.push_back(p);
     }
   };
   nearby("Enemy", enemies_);
@@ -157,12 +158,12 @@ void TwoPlayerAutoplay::Steer(double now) {
   // Every enemy that appeared here, whichever device spawned it.
   scratch_.clear();
   world_.FindAllWithTag("Enemy", scratch_);
-  for (engine::SceneObject* e : scratch_) {
+  for (engine::SceneObject* e : scratch_)
     seenEnemies_.insert((static_cast<uint64_t>(e->GetHandle().generation) << 32) | e->GetHandle().index);
-  }
-  bool coinKeep = false, coinTurn = false;
-  const float keep = PathClearance(enemies_, coins_, at, player->isMovingLeft, speed, edge, coinKeep);
-  const float turn = PathClearance(enemies_, coins_, at, !player->isMovingLeft, speed, edge, coinTurn);
+  const Clearance keepWay = LookAhead(enemies_, coins_, at, player->isMovingLeft, speed, edge, kHorizon);
+  const Clearance turnWay = LookAhead(enemies_, coins_, at, !player->isMovingLeft, speed, edge, kHorizon);
+  const float keep = keepWay.nearest, turn = turnWay.nearest;
+  const bool coinKeep = keepWay.pickup, coinTurn = turnWay.pickup;
   bool tap = (keep < 0.2f && turn > keep) || (keep > 0.6f && turn > 0.6f && coinTurn && !coinKeep);
   if (tap && now - lastTap_ >= 0.12) {
     Press(static_cast<float>(engine::Screen::Width()) * 0.5f,

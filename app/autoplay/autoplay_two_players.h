@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script_player.h"
 
@@ -68,7 +69,8 @@ class TwoPlayerAutoplay {
   int score_ = 0;
   double seconds_ = 0;
   double lastTap_ = 0;
-  std::vector<engine::SceneObject*> enemies_, coins_, scratch_;
+  std::vector<engine::Vec2> enemies_, coins_;
+  std::vector<engine::SceneObject*> scratch_;
   std::set<uint64_t> seenEnemies_;  // (generation, index) of every enemy seen this match
 };
 
