@@ -14,6 +14,10 @@ void RoomCallbacksComponent::OnActivate() {
   if (registeredWith_) registeredWith_->AddCallbackTarget(*this);
 }
 
+void RoomCallbacksComponent::OnClientGone(RoomClient& client) {
+  if (registeredWith_ == &client) registeredWith_ = nullptr;
+}
+
 void RoomCallbacksComponent::OnDeactivate() {
   if (registeredWith_) registeredWith_->RemoveCallbackTarget(*this);
   registeredWith_ = nullptr;

@@ -31,6 +31,11 @@ class RoomCallbacks {
   virtual void OnPlayerLeftRoom(const Player& /*player*/) {}           // another player left ours
   virtual void OnMasterClientSwitched(const Player& /*newMaster*/) {}  // the room master changed
   virtual void OnDisconnected(DisconnectCause /*cause*/) {}            // the connection ended
+
+ private:
+  friend class RoomClient;
+  // The client this listener is registered with is being destroyed: forget it (no more calls).
+  virtual void OnClientGone(RoomClient& /*client*/) {}
 };
 
 // A component that hears the room client of its world while it is active: it registers on
@@ -46,6 +51,8 @@ class RoomCallbacksComponent : public Component, public RoomCallbacks {
   RoomClient* Client() const;
 
  private:
+  void OnClientGone(RoomClient& client) override;
+
   RoomClient* registeredWith_ = nullptr;
 };
 

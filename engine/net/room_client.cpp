@@ -113,6 +113,11 @@ RoomClient::~RoomClient() {
   if (hooked_ && world_) world_->RemoveFrameStartHook(static_cast<World::HookId>(frameHook_));
   for (NetworkView* view : views_)
     view->registeredWith_ = nullptr;
+  // Listeners that outlive the client (components of a world torn down after it) must not call
+  // back into it when they deactivate.
+  const std::vector<RoomCallbacks*> targets = targets_;
+  for (RoomCallbacks* target : targets)
+    if (target) target->OnClientGone(*this);
   transport_.reset();
   retired_.reset();
   std::erase_if(Clients(), [&](const auto& e) { return e.second == this; });

@@ -4,7 +4,10 @@
 
 #include "engine/core/world.h"
 #include "engine/net/network_view.h"
+#include "engine/net/room_callbacks.h"
 #include "engine/net/room_client.h"
+
+#include <memory>
 
 namespace {
 
@@ -136,6 +139,26 @@ TEST(RoomClientWorlds, EachWorldFindsItsOwnClient) {
   inB.AddComponent<NetworkView>(55u);
   EXPECT_NE(clientB.FindView(55), nullptr);
   EXPECT_EQ(clientA.FindView(55), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct QuietListener : engine::net::RoomCallbacksComponent {};
+
+// The app tears its room client down before the world's scenes: a listener that deactivates
+// afterwards must not reach back into the gone client (AddressSanitizer would see it).
+TEST(RoomListeners, OutliveTheirClientSafely) {
+  engine::VirtualClock clock;
+  engine::World world{clock};
+  auto client = std::make_unique<engine::net::RoomClient>(&world);
+  engine::SceneObject& object = world.CreateObject("Listener");
+  object.AddComponent<QuietListener>();
+  world.RunFrames(1);
+  client.reset();
+  object.SetActive(false);  // would unregister from the destroyed client
+  world.RunFrames(1);
 }
 
 }  // namespace
