@@ -129,17 +129,7 @@ void BuildCharacter(SceneObject& root, const MatchLooks& looks) {
     Sprite(clone, art::keys::Character(0, 0), size, 9, {0.7f, 0.95f, 1, 0.85f}).SetEnabled(false);
     clone.AddComponent<engine::Animator>().controller = cloneLooks;
     SceneObject& trail = Child(clone, BuffsControllerMultiplayer::kCloneTrailName);  // clone child 0
-    auto& particles = trail.AddComponent<engine::ParticleSystem>();
-    particles.settings.sprite = "particle_dot";
-    particles.settings.loop = true;
-    particles.settings.burst = 0;
-    particles.settings.ratePerSecond = 20;
-    particles.settings.lifetime = 0.4f;
-    particles.settings.speedMin = 0.1f;
-    particles.settings.speedMax = 0.4f;
-    particles.settings.sizeStart = 0.18f;
-    particles.settings.colorStart = {0.6f, 0.9f, 1, 0.7f};
-    particles.settings.colorEnd = {0.6f, 0.9f, 1, 0};
+    trail.AddComponent<engine::ParticleSystem>().settings = CloneTrailParticles();
     Burst(Child(clone, "Explosion"), {0.6f, 0.9f, 1, 1}, 20);  // clone child 1
     clone.AddComponent<CloneBuffMultiplayer>();
   }

@@ -1,4 +1,5 @@
 #include "game/round/round_builder.h"
+#include "game/round/round_templates.h"
 
 #include <memory>
 
@@ -171,17 +172,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     cloneSprite.color = {0.7f, 0.95f, 1, 0.85f};
     clone.AddComponent<engine::Animator>().controller = clonesLooks;
     engine::SceneObject& trail = world.CreateObject(BuffsController::kCloneTrailName, &clone.transform);
-    auto& trailParticles = trail.AddComponent<engine::ParticleSystem>();
-    trailParticles.settings.sprite = art::keys::kParticleDot;
-    trailParticles.settings.loop = true;
-    trailParticles.settings.burst = 0;
-    trailParticles.settings.ratePerSecond = 20;
-    trailParticles.settings.lifetime = 0.4f;
-    trailParticles.settings.speedMin = 0.1f;
-    trailParticles.settings.speedMax = 0.4f;
-    trailParticles.settings.sizeStart = 0.18f;
-    trailParticles.settings.colorStart = {0.6f, 0.9f, 1, 0.7f};
-    trailParticles.settings.colorEnd = {0.6f, 0.9f, 1, 0};
+    trail.AddComponent<engine::ParticleSystem>().settings = CloneTrailParticles();
     auto& cb = clone.AddComponent<CloneBuff>();
     cb.feedback = settings.feedback;
     cb.gameController = round.controller;

@@ -45,6 +45,21 @@ engine::Template CoinCollectEffect() {
   return Effect("CoinCollect", {1, 0.85f, 0.3f, 1});
 }
 
+engine::ParticleSettings CloneTrailParticles() {
+  engine::ParticleSettings trail;
+  trail.sprite = art::keys::kParticleDot;
+  trail.loop = true;
+  trail.burst = 0;
+  trail.ratePerSecond = 20;
+  trail.lifetime = 0.4f;
+  trail.speedMin = 0.1f;
+  trail.speedMax = 0.4f;
+  trail.sizeStart = 0.18f;
+  trail.colorStart = {0.6f, 0.9f, 1, 0.7f};
+  trail.colorEnd = {0.6f, 0.9f, 1, 0};
+  return trail;
+}
+
 engine::Template TokenCollectEffect() {
   return Effect("preOVKCollect", {1, 0.45f, 0.8f, 1});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/template.h"
+#include "engine/render/scene/particle_system.h"
 
 namespace game {
 
@@ -22,5 +23,7 @@ void RegisterRoundTemplates(const RoundLooks& looks = {});
 // The collect effects (real copies that remove themselves).
 engine::Template CoinCollectEffect();
 engine::Template TokenCollectEffect();
+// The soft trail behind each clone (single- and two-player rounds alike).
+engine::ParticleSettings CloneTrailParticles();
 
 }  // namespace game

@@ -35,28 +35,7 @@ std::filesystem::path GameBinary() {
 // Starts the game with `args` and the environment plus `env`; its output goes to `output`.
 pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::string>& env,
                 const std::filesystem::path& output, const std::filesystem::path& input = {}) {
-  std::vector<std::string> argvText{GameBinary().string()};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvText)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envText(env);
-  for (char** e = environ; *e; ++e)
-    envText.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envText)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return test_support::StartWithOutput(GameBinary(), args, env, output, input);
 }
 
 int WaitExit(pid_t pid) {

@@ -78,6 +78,33 @@ int ExitCode(int status) {
 
 }  // namespace
 
+pid_t StartWithOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, const std::filesystem::path& output,
+                      const std::filesystem::path& input) {
+  std::vector<std::string> argvText{program.string()};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envText(env);
+  for (char** e = environ; *e; ++e)
+    envText.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envText)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 std::vector<std::string> CommandResult::Lines() const {
   std::vector<std::string> lines;
   std::istringstream in(out);

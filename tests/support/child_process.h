@@ -26,6 +26,13 @@ struct CommandResult {
 CommandResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env_overrides = {});
 
+// Starts `program args` with the test's environment plus the "NAME=value" entries of `env` (these
+// win), standard output and error both into `output` (in the order written) and standard input from
+// `input` when one is given; does not wait. The process id, or -1 when it could not start.
+pid_t StartWithOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, const std::filesystem::path& output,
+                      const std::filesystem::path& input = {});
+
 // A service started as `program args`, whose standard error goes to `log_file`.
 class ListeningProcess {
  public:

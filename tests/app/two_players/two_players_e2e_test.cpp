@@ -44,8 +44,7 @@ class Game {
       : data_(folder / "data"), output_(folder / "game.out") {
     std::filesystem::create_directories(folder);
     const char* bin = std::getenv("SWITCHBACK_TEST_BIN_DIR");
-    std::vector<std::string> args{(std::filesystem::path(bin ? bin : ".") / "switchback").string(),
-                                  "--headless",
+    std::vector<std::string> args{"--headless",
                                   "--autoplay-mode",
                                   "two-players",
                                   "--seconds",
@@ -53,24 +52,8 @@ class Game {
                                   "--data-dir",
                                   data_.string(),
                                   "switchback://mylink?access_token=" + token};
-    std::vector<char*> argv;
-    for (auto& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envText(env);
-    for (char** e = environ; *e; ++e)
-      envText.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envText)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Standard output (the match lines) and the log go to one file, in order.
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = test_support::StartWithOutput(std::filesystem::path(bin ? bin : ".") / "switchback", args, env,
+                                         output_);
   }
   ~Game() {
     if (pid_ > 0) {
