@@ -75,19 +75,24 @@ void BuyItem(const http::Request& request, http::Response& response, http::Servi
     http::ReplyFailure(response, 409, "Game item is not for sale");
     return;
   }
-  const bool booked = state.Write([&](storage::Database& db) {
-    const auto outcome = storage::LedgerStore(db).Book(
-        {user->id, std::nullopt, -item->amount, false, storage::BookingSource::ItemPurchase, now});
-    if (outcome.booked) storage::GameItemStore(db).RecordPurchase(user->id, item->id, now);
-    return outcome.booked;
-  });
-  if (!booked) {
-    http::ReplyFailure(response, 422, "Insufficient balance");
-    return;
-  }
-  http::ReplyJson(
-      response, 200,
-      Json{{"success", true}, {"message", "Game item bought"}, {"result", answers::GameItemJson(*item)}});
+  state.Write(
+      request, response,
+      [user_id = user->id, item_id = item->id, price = item->amount, now](storage::Database& db) {
+        const auto outcome = storage::LedgerStore(db).Book(
+            {user_id, std::nullopt, -price, false, storage::BookingSource::ItemPurchase, now});
+        if (outcome.booked) storage::GameItemStore(db).RecordPurchase(user_id, item_id, now);
+        return outcome.booked;
+      },
+      [item = *item](http::Written<bool>& booked, http::Response& answer) {
+        if (!booked.get()) {
+          http::ReplyFailure(answer, 422, "Insufficient balance");
+          return;
+        }
+        http::ReplyJson(
+            answer, 200,
+            Json{
+                {"success", true}, {"message", "Game item bought"}, {"result", answers::GameItemJson(item)}});
+      });
 }
 
 template <class Handler>

@@ -1,9 +1,54 @@
 #include "services/backend/storage/write_queue.h"
 
 namespace backend::storage {
+namespace {
+
+class SqliteGroupStore final : public GroupStore {
+ public:
+  SqliteGroupStore(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout)
+      : db_(file, DatabaseOptions{busy_timeout, true}) {}
+
+  Database& Connection() override { return db_; }
+  // Immediate, so that a booking reads and writes the balance under the same write lock.
+  void Begin() override { db_.ExecuteScript("BEGIN IMMEDIATE"); }
+  void MarkWrite() override { db_.ExecuteScript("SAVEPOINT job"); }
+  void KeepWrite() override { db_.ExecuteScript("RELEASE job"); }
+  bool UndoWrite() noexcept override {
+    // SQLite ends the whole transaction by itself on some errors (a full disk, an I/O error).
+    if (db_.InAutocommit()) return false;
+    try {
+      db_.ExecuteScript("ROLLBACK TO job; RELEASE job");
+    } catch (const StorageError&) {
+      Abandon();
+      return false;
+    }
+    return true;
+  }
+  void Commit() override { db_.ExecuteScript("COMMIT"); }
+  void Abandon() noexcept override {
+    try {
+      if (!db_.InAutocommit()) db_.ExecuteScript("ROLLBACK");
+    } catch (const StorageError&) {
+      // Nothing is left to roll back.
+    }
+  }
+
+ private:
+  Database db_;
+};
+
+}  // namespace
+
+std::unique_ptr<GroupStore> OpenSqliteGroupStore(const std::filesystem::path& file,
+                                                 std::chrono::milliseconds busy_timeout) {
+  return std::make_unique<SqliteGroupStore>(file, busy_timeout);
+}
+
+WriteQueue::WriteQueue(std::unique_ptr<GroupStore> store)
+    : store_(std::move(store)), thread_([this] { Loop(); }) {}
 
 WriteQueue::WriteQueue(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout)
-    : db_(file, DatabaseOptions{busy_timeout, true}), thread_([this] { Loop(); }) {}
+    : WriteQueue(OpenSqliteGroupStore(file, busy_timeout)) {}
 
 WriteQueue::~WriteQueue() {
   {
@@ -14,76 +59,85 @@ WriteQueue::~WriteQueue() {
   thread_.join();
 }
 
-void WriteQueue::Submit(std::function<void(Database&)> work, std::promise<void>& done) {
+void WriteQueue::Submit(Work work, Done done) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(work), &done, nullptr});
+    queue_.push_back({std::move(work), std::move(done), nullptr});
   }
   wake_.notify_one();
 }
 
+void WriteQueue::Drain() {
+  std::unique_lock lock(mutex_);
+  drained_.wait(lock, [this] { return queue_.empty() && !running_; });
+}
+
 void WriteQueue::Loop() {
+  std::vector<Job> group;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty() && stopping_) return;
-    std::deque<Job> group;
-    while (!queue_.empty() && group.size() < kMaxGroup) {
-      group.push_back(std::move(queue_.front()));
-      queue_.pop_front();
+    // Everything in flight joins this commit: the writes that queued while the last one synced.
+    if (queue_.size() <= kMaxGroup) {
+      group.swap(queue_);
+    } else {
+      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(kMaxGroup);
+      group.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(end));
+      queue_.erase(queue_.begin(), end);
     }
+    running_ = true;
     lock.unlock();
     RunGroup(group);
-    for (auto& job : group) {
-      if (job.failure) {
-        job.done->set_exception(job.failure);
-      } else {
-        job.done->set_value();
-      }
-    }
+    for (auto& job : group)
+      job.done(job.failure);
+    group.clear();
     lock.lock();
+    running_ = false;
+    if (queue_.empty()) drained_.notify_all();
   }
 }
 
-void WriteQueue::RunGroup(std::deque<Job>& group) {
+void WriteQueue::RunGroup(std::vector<Job>& group) {
+  // Each retry leaves out at least the write that failed, so this ends.
+  while (!TryGroup(group)) {
+  }
+}
+
+bool WriteQueue::TryGroup(std::vector<Job>& group) {
   try {
-    db_.ExecuteScript("BEGIN IMMEDIATE");
+    store_->Begin();
   } catch (...) {
-    for (auto& job : group)
-      job.failure = std::current_exception();
-    return;
+    for (auto& job : group) {
+      if (!job.failure) job.failure = std::current_exception();
+    }
+    return true;
   }
   for (auto& job : group) {
+    if (job.failure) continue;
     try {
-      db_.ExecuteScript("SAVEPOINT job");
+      store_->MarkWrite();
+      job.work(store_->Connection());
+      store_->KeepWrite();
     } catch (...) {
       job.failure = std::current_exception();
-      continue;
-    }
-    try {
-      job.work(db_);
-      db_.ExecuteScript("RELEASE job");
-    } catch (...) {
-      job.failure = std::current_exception();
-      try {
-        db_.ExecuteScript("ROLLBACK TO job; RELEASE job");
-      } catch (const StorageError&) {
-        // SQLite ended the whole transaction by itself; the COMMIT below reports it.
+      if (!store_->UndoWrite()) {
+        // The writes before this one went with the transaction: run them again without it.
+        store_->Abandon();
+        return false;
       }
     }
   }
   try {
-    db_.ExecuteScript("COMMIT");
+    store_->Commit();
   } catch (...) {
     const auto failure = std::current_exception();
-    try {
-      if (!db_.InAutocommit()) db_.ExecuteScript("ROLLBACK");
-    } catch (const StorageError&) {
-    }
+    store_->Abandon();
     for (auto& job : group) {
       if (!job.failure) job.failure = failure;
     }
   }
+  return true;
 }
 
 }  // namespace backend::storage
