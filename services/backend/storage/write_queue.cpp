@@ -10,21 +10,23 @@ class SqliteGroupStore final : public GroupStore {
 
   Database& Connection() override { return db_; }
   // Immediate, so that a booking reads and writes the balance under the same write lock.
-  void Begin() override { db_.ExecuteScript("BEGIN IMMEDIATE"); }
-  void MarkWrite() override { db_.ExecuteScript("SAVEPOINT job"); }
-  void KeepWrite() override { db_.ExecuteScript("RELEASE job"); }
+  // Prepared once and kept by the connection: these run for every write.
+  void Begin() override { db_.Prepare("BEGIN IMMEDIATE").Run(); }
+  void MarkWrite() override { db_.Prepare("SAVEPOINT job").Run(); }
+  void KeepWrite() override { db_.Prepare("RELEASE job").Run(); }
   bool UndoWrite() noexcept override {
     // SQLite ends the whole transaction by itself on some errors (a full disk, an I/O error).
     if (db_.InAutocommit()) return false;
     try {
-      db_.ExecuteScript("ROLLBACK TO job; RELEASE job");
+      db_.Prepare("ROLLBACK TO job").Run();
+      db_.Prepare("RELEASE job").Run();
     } catch (const StorageError&) {
       Abandon();
       return false;
     }
     return true;
   }
-  void Commit() override { db_.ExecuteScript("COMMIT"); }
+  void Commit() override { db_.Prepare("COMMIT").Run(); }
   void Abandon() noexcept override {
     try {
       if (!db_.InAutocommit()) db_.ExecuteScript("ROLLBACK");
