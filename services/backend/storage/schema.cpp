@@ -2,6 +2,7 @@
 
 #include "services/backend/auth/crypto.h"
 #include "services/backend/storage/leaderboard_store.h"
+#include "services/backend/storage/room_ticket_store.h"
 #include "services/backend/storage/settings_store.h"
 
 #include <chrono>
@@ -10,8 +11,9 @@ namespace backend::storage {
 namespace {
 
 constexpr int kFirstVersion = 1;
-// 2: running game totals; 3: leaderboards (leaderboard_store.h).
-constexpr int kSchemaVersion = 3;
+// 2: running game totals; 3: leaderboards (leaderboard_store.h); 4: room tickets
+// (room_ticket_store.h).
+constexpr int kSchemaVersion = 4;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -163,6 +165,7 @@ void EnsureSchema(Database& db) {
   }
   if (version == 1) db.ExecuteScript(kVersion2);
   if (version <= 2) db.ExecuteScript(kLeaderboardSchema);
+  if (version <= 3) db.ExecuteScript(kRoomTicketSchema);
   db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.Commit();
 }
