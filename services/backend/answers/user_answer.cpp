@@ -72,12 +72,11 @@ Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_v
               {"under_construction", storage::SettingsStore(db).Maintenance()}};
 }
 
-Json TokensJson(std::string_view secret, std::int64_t user_id, std::int64_t now) {
-  const auto issue = [&](auth::TokenKind kind, std::int64_t lifetime) {
-    return auth::IssueToken(secret, {user_id, kind, now, now + lifetime, {}});
-  };
-  return Json{{"access_token", issue(auth::TokenKind::Access, auth::kAccessTokenLifetimeSeconds)},
-              {"refresh_token", issue(auth::TokenKind::Refresh, auth::kRefreshTokenLifetimeSeconds)}};
+Json TokensJson(std::string_view secret, const auth::TokenClaims& from, std::int64_t now) {
+  return Json{{"access_token", auth::IssueSuccessor(secret, from, auth::TokenKind::Access, now,
+                                                    auth::kAccessTokenLifetimeSeconds)},
+              {"refresh_token", auth::IssueSuccessor(secret, from, auth::TokenKind::Refresh, now,
+                                                     auth::kRefreshTokenLifetimeSeconds)}};
 }
 
 Json GameEntryJson(storage::Database& db, std::int64_t user_id, std::int64_t game_id) {

@@ -1,6 +1,7 @@
 // The profile records as the game reads them: User (with Role and Game entries) and Tokens.
 #pragma once
 
+#include "services/backend/auth/tokens.h"
 #include "services/backend/http/json_reply.h"
 #include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
@@ -15,8 +16,9 @@ using http::Json;
 // base is the public address that picture addresses start with. Without games the list is empty
 // (used where one player is shown to another).
 Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_view base, bool with_games);
-// A fresh access and refresh token pair for the player, issued at now (Unix seconds) under secret.
-Json TokensJson(std::string_view secret, std::int64_t user_id, std::int64_t now);
+// A fresh access and refresh token pair in the login of `from` (the token the request showed),
+// issued at now (Unix seconds) under secret; neither outlives `from`.
+Json TokensJson(std::string_view secret, const auth::TokenClaims& from, std::int64_t now);
 Json GameEntryJson(storage::Database& db, std::int64_t user_id, std::int64_t game_id);
 
 }  // namespace backend::answers
