@@ -26,6 +26,7 @@ BackendServer::BackendServer(ServiceState& state, HttpLimits limits)
   endpoints::RegisterGameItemEndpoints(router_, state);
   endpoints::RegisterMediaEndpoints(router_, state);
   endpoints::RegisterLeaderboardEndpoints(router_, state);
+  endpoints::RegisterRoomTicketEndpoints(router_, state);
   // Method, path (never the query or a header: those may carry credentials) and status; a refusal
   // of a request that never parsed shows "-".
   server_.SetAccessLogger([this](const Request& request, int status) {
