@@ -143,6 +143,7 @@ struct HttpServer::Impl {
   }
 
   void Accept();
+  void Admit(tcp::socket socket);
   asio::io_context& NextLoop() { return *loops[next_loop++ % loops.size()]; }
 
   HttpLimits limits;
@@ -361,6 +362,18 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
 
 }  // namespace
 
+void HttpServer::Impl::Admit(tcp::socket socket) {
+  beast::error_code ignored;
+  const auto remote = socket.remote_endpoint(ignored);
+  std::string address = ignored ? std::string() : remote.address().to_string();
+  if (!ignored && counter.Acquire(address)) {
+    socket.set_option(tcp::no_delay(true), ignored);  // answers go out at once, no Nagle delay
+    std::make_shared<Session>(std::move(socket), *this, std::move(address))->Start();
+  } else {
+    socket.close(ignored);
+  }
+}
+
 void HttpServer::Impl::Accept() {
   // Each connection goes to the next loop in turn and stays there.
   acceptor->async_accept(NextLoop(), [this](beast::error_code error, tcp::socket socket) {
@@ -371,14 +384,14 @@ void HttpServer::Impl::Accept() {
       accept_retry->async_wait([this](beast::error_code) { Accept(); });
       return;
     }
-    beast::error_code ignored;
-    const auto remote = socket.remote_endpoint(ignored);
-    std::string address = ignored ? std::string() : remote.address().to_string();
-    if (!ignored && counter.Acquire(address)) {
-      socket.set_option(tcp::no_delay(true), ignored);  // answers go out at once, no Nagle delay
-      std::make_shared<Session>(std::move(socket), *this, std::move(address))->Start();
-    } else {
-      socket.close(ignored);
+    Admit(std::move(socket));
+    // Then every connection already waiting: the accepting loop also serves requests, and taking
+    // one connection per turn would leave a crowd that arrives at once queued behind them.
+    for (int more = 0; more < 1024; ++more) {
+      beast::error_code none_waiting;
+      tcp::socket next = acceptor->accept(NextLoop(), none_waiting);
+      if (none_waiting) break;
+      Admit(std::move(next));
     }
     Accept();
   });
@@ -408,6 +421,7 @@ std::optional<int> HttpServer::Bind(const std::string& host, int port) {
   acceptor.set_option(asio::socket_base::reuse_address(true), error);
   acceptor.bind(endpoint, error);
   if (!error) acceptor.listen(impl_->limits.listen_backlog, error);
+  if (!error) acceptor.non_blocking(true, error);  // the accept loop takes what waits, never blocks
   if (error) {
     acceptor.close(error);
     return std::nullopt;
