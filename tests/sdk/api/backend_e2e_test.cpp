@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "sdk/records/records.h"
 #include "support/backend_process.h"
+#include "support/misbehaving_proxy.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,23 @@ TEST_F(BackendE2e, GameItemsListFindAndBuy) {
   const auto missing = Run<Response<GameItem>>(
       [&](auto cb) { ApiConnection::FindGameItem<Response<GameItem>>(999999, player.token, cb); });
   EXPECT_FALSE(missing.success);
+}
+
+// The backend handles the purchase and its answer is cut on the way back: the client asks once
+// more with the same key, hears the first outcome, and the item is paid for once.
+TEST_F(BackendE2e, APurchaseWhoseAnswerIsLostIsAskedForAgainAndPaidOnce) {
+  const Player player = NewPlayer("100");
+  test_support::MisbehavingProxy proxy(backend_->Port());
+  proxy.AddRule(test_support::MisbehavingProxy::Fault::CutAnswer, "GET", "/game_item/buy/");
+  ApiConnection::BaseURL = proxy.BaseUrl();
+  const auto bought = Run<Response<GameItem>>(
+      [&](auto cb) { ApiConnection::BuyGameItem<Response<GameItem>>(2, player.token, cb); });
+  EXPECT_TRUE(bought.success) << bought.message;
+  ASSERT_TRUE(bought.result);
+  EXPECT_EQ(bought.result->id, 2);
+  EXPECT_EQ(proxy.Cut(), 1);
+  EXPECT_EQ(proxy.Passed(), 1);
+  EXPECT_EQ(backend_->Ledger(player.id), (std::vector<std::string>{"100", "-15"}));
 }
 
 }  // namespace
