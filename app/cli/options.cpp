@@ -121,7 +121,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   std::string windowSize;
   auto* windowOption =
       cli.add_option("--window-size", windowSize,
-                     "The window's size in pixels, WxH (headless: the frame takes its shape; see the README)")
+                     "The window's size in pixels, WxH (headless: the frame takes its shape)")
           ->check([](const std::string& text) {
             return ParseWindowSize(text) ? std::string() : "expected WxH, each 100 to 10000, e.g. 1080x2340";
           });

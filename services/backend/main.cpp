@@ -1,5 +1,4 @@
-// switchback-backend: the local backend service and its admin commands (see the README section
-// "Local backend service").
+// switchback-backend: the local backend service and its admin commands (see docs/BACKEND.md).
 #include "services/backend/admin/commands.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-// switchback-rooms: the room server of the two-player mode, and its load tool (see the README
-// section "Room service").
+// switchback-rooms: the room server of the two-player mode, and its load tool (see
+// docs/TWO_PLAYERS.md).
 #include <CLI/CLI.hpp>
 
 #include <atomic>
