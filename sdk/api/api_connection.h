@@ -12,6 +12,7 @@
 #include "sdk/records/join_game.h"
 #include "sdk/records/list_request.h"
 #include "sdk/records/record_text.h"
+#include "sdk/records/room_ticket.h"
 
 #include <chrono>
 #include <functional>
@@ -102,6 +103,17 @@ class ApiConnection {
         Request("GET", "/game_item/buy/" + std::to_string(game_item_id),
                 {Accept(), ContentType(), Bearer(_access_token), {"Idempotency-Key", PurchaseKey()}}),
         Deliverer(std::move(callback)));
+  }
+
+  // POST /rooms/tickets with {"app_id":...}: a short-lived, single-use ticket for the room service of
+  // that app (the game reads it as Response<RoomTicket>).
+  template <records::Record T>
+  static void GetRoomTicket(const std::string& app_id, const std::string& _access_token,
+                            Callback<T> callback) {
+    engine::HttpRequest request =
+        Request("POST", "/rooms/tickets", {Accept(), ContentType(), Bearer(_access_token)});
+    request.body = records::RecordText(::RoomTicketRequest{app_id});
+    Send(std::move(request), std::move(callback));
   }
 
   // Lowercase hex of HMAC-SHA256 over the bytes of `data`, keyed with the bytes of `key`.

@@ -149,4 +149,13 @@ TEST_F(ApiWire, FindAndBuyGameItemAreGetsWithContentTypeAndNoBody) {
   EXPECT_NE(next.headers[3].second, buy.headers[3].second);
 }
 
+TEST_F(ApiWire, RoomTicketIsAPostOfTheAppIdWithTheBearer) {
+  const WireRequest ticket = Capture<Response<RoomTicket>>(
+      [](auto cb) { ApiConnection::GetRoomTicket<Response<RoomTicket>>("switch\"back", kToken, cb); });
+  EXPECT_EQ(ticket.method, "POST");
+  EXPECT_EQ(ticket.target, "/rooms/tickets");
+  EXPECT_EQ(ticket.headers, kJsonBearer);
+  EXPECT_EQ(ticket.body, R"({"app_id":"switch\"back"})");
+}
+
 }  // namespace
