@@ -3,6 +3,7 @@
 #include "services/backend/admin/commands.h"
 #include "services/backend/http/server.h"
 #include "services/backend/http/service_state.h"
+#include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/money.h"
 #include "services/backend/storage/database_file.h"
 
@@ -28,6 +29,7 @@ struct ServeOptions {
   int workers = 16;
   int io_threads = 4;
   std::size_t max_connections_per_address = 512;
+  std::int64_t max_score = leaderboards::DefaultMaxScore();
 };
 
 bool IsLowercaseHex(std::string_view text) {
@@ -84,6 +86,7 @@ int Serve(const ServeOptions& options) {
   settings.db_file = options.db_file;
   settings.signing_key = signing_key;
   settings.max_join_credit = *max_credit;
+  settings.max_score = options.max_score;
   http::ServiceState state(settings);
   http::HttpLimits limits;
   limits.workers = options.workers;
@@ -143,6 +146,12 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
                    "Open connections one client address may hold")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
+  serve
+      ->add_option("--max-score", options->max_score,
+                   "Highest value a leaderboard takes (default: the points of a day-long round at the built "
+                   "round tuning)")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
   serve->callback([options, &run] { run = [options] { return Serve(*options); }; });
 }
 

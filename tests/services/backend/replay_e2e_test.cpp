@@ -78,7 +78,9 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
   options.db_file = folder.Path() / "kept.db";
   std::string first_text;
   std::int64_t player = 0;
+  std::int64_t other = 0;
   std::string token;
+  std::string other_token;
   httplib::Headers headers;
   {
     test_support::BackendProcess backend(options);
@@ -86,6 +88,9 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
     player = backend.AddUser();
     backend.AddCoins(player, "10");
     token = backend.Token(player);
+    other = backend.AddUser();
+    backend.AddCoins(other, "10");
+    other_token = backend.Token(other);
     headers = SignedAt(backend.SigningKey(), Clock::now());
     BackendClient client(backend);
     const auto first = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
@@ -94,6 +99,12 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
   }
   test_support::BackendProcess again(options);
   BackendClient client(again);
+  // Another account first: the restarted service has nothing of this stamp in memory, so only the
+  // stored record can refuse it.
+  const auto stolen = client.JoinWithHeaders(other_token, R"({"coin":5,"config":{}})", headers);
+  EXPECT_EQ(stolen.status, 403) << stolen.text;
+  EXPECT_EQ(stolen.body["success"], false);
+  EXPECT_EQ(again.Ledger(other), (std::vector<std::string>{"10"}));
   const auto repeat = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
   EXPECT_EQ(repeat.status, 200);
   EXPECT_EQ(repeat.text, first_text);
