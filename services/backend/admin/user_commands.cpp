@@ -39,7 +39,7 @@ int PrintToken(const TokenOptions& options) {
     throw CommandError("--ttl must be at most " + std::to_string(kLongest) + " seconds (90 days) either way");
   }
   std::cout << auth::IssueToken(storage::SettingsStore(*db).TokenSecret(),
-                                {options.user_id, kind, now, now + options.ttl, {}})
+                                {options.user_id, kind, now, now + options.ttl, {}, {}})
             << "\n";
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "services/backend/leaderboards/leaderboard_requests.h"
 
 #include "services/backend/http/json_limits.h"
+#include "services/backend/http/strict_json.h"
 #include "services/backend/service_clock.h"
 #include "services/backend/storage/leaderboard_store.h"
 
@@ -54,7 +55,9 @@ std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_vie
   if (!ValidBoardId(board)) return Failure(404, "Leaderboard not found");
   if (const auto problem = http::JsonTextProblem(body_text, http::kMaxBodyDepth))
     return Failure(400, *problem);
-  const Json body = Json::parse(body_text, nullptr, false);
+  auto parsed = http::ParseStrictJson(body_text);
+  if (parsed.problem) return Failure(400, *parsed.problem);
+  const Json body = std::move(parsed.value);
   if (body.is_discarded() || !body.is_object()) return Failure(400, "Request body must be a JSON object");
   bool malformed = false;
   const auto named = NamedUser(body, malformed);

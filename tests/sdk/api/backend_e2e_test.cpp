@@ -181,6 +181,22 @@ TEST_F(BackendE2e, CollectiblesListFilteredByOwner) {
   EXPECT_EQ(page.result[0].id, second);
   EXPECT_EQ(page.result[1].id, first);
   EXPECT_FALSE(page.result[0].image.empty());
+  // Another player's collectibles name their owner by the public members only; the rest of the
+  // record reads as its defaults.
+  const Player onlooker = NewPlayer("40");
+  const auto seen = Run<ListResponse<NFT>>(
+      [&](auto cb) { ApiConnection::ListNFTs<ListResponse<NFT>>(request, onlooker.token, cb); });
+  ASSERT_TRUE(seen.success) << seen.message;
+  ASSERT_EQ(seen.result.size(), 2u);
+  ASSERT_TRUE(seen.result[0].owner);
+  const User& owner = *seen.result[0].owner;
+  EXPECT_EQ(owner.id, player.id);
+  EXPECT_EQ(owner.username, "player" + std::to_string(player.id));
+  EXPECT_FALSE(owner.image.empty());
+  EXPECT_EQ(owner.email, "");
+  EXPECT_EQ(owner.coin, "");
+  EXPECT_EQ(owner.unique_id, "");
+  EXPECT_TRUE(owner.roles.empty());
 }
 
 TEST_F(BackendE2e, GameItemsListFindAndBuy) {

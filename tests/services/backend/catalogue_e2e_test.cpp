@@ -49,6 +49,38 @@ TEST_F(CatalogueTest, SkinListFiltersByOwnerAndListingNewestFirst) {
   EXPECT_TRUE(nft["attributes"].is_array());
 }
 
+TEST_F(CatalogueTest, AnotherPlayersCollectiblesShowOnlyTheOwnersPublicMembers) {
+  const auto owner = NewPlayer("250");
+  ASSERT_EQ(backend_
+                .Admin({"user", "add", "--email", "ada@example.com", "--username", "ada", "--first-name",
+                        "Ada", "--last-name", "Byron"})
+                .exit_code,
+            0);
+  const std::int64_t ada = owner.id + 1;
+  backend_.AddCoins(ada, "75");
+  backend_.AddNft(ada, "#cc3333");
+  const auto seen = client_.Post("/nft/list", SkinRequest(ada), owner.token);
+  ASSERT_EQ(seen.status, 200) << seen.text;
+  ASSERT_EQ(seen.body["result"].size(), 1u);
+  const std::string base = backend_.BaseUrl();
+  EXPECT_EQ(seen.body["result"][0]["owner"],
+            (Json{{"id", ada},
+                  {"username", "ada"},
+                  {"full_name", "Ada Byron"},
+                  {"image", base + "/media/images/avatar/" + std::to_string(ada) + ".png"}}));
+  EXPECT_EQ(seen.text.find("ada@example.com"), std::string::npos);
+  EXPECT_EQ(seen.text.find("\"75\""), std::string::npos);
+
+  // The owner still sees their own record whole.
+  const auto own = client_.Post("/nft/list", SkinRequest(ada), backend_.Token(ada));
+  ASSERT_EQ(own.status, 200) << own.text;
+  const Json& self = own.body["result"][0]["owner"];
+  EXPECT_EQ(self["email"], "ada@example.com");
+  EXPECT_EQ(self["coin"], "75");
+  EXPECT_FALSE(self["unique_id"].get<std::string>().empty());
+  EXPECT_TRUE(self["roles"].is_array());
+}
+
 TEST_F(CatalogueTest, PagesKeepTheTotalCount) {
   const auto player = NewPlayer();
   std::vector<std::int64_t> ids;
