@@ -64,7 +64,7 @@ void GameController::UserWantstoPay() {
                 engine::log::Info("round: a continue payment answered after its round ended ({})",
                                   answer.success ? "booked" : "refused");
                 if (answer.success)
-                  ShowResult(true, "Your order has been successful", OrvikSDK::TransactionStatus::Successful);
+                  ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
                 else
                   ShowResult(false, "Your order has been failed", OrvikSDK::TransactionStatus::Failure);
               }
@@ -80,7 +80,7 @@ void GameController::OnContinuePaid(bool success) {
     ClearFieldForContinue(6);
     engine::Time::SetTimeScale(1);
     isPlay = true;
-    ShowResult(true, "Your order has been successful", OrvikSDK::TransactionStatus::Successful);
+    ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
   } else {
     engine::HapticsService::Current().Play(engine::HapticFeedback::Vibrate);
     // Nothing moves while the time scale is still 0; the offer stays open with its countdown.
