@@ -136,13 +136,13 @@ CREATE TABLE spent_refresh_tokens (
 // Version 5: logins (token families) revoked after a copied refresh token was shown, and purchases
 // with the client's request key, so that a repeat is answered with the first outcome.
 constexpr const char* kVersion5 = R"sql(
-CREATE TABLE revoked_token_families (
+CREATE TABLE IF NOT EXISTS revoked_token_families (
   family     TEXT PRIMARY KEY,
   user_id    INTEGER NOT NULL REFERENCES users(id),
   revoked_at INTEGER NOT NULL
 ) WITHOUT ROWID;
-CREATE INDEX revoked_token_families_by_time ON revoked_token_families (revoked_at);
-CREATE TABLE keyed_purchases (
+CREATE INDEX IF NOT EXISTS revoked_token_families_by_time ON revoked_token_families (revoked_at);
+CREATE TABLE IF NOT EXISTS keyed_purchases (
   user_id     INTEGER NOT NULL REFERENCES users(id),
   request_key TEXT NOT NULL,
   item_id     INTEGER NOT NULL,
@@ -151,7 +151,7 @@ CREATE TABLE keyed_purchases (
   answer      TEXT NOT NULL,
   PRIMARY KEY (user_id, request_key)
 ) WITHOUT ROWID;
-CREATE INDEX keyed_purchases_by_time ON keyed_purchases (made_at);
+CREATE INDEX IF NOT EXISTS keyed_purchases_by_time ON keyed_purchases (made_at);
 )sql";
 
 bool HasTables(Database& db) {

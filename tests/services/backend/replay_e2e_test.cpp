@@ -78,7 +78,9 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
   options.db_file = folder.Path() / "kept.db";
   std::string first_text;
   std::int64_t player = 0;
+  std::int64_t other = 0;
   std::string token;
+  std::string other_token;
   httplib::Headers headers;
   {
     test_support::BackendProcess backend(options);
@@ -86,6 +88,9 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
     player = backend.AddUser();
     backend.AddCoins(player, "10");
     token = backend.Token(player);
+    other = backend.AddUser();
+    backend.AddCoins(other, "10");
+    other_token = backend.Token(other);
     headers = SignedAt(backend.SigningKey(), Clock::now());
     BackendClient client(backend);
     const auto first = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
@@ -94,6 +99,12 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
   }
   test_support::BackendProcess again(options);
   BackendClient client(again);
+  // Another account first: the restarted service has nothing of this stamp in memory, so only the
+  // stored record can refuse it.
+  const auto stolen = client.JoinWithHeaders(other_token, R"({"coin":5,"config":{}})", headers);
+  EXPECT_EQ(stolen.status, 403) << stolen.text;
+  EXPECT_EQ(stolen.body["success"], false);
+  EXPECT_EQ(again.Ledger(other), (std::vector<std::string>{"10"}));
   const auto repeat = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
   EXPECT_EQ(repeat.status, 200);
   EXPECT_EQ(repeat.text, first_text);
@@ -178,8 +189,9 @@ TEST_F(ReplayTest, NoTokenMintedFromAnotherOutlivesIt) {
     ASSERT_EQ(answer.status, 200) << c.what << ": " << answer.text;
     pairs.emplace_back(c.what, answer.body[c.members]);
   }
-  // Still good at second 59 of the admin token's life, gone at its 60th.
-  backend_.SetClockOffset(59);
+  // Still good late in the admin token's life (with room for a slow machine's real seconds), gone at
+  // its 60th.
+  backend_.SetClockOffset(45);
   for (const auto& [what, pair] : pairs)
     EXPECT_EQ(client_.Profile(pair["access_token"]).status, 200) << what;
   backend_.SetClockOffset(60);

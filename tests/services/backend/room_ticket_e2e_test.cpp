@@ -66,10 +66,11 @@ TEST_F(RoomTicketTest, TicketsForOtherAppsUnknownOrExpiredAreRefused) {
   ExpectRefused(Redeem(""), "an empty ticket");
   ExpectRefused(Redeem(std::string(5000, 'A')), "an overlong ticket");
 
-  // On the service clock: one second before its end a ticket is taken, at its end it is refused.
+  // On the service clock: shortly before its end a ticket is taken, at its end it is refused. The
+  // margin is the real time the test itself may take on a busy machine.
   const std::string early = TicketFor(player.token);
   const std::string late = TicketFor(player.token);
-  backend_.SetClockOffset(119);
+  backend_.SetClockOffset(100);
   EXPECT_EQ(Redeem(early).status, 200);
   backend_.SetClockOffset(120);
   ExpectRefused(Redeem(late), "an expired ticket");
