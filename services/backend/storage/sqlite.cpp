@@ -174,6 +174,29 @@ void StepOnce(sqlite3* db, sqlite3_stmt*& statement, const char* sql) {
 
 }  // namespace
 
+void Database::OnCommit(std::function<void(int)> after_commit) {
+  after_commit_ = std::move(after_commit);
+  if (!after_commit_) {
+    sqlite3_wal_autocheckpoint(db_, 1000);  // SQLite's default
+    return;
+  }
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) {
+        static_cast<Database*>(self)->after_commit_(frames);
+        return SQLITE_OK;
+      },
+      this);
+}
+
+int Database::CheckpointPassive() {
+  int frames = 0;
+  int copied = 0;
+  const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+  if (code != SQLITE_OK && !IsBusy(code)) throw StorageError(std::string("database: ") + sqlite3_errmsg(db_));
+  return frames - copied;
+}
+
 void Database::BeginRead() {
   StepOnce(db_, begin_read_, "BEGIN");
 }

@@ -108,6 +108,12 @@ class Database {
   std::int64_t LastInsertId() const;
   // False inside a transaction.
   bool InAutocommit() const;
+  // Calls after_commit(frames in the journal) after every commit of this connection, in place of
+  // SQLite's own checkpoint after a commit (the caller checkpoints elsewhere); nullptr restores it.
+  void OnCommit(std::function<void(int)> after_commit);
+  // Copies what the journal holds into the database file as far as no reader still needs it,
+  // without waiting for any other connection; gives the frames left uncopied.
+  int CheckpointPassive();
   // A read transaction's start and end (ReadSnapshot), without parsing SQL each time.
   void BeginRead();
   void CommitRead();
@@ -118,6 +124,7 @@ class Database {
   void Return(StatementCache::node_type entry);
 
   sqlite3* db_ = nullptr;
+  std::function<void(int)> after_commit_;
   StatementCache idle_statements_;
   // BEGIN and COMMIT of read snapshots, prepared once.
   sqlite3_stmt* begin_read_ = nullptr;

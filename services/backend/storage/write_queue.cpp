@@ -1,12 +1,20 @@
 #include "services/backend/storage/write_queue.h"
 
+#include "services/backend/storage/wal_checkpointer.h"
+
 namespace backend::storage {
 namespace {
+
+// A checkpoint once the journal holds this many pages (16 MiB): a busy group commit writes hundreds.
+constexpr int kCheckpointFrames = 4096;
 
 class SqliteGroupStore final : public GroupStore {
  public:
   SqliteGroupStore(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout)
-      : db_(file, DatabaseOptions{busy_timeout, true}) {}
+      : db_(file, DatabaseOptions{busy_timeout, true}), checkpointer_(file, kCheckpointFrames) {
+    db_.OnCommit([this](int frames) { checkpointer_.Nudge(frames); });
+  }
+  ~SqliteGroupStore() override { db_.OnCommit(nullptr); }
 
   Database& Connection() override { return db_; }
   // Immediate, so that a booking reads and writes the balance under the same write lock.
@@ -37,6 +45,7 @@ class SqliteGroupStore final : public GroupStore {
 
  private:
   Database db_;
+  WalCheckpointer checkpointer_;
 };
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -115,6 +117,39 @@ TEST(WriteQueueTest, ALockHeldElsewhereFailsTheWritesWithoutAcknowledgingThem) {
   EXPECT_THROW(queue.Run([](Database& db) { db.Prepare("INSERT INTO t (v) VALUES (1)").Run(); }), BusyError);
   other.ExecuteScript("ROLLBACK");
   EXPECT_TRUE(StoredValues(other).empty());
+}
+
+}  // namespace
+}  // namespace backend::storage
+
+namespace backend::storage {
+namespace {
+
+TEST(WriteQueueTest, TheJournalIsCopiedIntoTheDatabaseFileBesideTheCommits) {
+  test_support::TempFolder folder;
+  const auto file = folder.Path() / "queue.db";
+  Database(file).ExecuteScript("CREATE TABLE t (v BLOB NOT NULL)");
+  const auto before = std::filesystem::file_size(file);
+  WriteQueue queue(file, 250ms);
+  // About 24 MiB of pages: more than one checkpoint's worth. Until a checkpoint copies them, they
+  // live in the journal only and the database file keeps its size.
+  for (int i = 0; i < 6; ++i) {
+    queue.Run([](Database& db) {
+      for (int row = 0; row < 1000; ++row)
+        db.Prepare("INSERT INTO t (v) VALUES (zeroblob(4000))").Run();
+      return 0;
+    });
+  }
+  bool copied = false;
+  for (int wait = 0; wait < 500 && !copied; ++wait) {
+    copied = std::filesystem::file_size(file) > before + (16u << 20);
+    if (!copied) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(copied) << std::filesystem::file_size(file);
+  Database reader(file);
+  auto count = reader.Prepare("SELECT count(*) FROM t");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.Int(0), 6000);
 }
 
 }  // namespace
