@@ -44,9 +44,12 @@ int Serve(const ServeOptions& options) {
     return 1;
   }
   const std::string signing_key = key;
+  // The game refuses any other key, so a service started with one would refuse every coin
+  // transaction; the value itself is never printed.
   if (signing_key.size() != 32 || !IsLowercaseHex(signing_key)) {
-    engine::log::Warning("{} is not 32 lowercase hexadecimal characters; the game's key has that form",
-                         kSigningKeyVariable);
+    std::cerr << "switchback-backend: " << kSigningKeyVariable
+              << " must be 32 lowercase hexadecimal characters, the form the game signs with\n";
+    return 1;
   }
   const auto max_credit = ParseCoins(options.max_join_credit);
   if (!max_credit || *max_credit < 0) {
@@ -93,9 +96,11 @@ int Serve(const ServeOptions& options) {
   limits.io_threads = options.io_threads;
   limits.max_connections_per_address = options.max_connections_per_address;
   http::BackendServer server(state, limits);
-  const auto port = server.Bind(options.host, options.port);
+  std::string bind_failure;
+  const auto port = server.Bind(options.host, options.port, &bind_failure);
   if (!port) {
-    std::cerr << "switchback-backend: cannot listen on " << options.host << ":" << options.port << "\n";
+    std::cerr << "switchback-backend: cannot listen on " << options.host << ":" << options.port << ": "
+              << bind_failure << "\n";
     return 1;
   }
   // Picture addresses never echo the client's Host header: they start with --public-url, or with the
