@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/backend_process.h"
 
 namespace backend::storage {
@@ -95,6 +97,32 @@ TEST_F(StorageTest, AnOlderFileGetsItsGameTotalsFromTheLedgerOnce) {
   EXPECT_EQ(LedgerStore(db_).GameTotal(user, game.id), 300);
   EXPECT_EQ(LedgerStore(db_).Balance(user), 1300);
   EXPECT_EQ(GameStore(db_).EntriesOf(user).at(0).booked, 300);
+}
+
+TEST_F(StorageTest, ARoomTicketIsTakenOnceUntilItsLastSecondForItsAppOnly) {
+  const std::int64_t user = UserStore(db_).Add({}, 100);
+  RoomTicketStore tickets(db_);
+  const auto issued = tickets.Issue(user, "switchback", 1000);
+  EXPECT_EQ(issued.expires_at, 1000 + kRoomTicketLifetimeSeconds);
+  struct Case {
+    const char* what;
+    std::string ticket;
+    const char* app;
+    std::int64_t now;
+    std::optional<std::int64_t> taken_by;
+  };
+  const Case cases[] = {
+      {"another app leaves it", issued.ticket, "another", 1001, std::nullopt},
+      {"its last second", issued.ticket, "switchback", 1119, user},
+      {"spent", issued.ticket, "switchback", 1119, std::nullopt},
+      {"unknown", "not-a-ticket", "switchback", 1000, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(tickets.Redeem(c.ticket, c.app, c.now), c.taken_by) << c.what;
+  const auto expiring = tickets.Issue(user, "switchback", 1000);
+  EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1120), std::nullopt);
+  // An expired ticket is dropped, so it stays refused when the clock goes back.
+  EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1000), std::nullopt);
 }
 
 // A file from before room tickets (version 3) or before revoked logins and keyed purchases
