@@ -117,7 +117,7 @@ class RoomClient {
   bool JoinRandomRoom();
   bool CreateRoom(std::string_view name, const RoomOptions& options = {});
   bool JoinRoom(std::string_view name);
-  // keepInactive: the server keeps this player's seat and objects for a while (see the README),
+  // keepInactive: the server keeps this player's seat and objects for a while (see docs/TWO_PLAYERS.md),
   // so a JoinRoom of the same room with the same token gets them back.
   bool LeaveRoom(bool keepInactive = true);
 

@@ -1,4 +1,5 @@
 #include "game/round/buffs_controller.h"
+#include "game/round/round_inputs.h"
 
 #include <fmt/format.h>
 #include <cmath>
@@ -23,8 +24,6 @@ namespace {
 
 constexpr engine::Color kDimmed{1, 1, 1, 120.0f / 255.0f};
 constexpr engine::Color kNormal = engine::Color::White();
-// The count badge dims without turning see-through: the ring under it must not show.
-constexpr engine::Color kDimmedBadge{0.55f, 0.55f, 0.55f, 1};
 
 template <class G>
 void Tint(const engine::Ref<G>& graphic, engine::Color color) {
@@ -92,8 +91,8 @@ void BuffsController::OnFirstFrame() {
   for (auto* clone : {clone01.Get(), clone02.Get(), clone03.Get()}) {
     if (clone) HideClone(*clone);
   }
-  buffCloneAmount = round_data::BoosterAmount(round_data::Booster::Clone);
-  buffDestroyAmount = round_data::BoosterAmount(round_data::Booster::Destroy);
+  buffCloneAmount = RoundInputs::Boosters(round_data::Booster::Clone);
+  buffDestroyAmount = RoundInputs::Boosters(round_data::Booster::Destroy);
   ShowCount(BuffCloneSkillCounterText, buffCloneAmount);
   ShowCount(BuffDestroySkillCounterText, buffDestroyAmount);
   BuffCloneUpdates();
@@ -105,8 +104,8 @@ void BuffsController::BuffCloneUpdates() {
   SetInteractable(buffCloneGO, false);
   Tint(BuffCloneBack, kDimmed);
   Tint(BuffCloneIcon, kDimmed);
-  Tint(BuffCloneSkillCounter, kDimmedBadge);
-  Tint(BuffCloneSkillCounterText, kDimmedBadge);
+  Tint(BuffCloneSkillCounter, kDimmed);
+  Tint(BuffCloneSkillCounterText, kDimmed);
 }
 
 void BuffsController::BuffDestroyUpdates() {
@@ -114,17 +113,25 @@ void BuffsController::BuffDestroyUpdates() {
   SetInteractable(buffDestroyGO, false);
   Tint(BuffDestroyBack, kDimmed);
   Tint(BuffDestroyIcon, kDimmed);
-  Tint(BuffDestroySkillCounter, kDimmedBadge);
-  Tint(BuffDestroySkillCounterText, kDimmedBadge);
+  Tint(BuffDestroySkillCounter, kDimmed);
+  Tint(BuffDestroySkillCounterText, kDimmed);
 }
 
 void BuffsController::BuffClone() {
-  buffCloneAmount = round_data::BoosterAmount(round_data::Booster::Clone);
+  if (!RoundInputs::Route(RoundEvent::BuffClone)) PressClone();
+}
+
+void BuffsController::BuffDestroy() {
+  if (!RoundInputs::Route(RoundEvent::BuffDestroy)) PressDestroy();
+}
+
+void BuffsController::PressClone() {
+  buffCloneAmount = RoundInputs::Boosters(round_data::Booster::Clone);
   if (!buffClone) return;
   if (buffCloneAmount > 0) {
     SetInteractable(buffCloneGO, false);
     buffCloneAmount -= 1;
-    round_data::UpdateBooster(round_data::Booster::Clone, -1);
+    RoundInputs::BoosterSpent(round_data::Booster::Clone);
     ShowCount(BuffCloneSkillCounterText, buffCloneAmount);
     buffClone = false;
     buffClonePlayer = false;
@@ -146,13 +153,13 @@ void BuffsController::BuffClone() {
   }
 }
 
-void BuffsController::BuffDestroy() {
-  buffDestroyAmount = round_data::BoosterAmount(round_data::Booster::Destroy);
+void BuffsController::PressDestroy() {
+  buffDestroyAmount = RoundInputs::Boosters(round_data::Booster::Destroy);
   if (!buffDestroy) return;
   if (buffDestroyAmount > 0) {
     SetInteractable(buffDestroyGO, false);
     buffDestroyAmount -= 1;
-    round_data::UpdateBooster(round_data::Booster::Destroy, -1);
+    RoundInputs::BoosterSpent(round_data::Booster::Destroy);
     ShowCount(BuffDestroySkillCounterText, buffDestroyAmount);
     buffDestroy = false;
     if (feedback) feedback->PlaySoundButtonClick();

@@ -1,9 +1,9 @@
 #include "game/round/game_controller.h"
 
-#include "game/common/currencies.h"
-
 #include <fmt/format.h>
+
 #include <cmath>
+#include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
@@ -15,6 +15,7 @@
 #include "game/round/player_controller.h"
 #include "game/round/round_data.h"
 #include "game/round/round_feedback.h"
+#include "game/round/round_inputs.h"
 
 namespace game {
 
@@ -113,6 +114,7 @@ void GameController::ChangeGameValues() {
 void GameController::GameOver() {
   ++gameOverCount_;
   isPlay = false;
+  RoundInputs::RoundOver();
   SaveScores();
   if (changeSceneWithDelay) {
     changeSceneWithDelay(gameOverSceneName);
@@ -144,7 +146,7 @@ void GameController::PauseOff() {
 void GameController::AskTheUsertoContinue(bool value) {
   timerAD = true;
   engine::Time::SetTimeScale(0);
-  if (auto* t = questionOVKText.Get()) t->text = game::currency::GemText(paypreOVKtoContiune);
+  if (auto* t = questionOVKText.Get()) t->text = std::to_string(paypreOVKtoContiune) + " preOVK";
   if (auto* panel = payorMenuPanel.Get()) panel->SetActive(value);
   if (auto* t = payValueText.Get()) t->text = std::to_string(paypreOVKtoContiune);
   if (auto* t = youAreBrokeText.Get()) t->text.clear();
@@ -185,6 +187,10 @@ void GameController::TimerAdOff() {
 }
 
 void GameController::UserDoesnotWantstoPay() {
+  if (!RoundInputs::Route(RoundEvent::Decline)) DeclineOffer();
+}
+
+void GameController::DeclineOffer() {
   StopTimerADIsOn();
   engine::Time::SetTimeScale(1);
   if (auto* panel = payorMenuPanel.Get()) panel->SetActive(false);

@@ -6,8 +6,10 @@
 
 #include <enet/enet.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/net/transport_memory.h"
 #include "services/rooms/server/room_server_peer.h"
@@ -56,9 +58,13 @@ bool RoomServer::Start(std::string& error) {
     return false;
   }
   address.port = options_.port;
+  errno = 0;
   host_ = enet_host_create(&address, options_.maxPeers, wire::kChannelCount, 0, 0);
   if (!host_) {
-    error = "cannot listen on udp://" + options_.host + ":" + std::to_string(options_.port);
+    // ENet keeps no error of its own: errno still holds what the socket or bind call said.
+    const int reason = errno;
+    error = "cannot listen on udp://" + options_.host + ":" + std::to_string(options_.port) +
+            (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
     return false;
   }
   host_->maximumPacketSize = kEnetPacketCeiling;
