@@ -54,15 +54,22 @@ void AutoplayBot::Tap() {
 
 void AutoplayBot::Tick() {
   if (holdOff_ && holdOff_()) return;
-  const double now = world_.Time().unscaledTime;
+  // The player's clock starts again with every scene, counted in the frames' own lengths: what it
+  // does in a round then depends on the round alone, not on how long the run had gone on before
+  // (a sum of frame lengths rounds differently at different totals).
+  sceneClock_ += world_.Time().unscaledDeltaTime;
   const std::string& scene = world_.ActiveScene().Name();
   if (scene != scene_) {
     if (inRound_ && scene_ == "GameScene") FinishRound(End::Quit);
     roundOver_ = false;
     scene_ = scene;
-    sceneSince_ = now;
-    lastAction_ = now;
+    sceneClock_ = 0;
+    sceneSince_ = 0;
+    lastAction_ = 0;
+    resultSeenAt_ = -1;
+    offerStageSince_ = 0;
   }
+  const double now = sceneClock_;
   if (gaveUp_) return;
   if (scene == "GameScene")
     PlayRound(now);
@@ -103,6 +110,7 @@ void AutoplayBot::PlayRound(double now) {
     rewardTries_ = 0;
     playSeconds_ = 0;
     score_ = coinsTaken_ = tokens_ = paid_ = ads_ = 0;
+    steering_->NewRound();
   }
   Record(*round);
   if (round->over) {

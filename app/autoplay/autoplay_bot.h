@@ -74,6 +74,7 @@ class AutoplayBot {
   engine::ClickLocator locator_;
   std::string scene_;
   double sceneSince_ = 0;
+  double sceneClock_ = 0;  // seconds since the current scene began
   double lastAction_ = 0;
   int startAttempts_ = 0;
   bool gaveUp_ = false;

@@ -97,6 +97,10 @@ class HumanSteering : public Steering {
     tapAt_ = buffAt_ = -1;
     thinkAt_ = 0;
   }
+  void NewRound() override {
+    Interrupt();
+    lastBuff_ = -1;
+  }
 
  private:
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }

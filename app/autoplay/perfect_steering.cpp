@@ -51,6 +51,7 @@ class PerfectSteering : public Steering {
 
  private:
   std::vector<engine::Vec2> enemies_, pickups_;
+  void NewRound() override { lastTap_ = lastBuff_ = -1; }
   double lastTap_ = -1, lastBuff_ = -1;
 };
 

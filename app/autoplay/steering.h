@@ -18,7 +18,7 @@ namespace app {
 
 // The playing field as the player reads it at one moment.
 struct FieldView {
-  double now = 0;  // real seconds
+  double now = 0;  // real seconds since the round's scene began
   engine::Vec2 character{};
   bool goingRight = false;
   float speed = 0;      // world units per second on each axis
@@ -42,6 +42,8 @@ class Steering {
   virtual SteeringAction Steer(const FieldView& view) = 0;
   // Play stopped (a fatal contact, the offer): whatever was about to be done is forgotten.
   virtual void Interrupt() {}
+  // A new round begins; its clock (FieldView::now) starts again at 0.
+  virtual void NewRound() {}
 };
 
 // Fills `view` with the field of the running round; false when no round is being played.

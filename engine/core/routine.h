@@ -30,8 +30,11 @@ enum class WaitKind : uint8_t { None, Seconds, RealSeconds, NextFrame, EndOfFram
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  double until = 0;   // Seconds: scaled time; RealSeconds: real time
-  int64_t frame = 0;  // NextFrame / EndOfFrame: the frame the wait began in
+  // Seconds / RealSeconds: what is left of the wait, counted down by each later frame's length
+  // (never compared with the clock itself, so a wait lasts the same frames whatever the time was
+  // when it began: a round replays the same at any moment of a run).
+  double until = 0;
+  int64_t frame = 0;  // the frame the wait began in; Seconds / RealSeconds: the last frame counted
   bool (*predicate)(void*) = nullptr;
   void* predicateContext = nullptr;
 };
@@ -179,8 +182,9 @@ inline detail::WaitAwaiter EndOfFrame() {
 // and plain values may be written in place.
 template <class Predicate>
 detail::UntilAwaiter<Predicate> Until(Predicate&& predicate) {
-  static_assert(std::is_lvalue_reference_v<Predicate> || std::is_trivially_destructible_v<std::decay_t<Predicate>>,
-                "name this predicate before co_await Until(...): see the note above");
+  static_assert(
+      std::is_lvalue_reference_v<Predicate> || std::is_trivially_destructible_v<std::decay_t<Predicate>>,
+      "name this predicate before co_await Until(...): see the note above");
   return {std::forward<Predicate>(predicate)};
 }
 

@@ -6,7 +6,10 @@
 namespace engine {
 
 SceneObject::SceneObject(World& world, Scene& scene, std::string name)
-    : world_(world), scene_(&scene), name_(std::move(name)), handle_(HandleTable::Allocate()) {}
+    : world_(world), scene_(&scene), name_(std::move(name)), handle_(HandleTable::Allocate()) {
+  static uint64_t made = 0;
+  serial_ = ++made;
+}
 
 SceneObject::~SceneObject() {
   // Children and components go with their object; their handles were released by the world.

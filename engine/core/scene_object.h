@@ -24,6 +24,9 @@ class SceneObject {
  public:
   SceneObject(World& world, Scene& scene, std::string name);
   ~SceneObject();
+  // Objects made later have larger serials: an order that does not depend on where in memory or
+  // in which handle slot an object landed.
+  uint64_t Serial() const { return serial_; }
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
 
@@ -91,6 +94,7 @@ class SceneObject {
   std::string name_;
   std::string tag_ = "Untagged";
   Handle handle_;
+  uint64_t serial_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool awake_ = true;  // false while a template or scene builder is still wiring it

@@ -71,11 +71,7 @@ void BeginWait(WaitState& state) {
   const TimeState& t = Time::State();
   switch (state.kind) {
     case WaitKind::Seconds:
-      state.until = t.time + state.until;
-      break;
     case WaitKind::RealSeconds:
-      state.until = t.unscaledTime + state.until;
-      break;
     case WaitKind::NextFrame:
     case WaitKind::EndOfFrame:
       state.frame = t.frameCount;
@@ -133,14 +129,18 @@ size_t Scheduler::RunningCount() const {
       std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.stopped; }));
 }
 
-bool Scheduler::IsDue(const WaitState& wait, const TimeState& time, bool endOfFrame) const {
+bool Scheduler::IsDue(WaitState& wait, const TimeState& time, bool endOfFrame) const {
   switch (wait.kind) {
     case WaitKind::None:
       return !endOfFrame;
     case WaitKind::Seconds:
-      return !endOfFrame && time.time >= wait.until;
     case WaitKind::RealSeconds:
-      return !endOfFrame && time.unscaledTime >= wait.until;
+      if (endOfFrame) return false;
+      if (time.frameCount > wait.frame) {
+        wait.frame = time.frameCount;
+        wait.until -= wait.kind == WaitKind::Seconds ? time.frameDeltaTime : time.unscaledDeltaTime;
+      }
+      return wait.until <= 0;
     case WaitKind::NextFrame:
       return !endOfFrame && time.frameCount > wait.frame;
     case WaitKind::EndOfFrame:
@@ -213,7 +213,7 @@ void Scheduler::CompactRoutines() {
 void Scheduler::Invoke(Component& owner, std::string name, double delay, double period,
                        std::function<void()> call) {
   auto entry = std::make_unique<DelayedCall>(DelayedCall{&owner, owner.GetHandle(), std::move(name),
-                                                         Time::Now() + std::max(0.0, delay),
+                                                         std::max(0.0, delay), Time::FrameCount(),
                                                          std::max(0.0, period), std::move(call)});
   calls_.push_back(std::move(entry));
 }
@@ -245,9 +245,13 @@ void Scheduler::RunDueCalls(const TimeState& time) {
       call->cancelled = true;
       continue;
     }
-    if (time.time < call->due) continue;
+    if (time.frameCount > call->countedFrame) {
+      call->countedFrame = time.frameCount;
+      call->left -= time.frameDeltaTime;
+    }
+    if (call->left > 0) continue;
     if (call->period > 0) {
-      call->due += call->period;
+      call->left += call->period;
     } else {
       call->cancelled = true;
     }

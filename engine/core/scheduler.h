@@ -57,13 +57,16 @@ class Scheduler {
     const Component* owner;
     Handle ownerHandle;
     std::string name;
-    double due;
+    // Scaled seconds still to wait, counted down by each frame after `countedFrame` (as routine
+    // waits are: the same frames whatever the clock read when the call was made).
+    double left;
+    int64_t countedFrame;
     double period;
     std::function<void()> call;
     bool cancelled = false;
   };
 
-  bool IsDue(const WaitState& wait, const TimeState& time, bool endOfFrame) const;
+  bool IsDue(WaitState& wait, const TimeState& time, bool endOfFrame) const;
   void Resume(size_t index);
   void CompactRoutines();
   void CompactCalls();

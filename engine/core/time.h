@@ -16,6 +16,7 @@ struct TimeState {
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 0.25f;  // longest real frame time the loop catches up on
   float timeScale = 1;
+  float frameTimeScale = 1;  // the time scale this frame's length was scaled by (at its start)
   int64_t frameCount = 0;
   bool inPhysicsStep = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/world.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cassert>
 
@@ -340,6 +342,9 @@ void World::ProcessSceneLoad() {
 }
 
 void World::ReplaceActiveScene(const SceneRegistry::Entry& entry) {
+  // A new scene's physics steps start on its own first frame: time left over from the scene
+  // before would shift where its steps fall between frames by however long that scene ran.
+  fixedAccumulator_ = 0;
   // Copy: the builder may re-register scenes.
   std::string name = entry.name;
   int index = entry.buildIndex;
@@ -409,17 +414,37 @@ void World::Frame() {
   double now = clock_.Now();
   double real = std::max(0.0, now - lastClock_);
   lastClock_ = now;
+  if (ticksPerSecond_ > 0) {
+    // Whole ticks, the rest carried to the next frame so the game's time keeps up with the clock.
+    const double exact = real + carriedSeconds_;
+    const double ticks = std::max(0.0, std::round(exact * ticksPerSecond_));
+    real = ticks / ticksPerSecond_;
+    carriedSeconds_ = exact - real;
+  }
+  RunFrame(real);
+}
+
+void World::FrameOf(float realSeconds, float timeScale) {
+  SetTimeScale(timeScale);
+  lastClock_ = clock_.Now();
+  RunFrame(std::max(0.0f, realSeconds));
+}
+
+void World::RunFrame(double real) {
   time_.unscaledDeltaTime = static_cast<float>(real);
   time_.unscaledTime += real;
   float clamped = std::min(static_cast<float>(real), time_.maximumDeltaTime);
+  time_.frameTimeScale = time_.timeScale;
   time_.frameDeltaTime = clamped * time_.timeScale;
   time_.deltaTime = time_.frameDeltaTime;
   time_.time += time_.frameDeltaTime;
   ++time_.frameCount;
   inFrame_ = true;
 
+  inFrameStart_ = true;
   for (size_t i = 0; i < frameStartHooks_.size(); ++i)
     frameStartHooks_[i].hook();
+  inFrameStart_ = false;
 
   RunFirstFrames();
   RunPhysicsSteps();

@@ -84,6 +84,15 @@ class World {
   Clock& GetClock() const { return clock_; }
   Scheduler& GetScheduler() { return scheduler_; }
   void Frame();
+  // A frame of exactly this real length at this time scale, whatever the clock says: how a
+  // recorded round is played again (the clock is only read to keep later frames in step).
+  void FrameOf(float realSeconds, float timeScale);
+  // Frame lengths in whole 1/ticksPerSecond seconds (0: as the clock gives them). A steady
+  // frame rate then gives the same frame length frame after frame, which a round's recording
+  // stores as one run.
+  void SetFrameTicks(int ticksPerSecond) { ticksPerSecond_ = ticksPerSecond; }
+  // True while the frame-start hooks run: the moment the outside world (input, answers) speaks.
+  bool InFrameStart() const { return inFrameStart_; }
   // With a virtual clock: advances it by `frameSeconds` and runs a frame, until `seconds` passed.
   void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
   void RunFrames(int frames, double frameSeconds = 1.0 / 60.0);
@@ -130,6 +139,7 @@ class World {
   void WakeComponent(Component& component);
   void RunFirstFrames();
   void RunPhysicsSteps();
+  void RunFrame(double realSeconds);
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void ProcessDestroyQueue();
@@ -145,6 +155,9 @@ class World {
   World* previousCurrent_;
   TimeState time_;
   double lastClock_ = 0;
+  int ticksPerSecond_ = 0;
+  double carriedSeconds_ = 0;
+  bool inFrameStart_ = false;
   double fixedAccumulator_ = 0;
   Scheduler scheduler_;
   SceneRegistry registry_;

@@ -441,6 +441,26 @@ void PhysicsWorld2D::WriteBack(float /*stepSeconds*/) {
 
 void PhysicsWorld2D::Deliver() {
   auto& begun = collector_->begun;
+  // Box2D reports a step's new pairs in an order that follows its internal ids, which depend on
+  // everything the world held before (earlier scenes included), and it may name either side
+  // first. Handlers can depend on the order (a smashed enemy is gone for the next pair), so pairs
+  // are heard in the order their objects were made, older side first: the same for the same
+  // scene, whatever came before it.
+  auto serial = [](const Ref<Collider2D>& c) -> uint64_t {
+    const Collider2D* collider = c.Get();
+    return collider ? collider->Object().Serial() : 0;
+  };
+  for (BegunPair& pair : begun) {
+    if (serial(pair.a) > serial(pair.b)) {
+      std::swap(pair.a, pair.b);
+      pair.normal = -pair.normal;
+    }
+  }
+  std::sort(begun.begin(), begun.end(), [&](const BegunPair& x, const BegunPair& y) {
+    const uint64_t xa = serial(x.a), ya = serial(y.a);
+    if (xa != ya) return xa < ya;
+    return serial(x.b) < serial(y.b);
+  });
   stats_.pairsBegun = static_cast<int>(begun.size());
   auto send = [this](SceneObject& target, const Contact& contact, bool trigger) {
     if (trigger) {

@@ -1,4 +1,5 @@
 #include "game/round/buffs_controller.h"
+#include "game/round/round_inputs.h"
 
 #include <fmt/format.h>
 #include <cmath>
@@ -90,8 +91,8 @@ void BuffsController::OnFirstFrame() {
   for (auto* clone : {clone01.Get(), clone02.Get(), clone03.Get()}) {
     if (clone) HideClone(*clone);
   }
-  buffCloneAmount = round_data::BoosterAmount(round_data::Booster::Clone);
-  buffDestroyAmount = round_data::BoosterAmount(round_data::Booster::Destroy);
+  buffCloneAmount = RoundInputs::Boosters(round_data::Booster::Clone);
+  buffDestroyAmount = RoundInputs::Boosters(round_data::Booster::Destroy);
   ShowCount(BuffCloneSkillCounterText, buffCloneAmount);
   ShowCount(BuffDestroySkillCounterText, buffDestroyAmount);
   BuffCloneUpdates();
@@ -117,12 +118,20 @@ void BuffsController::BuffDestroyUpdates() {
 }
 
 void BuffsController::BuffClone() {
-  buffCloneAmount = round_data::BoosterAmount(round_data::Booster::Clone);
+  if (!RoundInputs::Route(RoundEvent::BuffClone)) PressClone();
+}
+
+void BuffsController::BuffDestroy() {
+  if (!RoundInputs::Route(RoundEvent::BuffDestroy)) PressDestroy();
+}
+
+void BuffsController::PressClone() {
+  buffCloneAmount = RoundInputs::Boosters(round_data::Booster::Clone);
   if (!buffClone) return;
   if (buffCloneAmount > 0) {
     SetInteractable(buffCloneGO, false);
     buffCloneAmount -= 1;
-    round_data::UpdateBooster(round_data::Booster::Clone, -1);
+    RoundInputs::BoosterSpent(round_data::Booster::Clone);
     ShowCount(BuffCloneSkillCounterText, buffCloneAmount);
     buffClone = false;
     buffClonePlayer = false;
@@ -144,13 +153,13 @@ void BuffsController::BuffClone() {
   }
 }
 
-void BuffsController::BuffDestroy() {
-  buffDestroyAmount = round_data::BoosterAmount(round_data::Booster::Destroy);
+void BuffsController::PressDestroy() {
+  buffDestroyAmount = RoundInputs::Boosters(round_data::Booster::Destroy);
   if (!buffDestroy) return;
   if (buffDestroyAmount > 0) {
     SetInteractable(buffDestroyGO, false);
     buffDestroyAmount -= 1;
-    round_data::UpdateBooster(round_data::Booster::Destroy, -1);
+    RoundInputs::BoosterSpent(round_data::Booster::Destroy);
     ShowCount(BuffDestroySkillCounterText, buffDestroyAmount);
     buffDestroy = false;
     if (feedback) feedback->PlaySoundButtonClick();

@@ -59,8 +59,12 @@ class BuffsController : public engine::Component {
   void OnDeactivate() override;
   void OnFirstFrame() override;
 
+  // The buttons go through the round's door (round_inputs.h); PressClone/PressDestroy are what
+  // a press does.
   void BuffClone();
   void BuffDestroy();
+  void PressClone();
+  void PressDestroy();
   void BuffCloneUpdates();
   void BuffDestroyUpdates();
   void ShowCounts();

@@ -1,4 +1,5 @@
 #include "game/round/camera_background.h"
+#include "game/round/round_inputs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,6 +164,14 @@ void SpriteStretch::OnFirstFrame() {
 // ---- pause ----
 
 void PauseController::PauseBegin() {
+  if (!RoundInputs::Route(RoundEvent::Pause)) BeginPause();
+}
+
+void PauseController::PauseEnd() {
+  if (!RoundInputs::Route(RoundEvent::Resume)) EndPause();
+}
+
+void PauseController::BeginPause() {
   if (auto* canvas = canvasPause.Get()) canvas->SetActive(true);
   if (playerController) playerController->CloseMovementButton();
   engine::Time::SetTimeScale(0);
@@ -172,7 +181,7 @@ void PauseController::PauseBegin() {
   }
 }
 
-void PauseController::PauseEnd() {
+void PauseController::EndPause() {
   if (auto* canvas = canvasPause.Get()) canvas->SetActive(false);
   if (playerController) playerController->OpenMovementButton();
   if (gameController && gameController->OfferOnScreen()) {
@@ -191,7 +200,8 @@ void PauseController::PauseEnd() {
 }
 
 void PauseController::SetTimeScaleDefault() {
-  engine::Time::SetTimeScale(1);
+  // From the pause screen's menu button: the round is left here.
+  if (!RoundInputs::Route(RoundEvent::Quit)) engine::Time::SetTimeScale(1);
 }
 
 void PauseController::PauseCanvasShow() {

@@ -109,9 +109,13 @@ class PauseController : public engine::Component {
   engine::Ref<GameController> gameController;
   engine::Ref<PlayerController> playerController;
 
+  // The pause button, the resume button and the menu button (which leaves the round) go through
+  // the round's door (round_inputs.h); Begin/EndPause are what they do.
   void PauseBegin();
   void PauseEnd();
   void SetTimeScaleDefault();
+  void BeginPause();
+  void EndPause();
   void PauseCanvasShow();
   void PauseCanvasHide();
   // The app going to the background pauses a running round.

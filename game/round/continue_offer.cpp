@@ -16,6 +16,7 @@
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
 #include "game/round/pooling_system.h"
+#include "game/round/round_inputs.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/manager/orvik_sdk_manager.h"
 #include "sdk/popups/orvik_pay.h"
@@ -37,10 +38,11 @@ void GameController::OfferTimedOut() {
   engine::Time::SetTimeScale(1);
   if (playerController) playerController->Kill();
   // The offer panel stays up until the scene changes.
-  ShowResult(false, "Time out", OrvikSDK::TransactionStatus::Destroy);
+  if (!RoundInputs::RoundIsReplayed()) ShowResult(false, "Time out", OrvikSDK::TransactionStatus::Destroy);
 }
 
 void GameController::UserWantstoPay() {
+  if (RoundInputs::RoundIsReplayed()) return;  // a replay pays nothing: its recording answers
   const int price = paypreOVKtoContiune;
   OrvikSDK::Confirmation confirmation(OrvikSDK::ProcessType::GamePurchase, "Life",
                                       OrvikSDK::CurrencyType::Coin, price);
@@ -48,7 +50,7 @@ void GameController::UserWantstoPay() {
   OrvikSDK::OrvikPay::ConfirmationPopup(
       confirmation, [] {},  // cancelling leaves the offer and its countdown running
       [self, price] {
-        if (GameController* controller = self.Get()) controller->payingToContinue_ = true;
+        if (GameController* controller = self.Get()) controller->MarkPaymentSent();
         // Sent once per press; a lost answer is asked for again with the identical signed request
         // (the API client does that), and the popup shows its waiting state until the answer.
         JoinGame join(static_cast<float>(-price), "{}");
@@ -56,7 +58,6 @@ void GameController::UserWantstoPay() {
             join, OrvikSDK::OrvikSDKManager::orvikSDKSettings().GameSlug,
             engine::Prefs::GetProtectedString(PrefKeys::AccessToken), [self](Response<JoinGame> answer) {
               if (GameController* controller = self.Get()) {
-                controller->payingToContinue_ = false;
                 controller->OnContinuePaid(answer.success);
               } else {
                 // The round is gone (the offer timed out and the scene changed): only the popups
@@ -72,7 +73,17 @@ void GameController::UserWantstoPay() {
       });
 }
 
+void GameController::MarkPaymentSent() {
+  if (!RoundInputs::Route(RoundEvent::PaymentSent)) MarkPaymentOnItsWay();
+}
+
 void GameController::OnContinuePaid(bool success) {
+  if (!RoundInputs::Route(RoundEvent::PaymentAnswered, success ? 1 : 0)) TakeContinuePayment(success);
+}
+
+void GameController::TakeContinuePayment(bool success) {
+  payingToContinue_ = false;
+  const bool replayed = RoundInputs::RoundIsReplayed();
   if (success) {
     StopTimerADIsOn();
     if (auto* panel = payorMenuPanel.Get()) panel->SetActive(false);
@@ -80,11 +91,13 @@ void GameController::OnContinuePaid(bool success) {
     ClearFieldForContinue(6);
     engine::Time::SetTimeScale(1);
     isPlay = true;
-    ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
+    if (!replayed)
+      ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
   } else {
-    engine::HapticsService::Current().Play(engine::HapticFeedback::Vibrate);
     // Nothing moves while the time scale is still 0; the offer stays open with its countdown.
     isPlay = true;
+    if (replayed) return;
+    engine::HapticsService::Current().Play(engine::HapticFeedback::Vibrate);
     ShowResult(false, "Your order has been failed", OrvikSDK::TransactionStatus::Failure);
     // When both answers of the booking were lost the backend may have taken it after all: the
     // balances on screen are read again, so what the player sees is what the ledger holds.
@@ -98,6 +111,7 @@ bool GameController::OfferOnScreen() const {
 }
 
 void GameController::WatchAdFunc() {
+  if (RoundInputs::RoundIsReplayed()) return;  // a replay's ads are in its recording
   engine::Ref<GameController> self(this);
   AdsManager::Instance()->ShowRewarded([self] {
     if (GameController* controller = self.Get()) controller->UserWantsToWatchAD();
@@ -105,6 +119,10 @@ void GameController::WatchAdFunc() {
 }
 
 void GameController::UserWantsToWatchAD() {
+  if (!RoundInputs::Route(RoundEvent::AdRewarded)) ContinueAfterAd();
+}
+
+void GameController::ContinueAfterAd() {
   StopTimerADIsOn();
   ++watchedAD;
   ClearFieldForContinue(7);

@@ -15,6 +15,7 @@
 #include "game/round/player_controller.h"
 #include "game/round/round_data.h"
 #include "game/round/round_feedback.h"
+#include "game/round/round_inputs.h"
 
 namespace game {
 
@@ -113,6 +114,7 @@ void GameController::ChangeGameValues() {
 void GameController::GameOver() {
   ++gameOverCount_;
   isPlay = false;
+  RoundInputs::RoundOver();
   SaveScores();
   if (changeSceneWithDelay) {
     changeSceneWithDelay(gameOverSceneName);
@@ -185,6 +187,10 @@ void GameController::TimerAdOff() {
 }
 
 void GameController::UserDoesnotWantstoPay() {
+  if (!RoundInputs::Route(RoundEvent::Decline)) DeclineOffer();
+}
+
+void GameController::DeclineOffer() {
   StopTimerADIsOn();
   engine::Time::SetTimeScale(1);
   if (auto* panel = payorMenuPanel.Get()) panel->SetActive(false);

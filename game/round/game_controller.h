@@ -84,17 +84,25 @@ class GameController : public engine::Component {
 
   // Continue offer: opening it, its real-time countdown and declining.
   void AskTheUsertoContinue(bool value);
+  // The offer's answers come through the round's door (round_inputs.h); DeclineOffer,
+  // ContinueAfterAd, MarkPaymentOnItsWay and TakeContinuePayment are what they do.
   void UserDoesnotWantstoPay();
+  void DeclineOffer();
   void TimerAdOff();
   void StopTimerADIsOn();
   // Paying for a continue and continuing after an ad (continue_offer.cpp).
   void UserWantstoPay();
   void WatchAdFunc();
   void UserWantsToWatchAD();
+  void ContinueAfterAd();
+  // The payment popup's confirm sent the booking.
+  void MarkPaymentSent();
+  void MarkPaymentOnItsWay() { payingToContinue_ = true; }
   // Returns up to `enemyLimit` enemies and every coin on the field to the pool; tokens stay.
   void ClearFieldForContinue(int enemyLimit);
   // The answer to a continue payment's booking (the payment popup's confirm books it).
   void OnContinuePaid(bool success);
+  void TakeContinuePayment(bool success);
   // Real seconds from an ad's reward to play.
   float resumeAfterAdDelay = 0.6f;
   int GameOverCount() const { return gameOverCount_; }

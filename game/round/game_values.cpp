@@ -27,4 +27,12 @@ int FromToInt::GetRandom() const {
   return engine::Random::Range(from, to);
 }
 
+float FromToFloat::GetRandom(engine::RandomStream& stream) const {
+  return stream.Range(from, to);
+}
+
+int FromToInt::GetRandom(engine::RandomStream& stream) const {
+  return stream.Range(from, to);
+}
+
 }  // namespace game

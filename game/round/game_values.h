@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/random.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ struct FromToFloat {
   FromToFloat() = default;
   FromToFloat(float f, float t) : from(f), to(t) {}
   float GetRandom() const;
+  float GetRandom(engine::RandomStream& stream) const;
 };
 
 // The upper end excluded; `from` when the two are equal.
@@ -39,6 +41,7 @@ struct FromToInt {
   FromToInt() = default;
   FromToInt(int f, int t) : from(f), to(t) {}
   int GetRandom() const;
+  int GetRandom(engine::RandomStream& stream) const;
 };
 
 // GameValues' data on its own: what a new GameValues holds. The game's own tuning is data, in the

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "game/data/game_config_keys.h"
@@ -12,6 +11,8 @@
 #include "game/round/player_controller.h"
 #include "game/round/pooling_system.h"
 #include "game/round/round_data.h"
+#include "game/round/round_inputs.h"
+#include "game/round/round_random.h"
 
 namespace game {
 
@@ -42,7 +43,7 @@ void Generator::TryToGenerate() {
   const float y = character->transform.Position().y;
   if (!(generationPositionY > y - gameValues->generationDistance)) return;
 
-  std::optional<int> collectable = round_data::GetConfigInt(GameConfigKeys::CollectableCoinAmount);
+  std::optional<int> collectable = RoundInputs::TokensLeft();
   if (!collectable) return;
   const int a = *collectable;
 
@@ -68,13 +69,13 @@ void Generator::TryToGenerate() {
     SpawnEnemy();
   }
 
-  generationPositionY -= gameValues->generationShift.GetRandom();
+  generationPositionY -= gameValues->generationShift.GetRandom(RoundRandom());
   float left = 0, right = 0;
   if (PlayerController* pc = PlayerController::Instance) {
     left = pc->positionXBorderLeft;
     right = pc->positionXBorderRight;
   }
-  generationPositionX = engine::Random::Range(left, right);
+  generationPositionX = RoundRandom().Range(left, right);
 }
 
 void Generator::SpawnCoin() {
@@ -97,7 +98,7 @@ void Generator::SpawnToken() {
 
 void Generator::SpawnEnemy() {
   if (!PoolingSystem::Instance) return;
-  randomNumber = engine::Random::Range(1, 3);
+  randomNumber = RoundRandom().Range(1, 3);
   randomName.assign("Enemy");
   randomName.push_back(static_cast<char>('0' + randomNumber));
   engine::SceneObject* object = PoolingSystem::Instance->Instantiate(

@@ -1,6 +1,5 @@
 #include "game/round/pickups.h"
 
-#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -14,6 +13,7 @@
 #include "game/round/player_controller.h"
 #include "game/round/pooling_system.h"
 #include "game/round/round_data.h"
+#include "game/round/round_random.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ void EnemyController::OnFirstFrame() {
   width = sprite ? sprite->GetBounds().Size().x : 0;
   positionXBorderRight = edge - width / 2;
   positionXBorderLeft = -positionXBorderRight;
-  positionX = engine::Random::Range(positionXBorderLeft, positionXBorderRight);
+  positionX = RoundRandom().Range(positionXBorderLeft, positionXBorderRight);
   engine::Vec3 p = transform().Position();
   transform().SetPosition({positionX, p.y, 0});
 }

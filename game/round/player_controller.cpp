@@ -15,6 +15,7 @@
 #include "game/round/pooling_system.h"
 #include "game/round/round_data.h"
 #include "game/round/round_feedback.h"
+#include "game/round/round_inputs.h"
 #include "game/round/zigzag.h"
 
 namespace game {
@@ -37,7 +38,7 @@ void PlayerController::OnFirstFrame() {
   lastGamepreOVK = 0;
   round_data::SetConfigInt(GameConfigKeys::CollectedEXP, 1);
   round_data::SetConfigInt(GameConfigKeys::CollectedCoin, 1);
-  collectableCoinAmount = round_data::GetConfigInt(GameConfigKeys::CollectableCoinAmount).value_or(0);
+  collectableCoinAmount = RoundInputs::TokensLeft().value_or(0);
   collectedEXP = round_data::GetConfigInt(GameConfigKeys::CollectedEXP).value_or(0);
   collectedCoin = round_data::GetConfigInt(GameConfigKeys::CollectedCoin).value_or(0);
 }
@@ -62,6 +63,10 @@ void PlayerController::Move() {
 }
 
 void PlayerController::Movement() {
+  if (!RoundInputs::Route(RoundEvent::Tap)) TurnOnTap();
+}
+
+void PlayerController::TurnOnTap() {
   if (!gameController || !gameController->isPlay) return;
   if (auto* panel = payorMenuPanel.Get(); panel && panel->ActiveSelf()) return;
   ChangeDirection();
@@ -125,6 +130,8 @@ void PlayerController::FatalContact() {
   if (awaitingBalance_) return;
   awaitingBalance_ = true;
   timeoutRoutine_ = StartRoutine(BalanceTimeout());
+  // A replayed round is told the balance by its recording.
+  if (RoundInputs::RoundIsReplayed()) return;
   engine::Ref<PlayerController> self(this);
   round_data::GetCoin([self](int balance) {
     if (PlayerController* player = self.Get()) player->OnBalance(balance);
@@ -136,17 +143,21 @@ engine::Routine PlayerController::BalanceTimeout() {
   if (awaitingBalance_) {
     engine::log::Warning("round: no coin balance after {} s; deciding the offer on 0", balanceTimeout);
     timeoutRoutine_ = {};
-    OnBalance(0);
+    DecideOffer(0);
   }
 }
 
 void PlayerController::OnBalance(int balance) {
+  if (!RoundInputs::Route(RoundEvent::Balance, balance)) DecideOffer(balance);
+}
+
+void PlayerController::DecideOffer(int balance) {
   if (!awaitingBalance_ || !gameController) return;
   awaitingBalance_ = false;
   if (timeoutRoutine_) StopRoutine(timeoutRoutine_);
   timeoutRoutine_ = {};
   if (gameController->watchedAD == 1 && balance < gameController->paypreOVKtoContiune)
-    gameController->UserDoesnotWantstoPay();
+    gameController->DeclineOffer();
   else
     gameController->AskTheUsertoContinue(true);
 }

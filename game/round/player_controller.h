@@ -51,7 +51,9 @@ class PlayerController : public engine::Component {
   void OnContact(const engine::Contact& contact) override;
 
   void Move();
+  // A tap (through the round's door, round_inputs.h); TurnOnTap is what it does.
   void Movement();
+  void TurnOnTap();
   void ChangeDirection();
   void OpenMovementButton();
   void CloseMovementButton();
@@ -59,8 +61,10 @@ class PlayerController : public engine::Component {
 
   // True between a fatal contact and the balance's answer (or its time-out).
   bool AwaitingBalance() const { return awaitingBalance_; }
-  // Decides on the continue offer once the balance is known.
+  // The balance's answer (through the round's door); DecideOffer decides on the continue offer
+  // once the balance is known.
   void OnBalance(int balance);
+  void DecideOffer(int balance);
 
   // The borders of an object of world width `spriteWidth` on the main camera's screen.
   static float ScreenRightEdge();

@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/input/screen.h"
 #include "engine/physics/capsule_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -20,6 +22,9 @@
 #include "game/round/generator.h"
 #include "game/round/player_controller.h"
 #include "game/round/pooling_system.h"
+#include "game/round/round_inputs.h"
+#include "game/round/round_random.h"
+#include "game/round/round_state_hash.h"
 
 namespace game {
 
@@ -100,6 +105,15 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   round.camera->orthographicSize = settings.cameraSize;
 
   engine::SceneObject& controllerObject = world.CreateObject(object_names::kGameController);
+  // The door to the outside world comes first, so it hears every frame of the round from its first.
+  const uint64_t seed = settings.seed ? *settings.seed : engine::Random::NextStreamSeed();
+  SeedRoundRandom(seed);
+  round.inputs = &controllerObject.AddComponent<RoundInputs>();
+  round.inputs->header.build = RoundBuild();
+  round.inputs->header.tuningHash = RoundTuningHash(settings);
+  round.inputs->header.seed = seed;
+  round.inputs->header.screenWidth = static_cast<uint16_t>(engine::Screen::Width());
+  round.inputs->header.screenHeight = static_cast<uint16_t>(engine::Screen::Height());
   round.values = &controllerObject.AddComponent<GameValues>();
   static_cast<GameValuesData&>(*round.values) = settings.tuning;
   round.controller = &controllerObject.AddComponent<GameController>();
@@ -210,6 +224,11 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
     }
   }
   return round;
+}
+
+const std::string& RoundBuild() {
+  static const std::string build = SWITCHBACK_ROUND_BUILD;
+  return build;
 }
 
 void SetRoundFeedback(RoundFeedback* feedback) {

@@ -3,6 +3,10 @@
 // game scene adds its HUD on top; tests build rounds with their own values.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "engine/core/math.h"
 #include "game/round/game_values.h"
 #include "game/round/round_templates.h"
@@ -25,6 +29,7 @@ class Generator;
 class PlayerController;
 class PoolingSystem;
 class RoundFeedback;
+class RoundInputs;
 
 struct RoundSettings {
   // The round's GameValues: the game's tuning from its settings asset (round_tuning.h); tests
@@ -39,6 +44,9 @@ struct RoundSettings {
   bool countIn = true;  // false: play from the first physics step
   bool background = true;
   RoundFeedback* feedback = nullptr;
+  // The seed of the round's random stream (round_random.h); without one, the next seed of the
+  // run's seed stream (engine::Random::NextStreamSeed).
+  std::optional<uint64_t> seed;
 };
 
 struct RoundObjects {
@@ -53,9 +61,14 @@ struct RoundObjects {
   BuffsController* buffs = nullptr;
   PoolingSystem* pool = nullptr;
   Generator* generator = nullptr;
+  RoundInputs* inputs = nullptr;
 };
 
 RoundObjects BuildRound(engine::World& world, const RoundSettings& settings = {});
+
+// The build a recording was made by: the game's version and the revision it was built from. A
+// recording from another build is not played (its rounds may go differently).
+const std::string& RoundBuild();
 
 // Points the sounds and haptics of the round now running (controller, character, buffs, clones)
 // at `feedback`; nullptr silences them (benchmarks and tests without an audio device).

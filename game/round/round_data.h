@@ -22,4 +22,10 @@ void GetCoin(std::function<void(int)> done);
 int SubscribeLoadedData(std::function<void()> onLoaded);
 void UnsubscribeLoadedData(int id);
 
+// Detached (a round played again from its recording), every call above works on a scratch store
+// of its own that starts empty: a replay never changes the player's data, asks the backend
+// nothing and needs no login.
+void SetDetached(bool detached);
+bool Detached();
+
 }  // namespace game::round_data
