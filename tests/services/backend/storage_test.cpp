@@ -117,8 +117,11 @@ TEST_F(StorageTest, ARoomTicketIsTakenOnceUntilItsLastSecondForItsAppOnly) {
       {"spent", issued.ticket, "switchback", 1119, std::nullopt},
       {"unknown", "not-a-ticket", "switchback", 1000, std::nullopt},
   };
+  EXPECT_TRUE(tickets.Exists(issued.ticket));
   for (const auto& c : cases)
     EXPECT_EQ(tickets.Redeem(c.ticket, c.app, c.now), c.taken_by) << c.what;
+  EXPECT_FALSE(tickets.Exists(issued.ticket));
+  EXPECT_FALSE(tickets.Exists("not-a-ticket"));
   const auto expiring = tickets.Issue(user, "switchback", 1000);
   EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1120), std::nullopt);
   // An expired ticket is dropped, so it stays refused when the clock goes back.
