@@ -153,9 +153,12 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     EXPECT_FALSE(UserStore(db).IsFamilyRevoked("login-2")) << c.version;
     KeyedPurchaseStore(db).Record(user, "key", 100, {2, 200, "{}"});
     EXPECT_EQ(KeyedPurchaseStore(db).Find(user, "key")->status, 200) << c.version;
+    // Upgraded to the version a new file gets.
     auto version = db.Prepare("PRAGMA user_version");
-    ASSERT_TRUE(version.Step());
-    EXPECT_EQ(version.Int(0), 5) << c.version;
+    auto current = db_.Prepare("PRAGMA user_version");
+    ASSERT_TRUE(version.Step() && current.Step());
+    EXPECT_EQ(version.Int(0), current.Int(0)) << c.version;
+    EXPECT_GT(version.Int(0), 4) << c.version;
   }
 }
 
