@@ -132,7 +132,7 @@ TEST_F(ReplayTest, ARefreshTokenWorksOnceAndItsReuseRevokesTheSuccessor) {
   // The spent token is refused, and showing it again revokes what it was exchanged for.
   EXPECT_EQ(client_.Get("/authenticate/refresh", refresh).status, 401);
   EXPECT_EQ(client_.Get("/authenticate/refresh", successor).status, 401);
-  // Access tokens are not affected.
+  // The player's access token belongs to another login (another admin token): it keeps working.
   EXPECT_EQ(client_.Profile(player.token).status, 200);
 }
 

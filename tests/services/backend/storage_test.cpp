@@ -117,8 +117,11 @@ TEST_F(StorageTest, ARoomTicketIsTakenOnceUntilItsLastSecondForItsAppOnly) {
       {"spent", issued.ticket, "switchback", 1119, std::nullopt},
       {"unknown", "not-a-ticket", "switchback", 1000, std::nullopt},
   };
+  EXPECT_TRUE(tickets.Exists(issued.ticket));
   for (const auto& c : cases)
     EXPECT_EQ(tickets.Redeem(c.ticket, c.app, c.now), c.taken_by) << c.what;
+  EXPECT_FALSE(tickets.Exists(issued.ticket));
+  EXPECT_FALSE(tickets.Exists("not-a-ticket"));
   const auto expiring = tickets.Issue(user, "switchback", 1000);
   EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1120), std::nullopt);
   // An expired ticket is dropped, so it stays refused when the clock goes back.
@@ -150,9 +153,12 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     EXPECT_FALSE(UserStore(db).IsFamilyRevoked("login-2")) << c.version;
     KeyedPurchaseStore(db).Record(user, "key", 100, {2, 200, "{}"});
     EXPECT_EQ(KeyedPurchaseStore(db).Find(user, "key")->status, 200) << c.version;
+    // Upgraded to the version a new file gets.
     auto version = db.Prepare("PRAGMA user_version");
-    ASSERT_TRUE(version.Step());
-    EXPECT_EQ(version.Int(0), 5) << c.version;
+    auto current = db_.Prepare("PRAGMA user_version");
+    ASSERT_TRUE(version.Step() && current.Step());
+    EXPECT_EQ(version.Int(0), current.Int(0)) << c.version;
+    EXPECT_GT(version.Int(0), 4) << c.version;
   }
 }
 
