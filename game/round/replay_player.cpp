@@ -132,7 +132,6 @@ ReplayVerdict CheckReplay(const Replay& replay, const RoundSettings& settings) {
   const int width = engine::Screen::Width(), height = engine::Screen::Height();
   engine::Screen::SetSize(replay.header.screenWidth, replay.header.screenHeight);
   round_data::SetDetached(true);
-  engine::Time::SetTimeScale(1);
   ReplayVerdict verdict;
   {
     HeadlessRound round(player.Settings());
@@ -143,7 +142,6 @@ ReplayVerdict CheckReplay(const Replay& replay, const RoundSettings& settings) {
     verdict = player.Verdict();
   }
   round_data::SetDetached(false);
-  engine::Time::SetTimeScale(1);
   engine::Screen::SetSize(width, height);
   return verdict;
 }
