@@ -8,6 +8,7 @@
 #include "app/autoplay/autoplay_bot.h"
 #include "app/autoplay/autoplay_store.h"
 #include "app/autoplay/autoplay_two_players.h"
+#include "app/autoplay/login_watch.h"
 #include "app/cli/argument_scrub.h"
 #include "app/cli/autoplay_mode.h"
 #include "app/cli/options.h"
@@ -17,6 +18,7 @@
 #include "app/loop/answer_wait.h"
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
+#include "app/paths/throwaway_folder.h"
 #include "app/replays/replay_keeper.h"
 #include "app/replays/replay_playback.h"
 #include "app/scenes/leaderboard_scene.h"
@@ -59,8 +61,19 @@ int main(int argc, char** argv) {
   app::AppOptions& options = *parsed.options;
   if (options.linkFromStdin) app::TakeLinkFrom(std::cin, options);
 
-  app::AppPaths paths = app::ResolvePaths(options.dataDir);
   std::string error;
+  // The tour plays a round, spends energy and pays for a match: without a data folder of its own
+  // it runs in a throwaway one, so the player's preferences and stored login stay as they were.
+  std::optional<app::ThrowawayFolder> tourData;
+  if (options.tour && !options.dataDir) {
+    tourData = app::ThrowawayFolder::Make("switchback-tour-", error);
+    if (!tourData) {
+      std::fprintf(stderr, "switchback: %s\n", error.c_str());
+      return 1;
+    }
+    options.dataDir = tourData->Path();
+  }
+  app::AppPaths paths = app::ResolvePaths(options.dataDir);
   if (!app::CreatePaths(paths, error)) {
     std::fprintf(stderr, "switchback: %s\n", error.c_str());
     return 1;
@@ -163,6 +176,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Unattended runs end at once, saying why, when the game cannot log in.
+  std::optional<app::AutoplayLoginWatch> loginWatch;
+  if (options.autoplay) loginWatch.emplace(world, !launchUrl.empty());
+
   // The screen tour walks through every screen, one PNG each, and then quits.
   std::optional<app::TourGuide> tour;
   if (options.tour) tour.emplace(world, *services.Presentation(), *options.tour, app::TourStops());
@@ -190,5 +207,6 @@ int main(int argc, char** argv) {
                     world.Time().unscaledTime);
   services.Finish();
   engine::log::Flush();
+  if (loginWatch && loginWatch->Failed()) return app::AutoplayLoginWatch::kExitCode;
   return 0;
 }

@@ -78,7 +78,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                "With --headless: a virtual clock that runs frames as fast as the CPU allows");
   cli.add_flag("--demo", options.demo, "Open the engine demo scene instead of the game");
   cli.add_flag("--dev", options.dev,
-               "Development keys: B a test payment popup, L +25 Exp, K +25 backend coins");
+               "Development keys: B a test payment popup, L +25 Exp, K +25 gems (on the backend)");
   cli.add_flag("--autoplay", options.autoplay,
                "A built-in player plays rounds (menu, round, game over) and prints a line per round");
   auto* offerOption =
@@ -121,7 +121,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   std::string windowSize;
   auto* windowOption =
       cli.add_option("--window-size", windowSize,
-                     "The window's size in pixels, WxH (headless: the frame takes its shape; see the README)")
+                     "The window's size in pixels, WxH (headless: the frame takes its shape)")
           ->check([](const std::string& text) {
             return ParseWindowSize(text) ? std::string() : "expected WxH, each 100 to 10000, e.g. 1080x2340";
           });

@@ -1,4 +1,4 @@
-// The command line of `switchback`. See the README for every flag.
+// The command line of `switchback`. Every flag is described in docs/COMMAND_LINE.md.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "app/presentation/presenter.h"
 
 #include "app/presentation/screen_fit.h"
+#include "app/presentation/screenshot_name.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -133,12 +134,9 @@ void Presenter::Draw(bool present) {
     }
     if (wantF12_) {
       wantF12_ = false;
-      char name[64];
-      std::time_t now = std::time(nullptr);
-      std::strftime(name, sizeof name, "switchback-%Y%m%d-%H%M%S.png", std::localtime(&now));
-      std::filesystem::path file = options_.screenshotFolder / name;
       std::error_code ec;
       std::filesystem::create_directories(options_.screenshotFolder, ec);
+      const std::filesystem::path file = FreeScreenshotPath(options_.screenshotFolder, std::time(nullptr));
       if (device_->SavePng(file)) log::Info("screenshot saved: {}", file.string());
     }
   }

@@ -48,12 +48,13 @@ void AddWaitingRoomLabels(SceneObject& screen) {
                                          PanelStyle::Dark, {0, 85});
   waiting.color = {0.16f, 0.14f, 0.27f, 1};  // opaque: the text under it waits for the rival
   ui::MakeIcon(waiting.Object(), "Icon", "icon_versus", {-160, 0}, {64, 64});
+  // Sized to end well inside the panel's rim at the bold weight (30 px ran into it).
   auto& message = ui::MakeLabel(waiting.Object(), "Message", "Waiting for a rival...", {30, -18}, {330, 40},
-                                ui::kCaptionSize, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+                                26, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
   message.bold = true;
   message.wrap = false;
   auto& hint = ui::MakeLabel(waiting.Object(), "Hint", "The match starts once two are in", {30, 20},
-                             {330, 32}, 20, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
+                             {330, 32}, 18, PanelStyle::Dark, engine::TextAnchor::MiddleLeft);
   hint.color = ui::kTextMuted;
   hint.wrap = false;
 }

@@ -19,7 +19,7 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-// The desktop device, with the settings and test hooks the environment gives (see the README).
+// The desktop device, with the settings and test hooks the environment gives (see docs/COMMAND_LINE.md).
 engine::DesktopDeviceOptions DeviceOptions(const AppPaths& paths, const std::string& launchUrl,
                                            bool backendOnThisMachine) {
   engine::DesktopDeviceOptions options;

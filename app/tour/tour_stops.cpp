@@ -131,7 +131,7 @@ std::vector<TourStop> TourStops() {
            [](engine::World&) {
              if (auto* waiting = OrvikSDK::OrvikPay::CurrentConfirmationPopup.Get())
                waiting->UpdateStatus(OrvikSDK::TransactionStatus::Destroy);
-             OrvikSDK::OrvikPay::TransactionResultPopup({true, "Your order has been successful"});
+             OrvikSDK::OrvikPay::TransactionResultPopup({true, "Your order has been succcess"});
            }),
       Stop("payment-failure",
            [](engine::World& world) {

@@ -62,8 +62,8 @@ struct Peers {
       // Enough coins for every coin-moving join of the run.
       backend::storage::LedgerStore(db).Book(
           {id, std::nullopt, 10'000'000'00, false, backend::storage::BookingSource::Admin, now});
-      tokens.push_back(
-          backend::auth::IssueToken(secret, {id, backend::auth::TokenKind::Access, now, now + 86'400, {}}));
+      tokens.push_back(backend::auth::IssueToken(
+          secret, {id, backend::auth::TokenKind::Access, now, now + 86'400, {}, {}}));
     }
     // The last player gets a long ledger of joins (its running totals kept in step).
     const std::int64_t long_id = static_cast<std::int64_t>(kPlayers) + 1;

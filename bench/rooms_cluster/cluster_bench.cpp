@@ -2,14 +2,6 @@
 // loopback port: matches made per second (reserve a room, claim its seat from another node, redeem
 // it, close the room) and room entries refreshed per second, with the Redis CPU each costs (Redis
 // runs its scripts on one core, so that figure bounds the whole cluster).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,64 +15,16 @@
 #include <vector>
 
 #include "services/rooms/cluster/cluster_directory.h"
-
-extern char** environ;
+#include "support/redis_process.h"
 
 namespace {
 
 using namespace rooms::cluster;
 
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-// One redis-server for the whole program, stopped at exit.
+// One redis-server for the whole program (the tests' own launcher), stopped at exit.
 struct Redis {
-  pid_t pid = -1;
-  int port = FreePort();
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("rooms_cluster_bench_" + std::to_string(getpid()));
-  Redis() {
-    std::filesystem::create_directories(dir);
-    std::vector<std::string> args{"redis-server",
-                                  "--port",
-                                  std::to_string(port),
-                                  "--bind",
-                                  "127.0.0.1",
-                                  "--save",
-                                  "",
-                                  "--appendonly",
-                                  "no",
-                                  "--dir",
-                                  dir.string(),
-                                  "--logfile",
-                                  "",
-                                  "--loglevel",
-                                  "warning"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawnp(&pid, "redis-server", nullptr, nullptr, argv.data(), environ);
-    RedisLink probe({"127.0.0.1", port}, std::chrono::milliseconds(100));
-    for (int i = 0; i < 200 && !probe.Run({"PING"}); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~Redis() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    std::filesystem::remove_all(dir);
-  }
+  test_support::RedisProcess process;
+  int port = process.Port();
   // Redis's own CPU time so far, in seconds.
   double CpuSeconds() const {
     RedisLink link({"127.0.0.1", port}, std::chrono::milliseconds(500));

@@ -70,10 +70,15 @@ struct Quat {
     return v + t * w + Cross(u, t);
   }
   Quat Inverse() const { return {-x, -y, -z, w}; }
-  // Angle about z in degrees (-180, 180]: exact for rotations about z.
+  // Angle about z in degrees (-180, 180], read from where the x axis lands in the y direction:
+  // exact for rotations about z, and a half turn about y (an object seen from behind) leaves it
+  // as it was, so a turned-round 2D object keeps its in-plane angle.
   float ZDegrees() const {
-    return std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z)) * kRadToDeg;
+    return std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
   }
+  // The rotation shows the object from behind (its z axis turned away from the viewer): a 2D
+  // picture of it is drawn mirrored left to right.
+  bool MirrorsX() const { return 1.0f - 2.0f * (x * x + y * y) < 0; }
 
   static Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

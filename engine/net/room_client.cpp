@@ -164,6 +164,10 @@ std::unique_ptr<RoomClient::Transport> RoomClient::OpenTransport(std::string_vie
   std::string host;
   uint16_t port = 0;
   failure = DisconnectCause::InvalidSettings;
+  if (url.empty()) {
+    log::Error("room service: no server address is set");
+    return nullptr;
+  }
   if (!wire::ParseUrl(url, host, port)) {
     log::Error("room service: the server address cannot be used (want udp://HOST:PORT)");
     return nullptr;
@@ -616,6 +620,9 @@ void RoomClient::Poll() {
   polling_ = false;
 }
 
+// Every message from the server goes to the handler of its group: the connection (welcome,
+// refusal, redirect), the room's state (joined, failures, players, master, open flag) or the
+// room's content (calls, objects, scenes, positions).
 void RoomClient::Handle(std::span<const uint8_t> bytes) {
   if (wire::Decode(bytes, message_, scratch_) != wire::DecodeError::None) {
     ++stats_.messagesDropped;
@@ -624,152 +631,172 @@ void RoomClient::Handle(std::span<const uint8_t> bytes) {
   const Message& m = message_;
   switch (m.kind) {
     case Kind::Welcome:
-      region_.assign(m.region);
-      if (redirect_) {  // the node we were sent to: take the seat claimed for us there
-        Message join;
-        join.kind = Kind::JoinRoom;
-        join.name = redirect_->room;
-        join.claim = redirect_->claim;
-        state_ = ConnectionState::Joining;
-        SendMessage(join);
-        break;
-      }
-      state_ = ConnectionState::ConnectedToMaster;
-      Notify([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
-      break;
+      return HandleWelcome(m);
     case Kind::Refused:
       refusedCause_ = wire::CauseFromDisconnectData(m.cause);
       refusedText_.assign(m.text);
-      break;
-    case Kind::Joined: {
-      redirect_.reset();
-      const bool created = state_ == ConnectionState::Joining && creatingRequested_;
-      ClearRoom();
-      room_.name_.assign(m.name);
-      room_.visible_ = m.visible;
-      room_.open_ = m.open;
-      room_.maxPlayers_ = m.maxPlayers;
-      room_.masterActor_ = m.master;
-      localActor_ = m.actor;
-      for (int32_t actor : m.actors)
-        room_.players_.push_back({actor, actor == m.master, actor == m.actor});
-      std::sort(room_.players_.begin(), room_.players_.end(),
-                [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
-      state_ = ConnectionState::Joined;
-      if (created) Notify([](RoomCallbacks& t) { t.OnCreatedRoom(); });
-      Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
-      break;
-    }
-    case Kind::RoomFailed: {
-      if (state_ == ConnectionState::Joining) state_ = ConnectionState::ConnectedToMaster;
-      creatingRequested_ = false;
-      const std::string text(m.text);
-      const int16_t code = m.code;
-      // A failure on the node a redirect led to answers the request the game made.
-      const Kind request = redirect_ ? redirect_->request : m.requestKind;
-      redirect_.reset();
-      switch (request) {
-        case Kind::JoinRandom:
-          Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, text); });
-          break;
-        case Kind::CreateRoom:
-          Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, text); });
-          break;
-        default:
-          Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, text); });
-          break;
-      }
-      break;
-    }
-    case Kind::PlayerEntered: {
-      if (!InRoom() || room_.GetPlayer(m.actor)) break;
-      const Player player{m.actor, m.actor == room_.masterActor_, false};
-      auto at =
-          std::lower_bound(room_.players_.begin(), room_.players_.end(), player,
-                           [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
-      room_.players_.insert(at, player);
-      Notify([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(player); });
-      break;
-    }
-    case Kind::PlayerLeft: {
-      if (!InRoom()) break;
-      const Player* known = room_.GetPlayer(m.actor);
-      if (!known) break;
-      const Player player = *known;
-      std::erase_if(room_.players_, [&](const Player& p) { return p.actorNumber == m.actor; });
-      Notify([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(player); });
-      break;
-    }
-    case Kind::MasterSwitched: {
-      if (!InRoom()) break;
-      room_.masterActor_ = m.actor;
-      for (auto& p : room_.players_)
-        p.isMasterClient = p.actorNumber == m.actor;
-      const Player* master = room_.GetPlayer(m.actor);
-      const Player player = master ? *master : Player{m.actor, true, m.actor == localActor_};
-      Notify([&](RoomCallbacks& t) { t.OnMasterClientSwitched(player); });
-      break;
-    }
+      return;
+    case Kind::Redirect:
+      return HandleRedirect(m);
+    case Kind::Joined:
+      return HandleJoined(m);
+    case Kind::RoomFailed:
+      return HandleRoomFailed(m);
+    case Kind::PlayerEntered:
+      return HandlePlayerEntered(m);
+    case Kind::PlayerLeft:
+      return HandlePlayerLeft(m);
+    case Kind::MasterSwitched:
+      return HandleMasterSwitched(m);
     case Kind::OpenChanged:
       if (InRoom()) room_.open_ = m.open;
-      break;
+      return;
     case Kind::LeftRoom:
-      if (state_ != ConnectionState::Leaving && state_ != ConnectionState::Joined) break;
+      if (state_ != ConnectionState::Leaving && state_ != ConnectionState::Joined) return;
       ClearRoom();
       state_ = ConnectionState::ConnectedToMaster;
       Notify([](RoomCallbacks& t) { t.OnLeftRoom(); });
-      break;
+      return;
     case Kind::RpcEvent:
-      HandleRpc(m);
-      break;
+      return HandleRpc(m);
     case Kind::Instantiated:
-      HandleInstantiated(m);
-      break;
+      return HandleInstantiated(m);
     case Kind::Destroyed:
       if (NetworkView* view = InRoom() ? FindView(m.viewId) : nullptr)
         view->GetWorld().Destroy(&view->Object());
-      break;
+      return;
     case Kind::SceneLoaded:
-      HandleSceneLoaded(m);
-      break;
+      return HandleSceneLoaded(m);
     case Kind::PositionEvent:
-      if (NetworkView* view = InRoom() ? FindView(m.viewId) : nullptr) {
-        if (auto* sync = view->Object().GetComponent<NetworkTransform>()) {
-          sync->ReceiveSnapshot(view->GetWorld().Time().unscaledTime,
-                                Vec3{m.position[0], m.position[1], m.position[2]},
-                                Quat{m.rotation[0], m.rotation[1], m.rotation[2], m.rotation[3]});
-        }
-      }
-      break;
-    case Kind::Redirect: {
-      // Another node holds the room and a seat is claimed for us there: move over and take it.
-      // The game sees only the answer to its request, as with one node.
-      if (state_ != ConnectionState::Joining || redirect_) {
-        ++stats_.messagesDropped;
-        break;
-      }
-      DisconnectCause failure = DisconnectCause::None;
-      auto next = OpenTransport(m.text, failure);
-      if (!next) {
-        state_ = ConnectionState::ConnectedToMaster;
-        const Kind request = lastRequest_;
-        const std::string text = "the node that holds the room cannot be reached";
-        if (request == Kind::JoinRandom)
-          Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(ErrorCode::kRedirectFailed, text); });
-        else
-          Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(ErrorCode::kRedirectFailed, text); });
-        break;
-      }
-      redirect_ = Redirect{std::string(m.name), std::string(m.claim), lastRequest_};
-      log::Info("room service: room {} is on another node; moving there", m.name);
-      retired_ = std::move(transport_);  // says goodbye to this node when it is freed
-      transport_ = std::move(next);
-      ++stats_.redirectsFollowed;
-      break;
-    }
+      return HandlePositionEvent(m);
     default:
       ++stats_.messagesDropped;  // a client's message kind
+      return;
+  }
+}
+
+// ---- the connection's messages ----
+
+void RoomClient::HandleWelcome(const Message& m) {
+  region_.assign(m.region);
+  if (redirect_) {  // the node we were sent to: take the seat claimed for us there
+    Message join;
+    join.kind = Kind::JoinRoom;
+    join.name = redirect_->room;
+    join.claim = redirect_->claim;
+    state_ = ConnectionState::Joining;
+    SendMessage(join);
+    return;
+  }
+  state_ = ConnectionState::ConnectedToMaster;
+  Notify([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+}
+
+void RoomClient::HandleRedirect(const Message& m) {
+  // Another node holds the room and a seat is claimed for us there: move over and take it.
+  // The game sees only the answer to its request, as with one node.
+  if (state_ != ConnectionState::Joining || redirect_) {
+    ++stats_.messagesDropped;
+    return;
+  }
+  DisconnectCause failure = DisconnectCause::None;
+  auto next = OpenTransport(m.text, failure);
+  if (!next) {
+    state_ = ConnectionState::ConnectedToMaster;
+    const Kind request = lastRequest_;
+    const std::string text = "the node that holds the room cannot be reached";
+    if (request == Kind::JoinRandom)
+      Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(ErrorCode::kRedirectFailed, text); });
+    else
+      Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(ErrorCode::kRedirectFailed, text); });
+    return;
+  }
+  redirect_ = Redirect{std::string(m.name), std::string(m.claim), lastRequest_};
+  log::Info("room service: room {} is on another node; moving there", m.name);
+  retired_ = std::move(transport_);  // says goodbye to this node when it is freed
+  transport_ = std::move(next);
+  ++stats_.redirectsFollowed;
+}
+
+// ---- the room's state ----
+
+void RoomClient::HandleJoined(const Message& m) {
+  redirect_.reset();
+  const bool created = state_ == ConnectionState::Joining && creatingRequested_;
+  ClearRoom();
+  room_.name_.assign(m.name);
+  room_.visible_ = m.visible;
+  room_.open_ = m.open;
+  room_.maxPlayers_ = m.maxPlayers;
+  room_.masterActor_ = m.master;
+  localActor_ = m.actor;
+  for (int32_t actor : m.actors)
+    room_.players_.push_back({actor, actor == m.master, actor == m.actor});
+  std::sort(room_.players_.begin(), room_.players_.end(),
+            [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+  state_ = ConnectionState::Joined;
+  if (created) Notify([](RoomCallbacks& t) { t.OnCreatedRoom(); });
+  Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
+}
+
+void RoomClient::HandleRoomFailed(const Message& m) {
+  if (state_ == ConnectionState::Joining) state_ = ConnectionState::ConnectedToMaster;
+  creatingRequested_ = false;
+  const std::string text(m.text);
+  const int16_t code = m.code;
+  // A failure on the node a redirect led to answers the request the game made.
+  const Kind request = redirect_ ? redirect_->request : m.requestKind;
+  redirect_.reset();
+  switch (request) {
+    case Kind::JoinRandom:
+      Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, text); });
       break;
+    case Kind::CreateRoom:
+      Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, text); });
+      break;
+    default:
+      Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, text); });
+      break;
+  }
+}
+
+void RoomClient::HandlePlayerEntered(const Message& m) {
+  if (!InRoom() || room_.GetPlayer(m.actor)) return;
+  const Player player{m.actor, m.actor == room_.masterActor_, false};
+  auto at = std::lower_bound(room_.players_.begin(), room_.players_.end(), player,
+                             [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+  room_.players_.insert(at, player);
+  Notify([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(player); });
+}
+
+void RoomClient::HandlePlayerLeft(const Message& m) {
+  if (!InRoom()) return;
+  const Player* known = room_.GetPlayer(m.actor);
+  if (!known) return;
+  const Player player = *known;
+  std::erase_if(room_.players_, [&](const Player& p) { return p.actorNumber == m.actor; });
+  Notify([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(player); });
+}
+
+void RoomClient::HandleMasterSwitched(const Message& m) {
+  if (!InRoom()) return;
+  room_.masterActor_ = m.actor;
+  for (auto& p : room_.players_)
+    p.isMasterClient = p.actorNumber == m.actor;
+  const Player* master = room_.GetPlayer(m.actor);
+  const Player player = master ? *master : Player{m.actor, true, m.actor == localActor_};
+  Notify([&](RoomCallbacks& t) { t.OnMasterClientSwitched(player); });
+}
+
+// ---- the room's content ----
+
+void RoomClient::HandlePositionEvent(const Message& m) {
+  NetworkView* view = InRoom() ? FindView(m.viewId) : nullptr;
+  if (!view) return;
+  if (auto* sync = view->Object().GetComponent<NetworkTransform>()) {
+    sync->ReceiveSnapshot(view->GetWorld().Time().unscaledTime,
+                          Vec3{m.position[0], m.position[1], m.position[2]},
+                          Quat{m.rotation[0], m.rotation[1], m.rotation[2], m.rotation[3]});
   }
 }
 

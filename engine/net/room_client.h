@@ -117,7 +117,7 @@ class RoomClient {
   bool JoinRandomRoom();
   bool CreateRoom(std::string_view name, const RoomOptions& options = {});
   bool JoinRoom(std::string_view name);
-  // keepInactive: the server keeps this player's seat and objects for a while (see the README),
+  // keepInactive: the server keeps this player's seat and objects for a while (see docs/TWO_PLAYERS.md),
   // so a JoinRoom of the same room with the same token gets them back.
   bool LeaveRoom(bool keepInactive = true);
 
@@ -201,9 +201,17 @@ class RoomClient {
   bool SendMessage(const wire::Message& m);
   bool Send(std::span<const uint8_t> bytes, bool reliable);
   void Handle(std::span<const uint8_t> bytes);
+  void HandleWelcome(const wire::Message& m);
+  void HandleRedirect(const wire::Message& m);
+  void HandleJoined(const wire::Message& m);
+  void HandleRoomFailed(const wire::Message& m);
+  void HandlePlayerEntered(const wire::Message& m);
+  void HandlePlayerLeft(const wire::Message& m);
+  void HandleMasterSwitched(const wire::Message& m);
   void HandleRpc(const wire::Message& m);
   void HandleInstantiated(const wire::Message& m);
   void HandleSceneLoaded(const wire::Message& m);
+  void HandlePositionEvent(const wire::Message& m);
   void HandleTransportDisconnect(uint32_t data);
   void EndConnection(DisconnectCause cause);
   template <class F>

@@ -1,14 +1,109 @@
-// Encoding with msgpack-c's packer; decoding with a small cursor over the packet that reads only
-// the MessagePack forms the schema uses, in place and without allocating (the client decodes every
-// packet of every frame, and the server every packet of every peer).
+// The wire schema as data: each message kind is one row of kSchema, a list of the fields it carries
+// in order. Encoding, decoding and the limits all walk that one row, so a field is described once:
+// the field's reader and writer below share its type, its range and its limit.
+//
+// Decoding reads only the MessagePack forms the schema uses, in place and without allocating (the
+// client decodes every packet of every frame, and the server every packet of every peer); bad
+// input makes a step return false instead of throwing, since the bytes come from strangers.
 #include "engine/net/room_protocol.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
-#include <msgpack.hpp>
 
 namespace engine::net::wire {
 namespace {
+
+// ---- the fields a message can carry ----
+
+enum class Field : uint8_t {
+  Version,      // uint32
+  AppId,        // str, kMaxNameBytes
+  AppVersion,   // str, kMaxNameBytes
+  Region,       // str, kMaxNameBytes
+  Token,        // str, kMaxTokenBytes
+  Name,         // str, kMaxNameBytes: a room's name
+  Visible,      // bool
+  Open,         // bool
+  Flag,         // bool: LeaveRoom keepInactive, PlayerLeft inactive
+  MaxPlayers,   // 0..255
+  Actor,        // 1..INT32_MAX: a player
+  Sender,       // 0..INT32_MAX: a remote call's sender (stored in `actor`)
+  Master,       // 0..INT32_MAX
+  Actors,       // array of players, kMaxActors
+  RequestKind,  // a known kind
+  Code,         // int16
+  Cause,        // 0..255
+  Text,         // str, kMaxTextBytes
+  Url,          // str, kMaxPathBytes (stored in `text`)
+  Claim,        // str, kMaxClaimBytes
+  ViewId,       // 1..UINT32_MAX
+  Method,       // str, kMaxNameBytes
+  Target,       // an RpcTarget
+  Args,         // array of arguments, kMaxArgs
+  Path,         // str, kMaxPathBytes
+  Pose,         // seven floats: position x y z, rotation x y z w
+  Group,        // 0..255
+  SceneIndex,   // -1..INT32_MAX
+};
+
+constexpr uint32_t Width(Field field) {
+  return field == Field::Pose ? 7 : 1;
+}
+
+template <Field... F>
+inline constexpr std::array<Field, sizeof...(F)> kFields{F...};
+
+struct KindSchema {
+  Kind kind;
+  std::string_view name;
+  std::span<const Field> fields;
+};
+
+using enum Field;
+// clang-format off
+constexpr KindSchema kSchema[] = {
+    {Kind::Hello,          "Hello",          kFields<Version, AppId, AppVersion, Region, Token>},
+    {Kind::JoinRandom,     "JoinRandom",     kFields<>},
+    {Kind::CreateRoom,     "CreateRoom",     kFields<Name, Visible, Open, MaxPlayers>},
+    {Kind::JoinRoom,       "JoinRoom",       kFields<Name, Claim>},
+    {Kind::LeaveRoom,      "LeaveRoom",      kFields<Flag>},
+    {Kind::SetOpen,        "SetOpen",        kFields<Open>},
+    {Kind::Rpc,            "Rpc",            kFields<ViewId, Method, Target, Args>},
+    {Kind::Instantiate,    "Instantiate",    kFields<ViewId, Path, Pose, Group, Args>},
+    {Kind::Destroy,        "Destroy",        kFields<ViewId>},
+    {Kind::LoadScene,      "LoadScene",      kFields<SceneIndex, Path>},
+    {Kind::Position,       "Position",       kFields<ViewId, Pose>},
+    {Kind::Welcome,        "Welcome",        kFields<Region>},
+    {Kind::Refused,        "Refused",        kFields<Cause, Text>},
+    {Kind::Joined,         "Joined",         kFields<Name, Visible, Open, MaxPlayers, Actor, Master, Actors>},
+    {Kind::RoomFailed,     "RoomFailed",     kFields<RequestKind, Code, Text>},
+    {Kind::PlayerEntered,  "PlayerEntered",  kFields<Actor>},
+    {Kind::PlayerLeft,     "PlayerLeft",     kFields<Actor, Flag>},
+    {Kind::MasterSwitched, "MasterSwitched", kFields<Actor>},
+    {Kind::OpenChanged,    "OpenChanged",    kFields<Open>},
+    {Kind::RpcEvent,       "RpcEvent",       kFields<Sender, ViewId, Method, Args>},
+    {Kind::Instantiated,   "Instantiated",   kFields<Actor, ViewId, Path, Pose, Group, Args>},
+    {Kind::Destroyed,      "Destroyed",      kFields<ViewId>},
+    {Kind::SceneLoaded,    "SceneLoaded",    kFields<SceneIndex, Path>},
+    {Kind::PositionEvent,  "PositionEvent",  kFields<ViewId, Pose>},
+    {Kind::Redirect,       "Redirect",       kFields<Url, Name, Claim>},
+    {Kind::LeftRoom,       "LeftRoom",       kFields<>},
+};
+// clang-format on
+
+const KindSchema* SchemaOf(int64_t kind) {
+  for (const KindSchema& schema : kSchema)
+    if (static_cast<int64_t>(schema.kind) == kind) return &schema;
+  return nullptr;
+}
+
+uint32_t ElementCount(const KindSchema& schema) {
+  uint32_t count = 1;  // the kind
+  for (Field field : schema.fields)
+    count += Width(field);
+  return count;
+}
 
 // ---- decoding ----
 
@@ -17,6 +112,8 @@ class Reader {
   explicit Reader(std::span<const uint8_t> bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
   bool AtEnd() const { return p_ == end_; }
+  // A text or list was longer than its limit (rather than malformed).
+  bool overLimit = false;
 
   bool ArrayHeader(uint32_t& size) {
     uint8_t b;
@@ -119,7 +216,8 @@ class Reader {
     } else {
       return false;
     }
-    if (size > limit || size > static_cast<size_t>(end_ - p_)) return false;
+    if (size > static_cast<size_t>(end_ - p_)) return false;
+    if (size > limit) return overLimit = true, false;
     out = std::string_view(reinterpret_cast<const char*>(p_), size);
     p_ += size;
     return true;
@@ -177,302 +275,228 @@ class Reader {
   const uint8_t* end_;
 };
 
-// The number of fields (after the kind) each kind carries.
-int FieldCount(Kind kind) {
-  switch (kind) {
-    case Kind::Hello:
-      return 5;
-    case Kind::JoinRandom:
-      return 0;
-    case Kind::CreateRoom:
-      return 4;
-    case Kind::JoinRoom:
-      return 2;
-    case Kind::LeaveRoom:
-      return 1;
-    case Kind::SetOpen:
-      return 1;
-    case Kind::Rpc:
-      return 4;
-    case Kind::Instantiate:
-      return 11;
-    case Kind::Destroy:
-      return 1;
-    case Kind::LoadScene:
-      return 2;
-    case Kind::Position:
-      return 8;
-    case Kind::Welcome:
-      return 1;
-    case Kind::Refused:
-      return 2;
-    case Kind::Joined:
-      return 7;
-    case Kind::RoomFailed:
-      return 3;
-    case Kind::PlayerEntered:
-      return 1;
-    case Kind::PlayerLeft:
-      return 2;
-    case Kind::MasterSwitched:
-      return 1;
-    case Kind::OpenChanged:
-      return 1;
-    case Kind::RpcEvent:
-      return 4;
-    case Kind::Instantiated:
-      return 12;
-    case Kind::Destroyed:
-      return 1;
-    case Kind::SceneLoaded:
-      return 2;
-    case Kind::PositionEvent:
-      return 8;
-    case Kind::Redirect:
-      return 3;
-    case Kind::LeftRoom:
-      return 0;
-  }
-  return -1;
-}
-
-bool KnownKind(int64_t value) {
-  return (value >= 1 && value <= 11) || (value >= 32 && value <= 46);
-}
-
-bool ReadArgs(Reader& r, Message& out, DecodeScratch& scratch) {
-  uint32_t count;
-  if (!r.ArrayHeader(count)) return false;
-  if (count > kMaxArgs) return false;
-  if (scratch.args.size() < count) scratch.args.resize(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!r.Arg(scratch.args[i])) return false;
-  }
-  scratch.argCount = count;
-  out.args = std::span<const RpcArg>(scratch.args.data(), count);
-  return true;
-}
-
-bool ReadPose(Reader& r, Message& out) {
-  for (float& f : out.position)
-    if (!r.Float(f)) return false;
-  for (float& f : out.rotation)
-    if (!r.Float(f)) return false;
-  return true;
-}
-
-bool ReadView(Reader& r, uint32_t& id) {
-  return r.IntIn(id, 1, UINT32_MAX);
-}
-
-bool ReadFields(Reader& r, Message& m, DecodeScratch& scratch) {
-  switch (m.kind) {
-    case Kind::Hello:
-      return r.IntIn(m.version, 0, UINT32_MAX) && r.Str(m.appId, kMaxNameBytes) &&
-             r.Str(m.appVersion, kMaxNameBytes) && r.Str(m.region, kMaxNameBytes) &&
-             r.Str(m.token, kMaxTokenBytes);
-    case Kind::JoinRandom:
-    case Kind::LeftRoom:
-      return true;
-    case Kind::CreateRoom:
-      return r.Str(m.name, kMaxNameBytes) && r.Bool(m.visible) && r.Bool(m.open) &&
-             r.IntIn(m.maxPlayers, 0, 255);
-    case Kind::JoinRoom:
-      return r.Str(m.name, kMaxNameBytes) && r.Str(m.claim, kMaxClaimBytes);
-    case Kind::LeaveRoom:
-      return r.Bool(m.flag);
-    case Kind::SetOpen:
-    case Kind::OpenChanged:
-      return r.Bool(m.open);
-    case Kind::Rpc: {
-      uint8_t target;
-      if (!(ReadView(r, m.viewId) && r.Str(m.method, kMaxNameBytes) && r.IntIn(target, 0, 2))) return false;
-      m.target = static_cast<RpcTarget>(target);
-      return ReadArgs(r, m, scratch);
-    }
-    case Kind::Instantiate:
-      return ReadView(r, m.viewId) && r.Str(m.path, kMaxPathBytes) && ReadPose(r, m) &&
-             r.IntIn(m.group, 0, 255) && ReadArgs(r, m, scratch);
-    case Kind::Destroy:
-    case Kind::Destroyed:
-      return ReadView(r, m.viewId);
-    case Kind::LoadScene:
-    case Kind::SceneLoaded:
-      return r.IntIn(m.sceneIndex, -1, INT32_MAX) && r.Str(m.path, kMaxPathBytes);
-    case Kind::Position:
-    case Kind::PositionEvent:
-      return ReadView(r, m.viewId) && ReadPose(r, m);
-    case Kind::Welcome:
-      return r.Str(m.region, kMaxNameBytes);
-    case Kind::Refused:
-      return r.IntIn(m.cause, 0, 255) && r.Str(m.text, kMaxTextBytes);
-    case Kind::Joined: {
-      if (!(r.Str(m.name, kMaxNameBytes) && r.Bool(m.visible) && r.Bool(m.open) &&
-            r.IntIn(m.maxPlayers, 0, 255) && r.IntIn(m.actor, 1, INT32_MAX) &&
-            r.IntIn(m.master, 0, INT32_MAX)))
-        return false;
-      uint32_t count;
-      if (!r.ArrayHeader(count) || count > kMaxActors) return false;
-      if (scratch.actors.size() < count) scratch.actors.resize(count);
-      for (uint32_t i = 0; i < count; ++i)
-        if (!r.IntIn(scratch.actors[i], 1, INT32_MAX)) return false;
-      m.actors = std::span<const int32_t>(scratch.actors.data(), count);
-      return true;
-    }
-    case Kind::RoomFailed: {
-      uint8_t kind;
-      if (!(r.IntIn(kind, 0, 255) && r.IntIn(m.code, INT16_MIN, INT16_MAX) && r.Str(m.text, kMaxTextBytes)))
-        return false;
-      if (!KnownKind(kind)) return false;
-      m.requestKind = static_cast<Kind>(kind);
-      return true;
-    }
-    case Kind::PlayerEntered:
-    case Kind::MasterSwitched:
-      return r.IntIn(m.actor, 1, INT32_MAX);
-    case Kind::PlayerLeft:
-      return r.IntIn(m.actor, 1, INT32_MAX) && r.Bool(m.flag);
-    case Kind::RpcEvent:
-      return r.IntIn(m.actor, 0, INT32_MAX) && ReadView(r, m.viewId) && r.Str(m.method, kMaxNameBytes) &&
-             ReadArgs(r, m, scratch);
-    case Kind::Instantiated:
-      return r.IntIn(m.actor, 1, INT32_MAX) && ReadView(r, m.viewId) && r.Str(m.path, kMaxPathBytes) &&
-             ReadPose(r, m) && r.IntIn(m.group, 0, 255) && ReadArgs(r, m, scratch);
-    case Kind::Redirect:
-      return r.Str(m.text, kMaxPathBytes) && r.Str(m.name, kMaxNameBytes) && r.Str(m.claim, kMaxClaimBytes);
-  }
-  return false;
-}
-
 // ---- encoding ----
 
-// A packer's buffer over the caller's vector.
-struct VectorBuffer {
-  std::vector<uint8_t>& out;
-  void write(const char* data, size_t size) { out.insert(out.end(), data, data + size); }
-};
+// Writes the smallest MessagePack form of each value, with the same checks as the reader, so
+// nothing leaves that the other side would refuse.
+class Writer {
+ public:
+  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
 
-using Packer = msgpack::packer<VectorBuffer>;
-
-// Always a float32: msgpack-c's pack_float writes whole-valued floats as integers, which would
-// turn a float argument into an int on the other side.
-void PackFloat(Packer& pk, VectorBuffer& buffer, float value) {
-  (void)pk;
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const uint8_t bytes[5] = {0xca, static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
-                            static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)};
-  buffer.out.insert(buffer.out.end(), bytes, bytes + sizeof bytes);
-}
-
-void PackStr(Packer& pk, std::string_view s) {
-  pk.pack_str(static_cast<uint32_t>(s.size()));
-  pk.pack_str_body(s.data(), static_cast<uint32_t>(s.size()));
-}
-
-void PackArgs(Packer& pk, VectorBuffer& buffer, std::span<const RpcArg> args) {
-  pk.pack_array(static_cast<uint32_t>(args.size()));
-  for (const RpcArg& arg : args) {
-    if (auto* i = std::get_if<int32_t>(&arg)) {
-      pk.pack_int32(*i);
-    } else if (auto* f = std::get_if<float>(&arg)) {
-      PackFloat(pk, buffer, *f);
-    } else if (auto* b = std::get_if<bool>(&arg)) {
-      if (*b) {
-        pk.pack_true();
-      } else {
-        pk.pack_false();
-      }
+  void ArrayHeader(uint32_t size) {
+    if (size <= 15) {
+      Put(0x90 | size);
+    } else if (size <= 0xffff) {
+      Put(0xdc), Big(size, 2);
     } else {
-      PackStr(pk, std::get<std::string>(arg));
+      Put(0xdd), Big(size, 4);
     }
   }
-}
 
-void PackPose(Packer& pk, VectorBuffer& buffer, const Message& m) {
-  for (float f : m.position)
-    PackFloat(pk, buffer, f);
-  for (float f : m.rotation)
-    PackFloat(pk, buffer, f);
-}
-
-void PackBool(Packer& pk, bool b) {
-  if (b) {
-    pk.pack_true();
-  } else {
-    pk.pack_false();
+  void Int(int64_t v) {
+    if (v >= 0) {
+      const auto u = static_cast<uint64_t>(v);
+      if (u <= 0x7f) return Put(static_cast<uint8_t>(u));
+      if (u <= 0xff) return Put(0xcc), Big(u, 1);
+      if (u <= 0xffff) return Put(0xcd), Big(u, 2);
+      if (u <= 0xffffffff) return Put(0xce), Big(u, 4);
+      return Put(0xcf), Big(u, 8);
+    }
+    if (v >= -32) return Put(static_cast<uint8_t>(static_cast<int8_t>(v)));
+    if (v >= INT8_MIN) return Put(0xd0), Big(static_cast<uint8_t>(v), 1);
+    if (v >= INT16_MIN) return Put(0xd1), Big(static_cast<uint16_t>(v), 2);
+    if (v >= INT32_MIN) return Put(0xd2), Big(static_cast<uint32_t>(v), 4);
+    Put(0xd3), Big(static_cast<uint64_t>(v), 8);
   }
+
+  template <class T>
+  bool IntIn(const T& value, int64_t low, int64_t high) {
+    const auto v = static_cast<int64_t>(value);
+    if (v < low || v > high) return false;
+    Int(v);
+    return true;
+  }
+
+  bool Bool(const bool& b) {
+    Put(b ? 0xc3 : 0xc2);
+    return true;
+  }
+
+  // Always a float32, also for whole values, so a float stays a float on the other side.
+  bool Float(const float& value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Put(0xca), Big(bits, 4);
+    return true;
+  }
+
+  bool Str(const std::string_view& s, size_t limit) {
+    if (s.size() > limit) return false;
+    const auto size = static_cast<uint32_t>(s.size());
+    if (size <= 31) {
+      Put(0xa0 | size);
+    } else if (size <= 0xff) {
+      Put(0xd9), Big(size, 1);
+    } else if (size <= 0xffff) {
+      Put(0xda), Big(size, 2);
+    } else {
+      Put(0xdb), Big(size, 4);
+    }
+    out_.insert(out_.end(), s.begin(), s.end());
+    return true;
+  }
+
+  bool Arg(const RpcArg& arg) {
+    if (auto* i = std::get_if<int32_t>(&arg)) return IntIn(*i, INT32_MIN, INT32_MAX);
+    if (auto* f = std::get_if<float>(&arg)) return Float(*f);
+    if (auto* b = std::get_if<bool>(&arg)) return Bool(*b);
+    return Str(std::get<std::string>(arg), kMaxTextBytes);
+  }
+
+ private:
+  void Put(uint32_t byte) { out_.push_back(static_cast<uint8_t>(byte)); }
+  void Big(uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+      out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+
+  std::vector<uint8_t>& out_;
+};
+
+// ---- one field, both ways ----
+// `M` is Message for a reader and const Message for a writer; the stream's methods take the
+// member by reference and either fill or write it.
+
+bool ListArgs(Reader& r, Message& m, DecodeScratch& scratch) {
+  uint32_t count;
+  if (!r.ArrayHeader(count)) return false;
+  if (count > kMaxArgs) return r.overLimit = true, false;
+  if (scratch.args.size() < count) scratch.args.resize(count);
+  for (uint32_t i = 0; i < count; ++i)
+    if (!r.Arg(scratch.args[i])) return false;
+  scratch.argCount = count;
+  m.args = std::span<const RpcArg>(scratch.args.data(), count);
+  return true;
+}
+bool ListArgs(Writer& w, const Message& m, DecodeScratch&) {
+  if (m.args.size() > kMaxArgs) return false;
+  w.ArrayHeader(static_cast<uint32_t>(m.args.size()));
+  for (const RpcArg& arg : m.args)
+    if (!w.Arg(arg)) return false;
+  return true;
 }
 
-bool WithinLimits(const Message& m) {
-  auto fits = [](std::string_view s, size_t limit) { return s.size() <= limit; };
-  if (m.args.size() > kMaxArgs || m.actors.size() > kMaxActors) return false;
-  for (const RpcArg& arg : m.args) {
-    if (auto* s = std::get_if<std::string>(&arg); s && s->size() > kMaxTextBytes) return false;
+bool ListActors(Reader& r, Message& m, DecodeScratch& scratch) {
+  uint32_t count;
+  if (!r.ArrayHeader(count)) return false;
+  if (count > kMaxActors) return r.overLimit = true, false;
+  if (scratch.actors.size() < count) scratch.actors.resize(count);
+  for (uint32_t i = 0; i < count; ++i)
+    if (!r.IntIn(scratch.actors[i], 1, INT32_MAX)) return false;
+  m.actors = std::span<const int32_t>(scratch.actors.data(), count);
+  return true;
+}
+bool ListActors(Writer& w, const Message& m, DecodeScratch&) {
+  if (m.actors.size() > kMaxActors) return false;
+  w.ArrayHeader(static_cast<uint32_t>(m.actors.size()));
+  for (const int32_t& actor : m.actors)
+    if (!w.IntIn(actor, 1, INT32_MAX)) return false;
+  return true;
+}
+
+// Enumerations travel as their number; a reader checks the number before it becomes the enum.
+bool EnumTarget(Reader& r, Message& m) {
+  uint8_t target;
+  if (!r.IntIn(target, 0, 2)) return false;
+  m.target = static_cast<RpcTarget>(target);
+  return true;
+}
+bool EnumTarget(Writer& w, const Message& m) {
+  return w.IntIn(static_cast<uint8_t>(m.target), 0, 2);
+}
+bool EnumKind(Reader& r, Message& m) {
+  uint8_t kind;
+  if (!r.IntIn(kind, 0, 255) || !SchemaOf(kind)) return false;
+  m.requestKind = static_cast<Kind>(kind);
+  return true;
+}
+bool EnumKind(Writer& w, const Message& m) {
+  return SchemaOf(static_cast<int64_t>(m.requestKind)) &&
+         w.IntIn(static_cast<uint8_t>(m.requestKind), 0, 255);
+}
+
+template <class Stream, class M>
+bool Serialize(Stream& s, M& m, Field field, DecodeScratch& scratch) {
+  switch (field) {
+    case Version:
+      return s.IntIn(m.version, 0, UINT32_MAX);
+    case AppId:
+      return s.Str(m.appId, kMaxNameBytes);
+    case AppVersion:
+      return s.Str(m.appVersion, kMaxNameBytes);
+    case Region:
+      return s.Str(m.region, kMaxNameBytes);
+    case Token:
+      return s.Str(m.token, kMaxTokenBytes);
+    case Name:
+      return s.Str(m.name, kMaxNameBytes);
+    case Visible:
+      return s.Bool(m.visible);
+    case Open:
+      return s.Bool(m.open);
+    case Flag:
+      return s.Bool(m.flag);
+    case MaxPlayers:
+      return s.IntIn(m.maxPlayers, 0, 255);
+    case Actor:
+      return s.IntIn(m.actor, 1, INT32_MAX);
+    case Sender:
+      return s.IntIn(m.actor, 0, INT32_MAX);
+    case Master:
+      return s.IntIn(m.master, 0, INT32_MAX);
+    case Actors:
+      return ListActors(s, m, scratch);
+    case RequestKind:
+      return EnumKind(s, m);
+    case Code:
+      return s.IntIn(m.code, INT16_MIN, INT16_MAX);
+    case Cause:
+      return s.IntIn(m.cause, 0, 255);
+    case Text:
+      return s.Str(m.text, kMaxTextBytes);
+    case Url:
+      return s.Str(m.text, kMaxPathBytes);
+    case Claim:
+      return s.Str(m.claim, kMaxClaimBytes);
+    case ViewId:
+      return s.IntIn(m.viewId, 1, UINT32_MAX);
+    case Method:
+      return s.Str(m.method, kMaxNameBytes);
+    case Target:
+      return EnumTarget(s, m);
+    case Args:
+      return ListArgs(s, m, scratch);
+    case Path:
+      return s.Str(m.path, kMaxPathBytes);
+    case Pose:
+      for (auto& f : m.position)
+        if (!s.Float(f)) return false;
+      for (auto& f : m.rotation)
+        if (!s.Float(f)) return false;
+      return true;
+    case Group:
+      return s.IntIn(m.group, 0, 255);
+    case SceneIndex:
+      return s.IntIn(m.sceneIndex, -1, INT32_MAX);
   }
-  return fits(m.appId, kMaxNameBytes) && fits(m.appVersion, kMaxNameBytes) && fits(m.region, kMaxNameBytes) &&
-         fits(m.token, kMaxTokenBytes) && fits(m.name, kMaxNameBytes) && fits(m.method, kMaxNameBytes) &&
-         fits(m.path, kMaxPathBytes) && fits(m.text, kMaxTextBytes) && fits(m.claim, kMaxClaimBytes);
+  return false;
 }
 
 }  // namespace
 
 std::string_view ToString(Kind kind) {
-  switch (kind) {
-    case Kind::Hello:
-      return "Hello";
-    case Kind::JoinRandom:
-      return "JoinRandom";
-    case Kind::CreateRoom:
-      return "CreateRoom";
-    case Kind::JoinRoom:
-      return "JoinRoom";
-    case Kind::LeaveRoom:
-      return "LeaveRoom";
-    case Kind::SetOpen:
-      return "SetOpen";
-    case Kind::Rpc:
-      return "Rpc";
-    case Kind::Instantiate:
-      return "Instantiate";
-    case Kind::Destroy:
-      return "Destroy";
-    case Kind::LoadScene:
-      return "LoadScene";
-    case Kind::Position:
-      return "Position";
-    case Kind::Welcome:
-      return "Welcome";
-    case Kind::Refused:
-      return "Refused";
-    case Kind::Joined:
-      return "Joined";
-    case Kind::RoomFailed:
-      return "RoomFailed";
-    case Kind::PlayerEntered:
-      return "PlayerEntered";
-    case Kind::PlayerLeft:
-      return "PlayerLeft";
-    case Kind::MasterSwitched:
-      return "MasterSwitched";
-    case Kind::OpenChanged:
-      return "OpenChanged";
-    case Kind::RpcEvent:
-      return "RpcEvent";
-    case Kind::Instantiated:
-      return "Instantiated";
-    case Kind::Destroyed:
-      return "Destroyed";
-    case Kind::SceneLoaded:
-      return "SceneLoaded";
-    case Kind::PositionEvent:
-      return "PositionEvent";
-    case Kind::Redirect:
-      return "Redirect";
-    case Kind::LeftRoom:
-      return "LeftRoom";
-  }
-  return "Unknown";
+  const KindSchema* schema = SchemaOf(static_cast<int64_t>(kind));
+  return schema ? schema->name : "Unknown";
 }
 
 std::string_view ToString(DecodeError error) {
@@ -500,125 +524,30 @@ DecodeError Decode(std::span<const uint8_t> bytes, Message& out, DecodeScratch& 
   if (!r.ArrayHeader(size) || size == 0) return DecodeError::Malformed;
   int64_t kind;
   if (!r.Int(kind)) return DecodeError::Malformed;
-  if (!KnownKind(kind)) return DecodeError::UnknownKind;
-  out.kind = static_cast<Kind>(kind);
-  if (size != static_cast<uint32_t>(FieldCount(out.kind) + 1)) return DecodeError::Malformed;
-  if (!ReadFields(r, out, scratch) || !r.AtEnd()) return DecodeError::Malformed;
-  return DecodeError::None;
+  const KindSchema* schema = SchemaOf(kind);
+  if (!schema) return DecodeError::UnknownKind;
+  out.kind = schema->kind;
+  if (size != ElementCount(*schema)) return DecodeError::Malformed;
+  for (Field field : schema->fields) {
+    if (!Serialize(r, out, field, scratch))
+      return r.overLimit ? DecodeError::OverLimit : DecodeError::Malformed;
+  }
+  return r.AtEnd() ? DecodeError::None : DecodeError::Malformed;
 }
 
 bool Encode(const Message& m, std::vector<uint8_t>& out) {
   out.clear();
-  if (!WithinLimits(m)) return false;
-  VectorBuffer buffer{out};
-  Packer pk(buffer);
-  pk.pack_array(static_cast<uint32_t>(FieldCount(m.kind) + 1));
-  pk.pack_uint8(static_cast<uint8_t>(m.kind));
-  switch (m.kind) {
-    case Kind::Hello:
-      pk.pack_uint32(m.version);
-      PackStr(pk, m.appId);
-      PackStr(pk, m.appVersion);
-      PackStr(pk, m.region);
-      PackStr(pk, m.token);
-      break;
-    case Kind::JoinRandom:
-    case Kind::LeftRoom:
-      break;
-    case Kind::CreateRoom:
-      PackStr(pk, m.name);
-      PackBool(pk, m.visible);
-      PackBool(pk, m.open);
-      pk.pack_uint8(m.maxPlayers);
-      break;
-    case Kind::JoinRoom:
-      PackStr(pk, m.name);
-      PackStr(pk, m.claim);
-      break;
-    case Kind::LeaveRoom:
-      PackBool(pk, m.flag);
-      break;
-    case Kind::SetOpen:
-    case Kind::OpenChanged:
-      PackBool(pk, m.open);
-      break;
-    case Kind::Rpc:
-      pk.pack_uint32(m.viewId);
-      PackStr(pk, m.method);
-      pk.pack_uint8(static_cast<uint8_t>(m.target));
-      PackArgs(pk, buffer, m.args);
-      break;
-    case Kind::Instantiate:
-      pk.pack_uint32(m.viewId);
-      PackStr(pk, m.path);
-      PackPose(pk, buffer, m);
-      pk.pack_uint8(m.group);
-      PackArgs(pk, buffer, m.args);
-      break;
-    case Kind::Destroy:
-    case Kind::Destroyed:
-      pk.pack_uint32(m.viewId);
-      break;
-    case Kind::LoadScene:
-    case Kind::SceneLoaded:
-      pk.pack_int32(m.sceneIndex);
-      PackStr(pk, m.path);
-      break;
-    case Kind::Position:
-    case Kind::PositionEvent:
-      pk.pack_uint32(m.viewId);
-      PackPose(pk, buffer, m);
-      break;
-    case Kind::Welcome:
-      PackStr(pk, m.region);
-      break;
-    case Kind::Refused:
-      pk.pack_uint8(m.cause);
-      PackStr(pk, m.text);
-      break;
-    case Kind::Joined:
-      PackStr(pk, m.name);
-      PackBool(pk, m.visible);
-      PackBool(pk, m.open);
-      pk.pack_uint8(m.maxPlayers);
-      pk.pack_int32(m.actor);
-      pk.pack_int32(m.master);
-      pk.pack_array(static_cast<uint32_t>(m.actors.size()));
-      for (int32_t a : m.actors)
-        pk.pack_int32(a);
-      break;
-    case Kind::RoomFailed:
-      pk.pack_uint8(static_cast<uint8_t>(m.requestKind));
-      pk.pack_int16(m.code);
-      PackStr(pk, m.text);
-      break;
-    case Kind::PlayerEntered:
-    case Kind::MasterSwitched:
-      pk.pack_int32(m.actor);
-      break;
-    case Kind::PlayerLeft:
-      pk.pack_int32(m.actor);
-      PackBool(pk, m.flag);
-      break;
-    case Kind::RpcEvent:
-      pk.pack_int32(m.actor);
-      pk.pack_uint32(m.viewId);
-      PackStr(pk, m.method);
-      PackArgs(pk, buffer, m.args);
-      break;
-    case Kind::Instantiated:
-      pk.pack_int32(m.actor);
-      pk.pack_uint32(m.viewId);
-      PackStr(pk, m.path);
-      PackPose(pk, buffer, m);
-      pk.pack_uint8(m.group);
-      PackArgs(pk, buffer, m.args);
-      break;
-    case Kind::Redirect:
-      PackStr(pk, m.text);
-      PackStr(pk, m.name);
-      PackStr(pk, m.claim);
-      break;
+  const KindSchema* schema = SchemaOf(static_cast<int64_t>(m.kind));
+  if (!schema) return false;
+  Writer w(out);
+  w.ArrayHeader(ElementCount(*schema));
+  w.Int(static_cast<int64_t>(m.kind));
+  DecodeScratch unused;
+  for (Field field : schema->fields) {
+    if (!Serialize(w, m, field, unused)) {
+      out.clear();
+      return false;
+    }
   }
   return out.size() <= kMaxMessageBytes;
 }

@@ -429,8 +429,11 @@ void PhysicsWorld2D::WriteBack(float /*stepSeconds*/) {
     Transform& t = body.transform();
     b2Vec2 p = b->GetPosition();
     t.SetPosition({p.x, p.y, t.Position().z});
-    if (std::fabs(b->GetAngle() - body.angleBeforeStep_) > 1e-7f)
-      t.SetRotation(Quat::FromZ(b->GetAngle() * kRadToDeg));
+    if (std::fabs(b->GetAngle() - body.angleBeforeStep_) > 1e-7f) {
+      // The body turns in the plane; an object turned round to face away stays turned round.
+      const Quat turn = Quat::FromZ(b->GetAngle() * kRadToDeg);
+      t.SetRotation(t.Rotation().MirrorsX() ? Quat::AxisAngle({0, 1, 0}, 180) * turn : turn);
+    }
     body.syncedPosition_ = t.Position().xy();
     body.syncedAngle_ = t.EulerZ();
   }

@@ -63,10 +63,7 @@ void GameCenter::SignedIn(bool success) {
     center->data.clear();
     for (std::size_t i = 0; i < load.scores.size(); ++i) {
       const engine::LeaderboardScore& score = load.scores[i];
-      // The row shows the player's name where the service gives one, else the user identifier.
-      center->data.push_back({static_cast<int>(i) + 1,
-                              score.displayName.empty() ? score.userId : score.displayName,
-                              score.formattedValue});
+      center->data.push_back({static_cast<int>(i) + 1, score.userId, score.formattedValue});
       text += "\t" + score.userId + " " + score.formattedValue + " " + score.date + "\n";
     }
     center->dataIsReady = true;

@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
-#include "game/multiplayer/round_links.h"
+#include "game/multiplayer/networked_runner.h"
 
 namespace engine {
 class Animator;
@@ -88,31 +88,15 @@ class BuffsControllerMultiplayer : public engine::Component {
 
 // One clone of the local character: runs like it, smashes the enemies it touches (once) and picks
 // up coins.
-class CloneBuffMultiplayer : public engine::Component {
+class CloneBuffMultiplayer : public NetworkedRunner {
  public:
   static inline CloneBuffMultiplayer* Instance = nullptr;
 
-  engine::ParticleSystem* particleSystemExplosion = nullptr;
-  MatchSounds* soundPlayingInterface = nullptr;
-  GameControllerMultiplayer* gameControllerMultiplayer = nullptr;
-  GameValues* gameValues = nullptr;
-  engine::Rigidbody2D* rigidbody2D = nullptr;
-  engine::SpriteRenderer* spriteRenderer = nullptr;
-  engine::Ref<engine::SceneObject> movementButton;
-  float positionXBorderLeft = 0, positionXBorderRight = 0, width = 0;
-  bool isMovingLeft = true;
-  int lastGameCoin = 0;
-
   void OnActivate() override;
-  void OnDeactivate() override;
   void OnDestroy() override;
-  void OnFirstFrame() override;
   void EveryPhysicsStep() override;
   void OnContact(const engine::Contact& contact) override;
-  void Movement();
-
- private:
-  TapListener taps_;
+  void Movement() override;
 };
 
 // The Destroy sweep's trigger: an enemy entering it turns invisible and harmless.

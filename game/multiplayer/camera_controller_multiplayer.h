@@ -1,5 +1,6 @@
 // The match's camera: follows this device's character down (only while the round plays), keeping
-// its x, and carries the transition holder along.
+// its x, and carries the transition holder along. It moves within its parent (the rig that frames
+// the match), so the character's start needs no offset of its own.
 #pragma once
 
 #include "engine/core/component.h"
@@ -27,7 +28,6 @@ class CameraControllerMultiplayer : public engine::Component {
 
  private:
   engine::Vec2 targetStart_{};
-  engine::Vec2 cameraStart_{};
   bool haveStart_ = false;
 };
 

@@ -20,65 +20,26 @@ namespace game {
 
 void CloneBuffMultiplayer::OnActivate() {
   Instance = this;
-  if (Object().ChildCount() > 1)
-    particleSystemExplosion = Object().Child(1).GetComponent<engine::ParticleSystem>();
-  const RoundLinks links = FindRoundLinks(GetWorld());
-  soundPlayingInterface = links.sounds;
-  gameControllerMultiplayer = links.controller;
-  gameValues = links.values;
-  rigidbody2D = Object().GetComponent<engine::Rigidbody2D>();
-  spriteRenderer = Object().GetComponent<engine::SpriteRenderer>();
-  movementButton = links.movementButton;
-  engine::Ref<CloneBuffMultiplayer> self(this);
-  taps_.Listen(links.movementButton, [self] {
-    if (CloneBuffMultiplayer* me = self.Get()) me->Movement();
-  });
-}
-
-void CloneBuffMultiplayer::OnDeactivate() {
-  taps_.Stop();
+  Wake(1);
 }
 
 void CloneBuffMultiplayer::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void CloneBuffMultiplayer::OnFirstFrame() {
-  const RunnerBorders borders = BordersOf(spriteRenderer, transform());
-  width = borders.width;
-  positionXBorderRight = borders.right;
-  positionXBorderLeft = borders.left;
-  lastGameCoin = 0;
-  engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, 0);
-}
-
 void CloneBuffMultiplayer::EveryPhysicsStep() {
-  if (!rigidbody2D) return;
-  if (!gameControllerMultiplayer || !gameControllerMultiplayer->isPlay || !gameValues) {
-    rigidbody2D->SetVelocity({0, 0});
-    return;
-  }
-  if (PastTurningEdge(transform().Position().x, isMovingLeft, positionXBorderLeft, positionXBorderRight,
-                      width)) {
-    isMovingLeft = !isMovingLeft;
-    if (spriteRenderer) spriteRenderer->flipX = !isMovingLeft;
-  }
-  rigidbody2D->SetVelocity(DiagonalVelocity(isMovingLeft, gameValues->speedPlayer.value));
+  Run(true);
 }
 
 void CloneBuffMultiplayer::Movement() {
-  if (!gameControllerMultiplayer || !gameControllerMultiplayer->isPlay) return;
-  isMovingLeft = !isMovingLeft;
-  if (spriteRenderer) spriteRenderer->flipX = !isMovingLeft;
+  if (Playing()) Turn();  // no ownership check and no sound
 }
 
 void CloneBuffMultiplayer::OnContact(const engine::Contact& contact) {
   engine::SceneObject* other = contact.other;
   if (!other) return;
   if (other->CompareTag("Coin")) {
-    if (auto* coin = other->GetComponent<CoinControllerMultiplayer>()) coin->NonCollect();
-    ++lastGameCoin;
-    engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, lastGameCoin);
+    PickUpCoin(*other);
   } else if (other->CompareTag("Enemy")) {
     if (particleSystemExplosion) particleSystemExplosion->Play();
     if (soundPlayingInterface) soundPlayingInterface->PlaySoundSmash2();

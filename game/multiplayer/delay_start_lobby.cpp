@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/net/network_view.h"
 #include "engine/net/room_client.h"
+#include "engine/ui/text.h"
 #include "game/multiplayer/delay_start_waiting.h"
 #include "game/multiplayer/room_rules.h"
 
@@ -65,6 +66,18 @@ void DelayStartLobbyCont::OnJoinedRoom() {
 
 void DelayStartLobbyCont::OnJoinRoomFailed(int16_t code, const std::string& message) {
   RoomCallbacks::OnJoinRoomFailed(code, message);
+}
+
+void DelayStartLobbyCont::OnDisconnected(engine::net::DisconnectCause /*cause*/) {
+  engine::SceneObject* room = waitingRoom_.Get();
+  if (!room) return;
+  GetWorld().Destroy(room);
+  waitingRoom_ = {};
+  if (engine::SceneObject* count = GetWorld().Find(DelayStartWaitingCont::kPlayerCountText)) {
+    if (auto* label = count->GetComponent<engine::Text>()) label->text = "0:" + std::to_string(roomSize);
+  }
+  if (engine::SceneObject* panel = GetWorld().Find(DelayStartWaitingCont::kWaitingBackground))
+    panel->SetActive(true);
 }
 
 void DelayStartLobbyCont::CreateWaitingRoom() {

@@ -31,6 +31,9 @@ class DelayStartLobbyCont : public RoomListener {
   void OnCreateRoomFailed(int16_t code, const std::string& message) override;
   void OnJoinedRoom() override;
   void OnJoinRoomFailed(int16_t code, const std::string& message) override;
+  // The room went with the connection: its waiting room goes too, and the count reads empty
+  // again instead of showing the lost room's players beside "Connecting...".
+  void OnDisconnected(engine::net::DisconnectCause cause) override;
 
   // For a button: start the join routine.
   void Connect();

@@ -38,10 +38,13 @@ const std::string kPlayerCopyName = std::string(match_names::kPlayerTemplate) + 
 
 void GameControllerMultiplayer::OnActivate() {
   Instance = this;
-  if (created_) return;  // a round makes its character once, however often it is switched on
-  created_ = true;
-  RegisterRemoteCalls();
-  CreatePlayer();
+  // Every activation pays the entry price; the character is made once, however often the
+  // controller is switched on (a second one would put two characters of one player in the room).
+  if (!created_) {
+    created_ = true;
+    RegisterRemoteCalls();
+    CreatePlayer();
+  }
   DecreaseCoindBy(priceForEnter);
   SaveScores();
   view = Object().GetComponent<engine::net::NetworkView>();
@@ -62,15 +65,16 @@ void GameControllerMultiplayer::RegisterRemoteCalls() {
 void GameControllerMultiplayer::CreatePlayer() {
   engine::log::Info("Creating Player");
   const engine::Vec3 start{0, 9, 0};
+  // Turned half round about the vertical axis: the character is seen from behind.
+  const engine::Quat facing = engine::Quat::AxisAngle({0, 1, 0}, 180);
   engine::SceneObject* mine = nullptr;
   engine::net::RoomClient* client = engine::net::RoomClient::For(GetWorld());
-  if (client && client->InRoom())
-    mine = client->Instantiate(match_names::kPlayerPath, start, engine::Quat::Identity());
+  if (client && client->InRoom()) mine = client->Instantiate(match_names::kPlayerPath, start, facing);
   if (!mine) {
     // No room (the connection went while the scene loaded): this device plays on alone.
     engine::log::Warning("match: not in a room; the character is made on this device only");
     if (const auto* tmpl = NetworkTemplate(match_names::kPlayerPath))
-      mine = &GetWorld().Instantiate(*tmpl, start, engine::Quat::Identity());
+      mine = &GetWorld().Instantiate(*tmpl, start, facing);
   }
   if (mine) WireLocalPlayer(*mine);
   opponent_ = FindOpponent();
@@ -82,11 +86,8 @@ void GameControllerMultiplayer::CreatePlayer() {
 
 void GameControllerMultiplayer::WireLocalPlayer(engine::SceneObject& player) {
   localPlayer_ = &player;
-  if (auto* sprite = player.GetComponent<engine::SpriteRenderer>()) {
-    sprite->color = engine::Color::White();
-    // The player's own skin on the own screen too.
-    if (auto skin = SkinSprite(engine::Prefs::GetInt(PrefKeys::CurrentSkin, 0))) sprite->sprite = *skin;
-  }
+  // Opaque white on its own screen; only the rival's copy takes a skin (sent by the rival).
+  if (auto* sprite = player.GetComponent<engine::SpriteRenderer>()) sprite->color = engine::Color::White();
   player.SetTag("Player");
   player.SetName(match_names::kPlayer);
   if (generatorMultiplayer) {

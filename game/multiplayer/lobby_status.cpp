@@ -9,6 +9,9 @@
 namespace game {
 
 std::string LobbyStatus::TextFor(const engine::net::RoomClient* client) {
+  if (client && client->State() == engine::net::ConnectionState::Disconnected &&
+      client->LastDisconnectCause() == engine::net::DisconnectCause::InvalidSettings)
+    return std::string(kNotSetUp);
   if (!client || !client->IsConnected()) return std::string(kConnecting);
   if (const engine::net::Room* room = client->CurrentRoom()) return std::string(kInRoom) + room->Name();
   return std::string(kFindingRoom);

@@ -20,6 +20,8 @@ namespace game {
 class LobbyStatus : public engine::Component {
  public:
   static constexpr std::string_view kConnecting = "Connecting...";
+  // No usable room service address in this build's settings: waiting would not help.
+  static constexpr std::string_view kNotSetUp = "Two players is not set up here";
   static constexpr std::string_view kFindingRoom = "Finding a room...";
   static constexpr std::string_view kInRoom = "In ";  // followed by the room's name
 

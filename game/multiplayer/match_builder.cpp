@@ -21,9 +21,12 @@ MatchObjects BuildMatch(engine::World& world, MatchSounds* sounds, const MatchSe
   match.sounds = sounds;
   RegisterNetworkTemplates(settings.looks);
 
-  engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+  // The rig frames the view (the character near its top); the camera follows within it.
+  engine::SceneObject& rig = world.CreateObject("CameraRig");
+  rig.transform.SetPosition({0, settings.cameraStartY, 0});
+  engine::SceneObject& cameraObject = world.CreateObject("Main Camera", &rig.transform);
   cameraObject.SetTag("MainCamera");
-  cameraObject.transform.SetPosition({0, settings.cameraStartY, -10});
+  cameraObject.transform.SetLocalPosition({0, 0, -10});
   match.camera = &cameraObject.AddComponent<engine::Camera>();
   match.camera->orthographicSize = settings.cameraSize;
 

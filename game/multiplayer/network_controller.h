@@ -1,14 +1,15 @@
 // Opens the lobby's connection to the room service on the first frame. A connection that fails or
-// is lost is opened again after `reconnectSeconds` of real time, so a lobby started while the room
-// service is away finds it once it is back; a disconnect the player asked for (the cancel button)
-// is final.
+// is lost is opened again `reconnectSeconds` of real time after the failed attempt began, so a
+// lobby started while the room service is away finds it once it is back; a disconnect the player
+// asked for (the cancel button) is final, and so is a room service address that is not set or
+// cannot be used (said once).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/core/routine.h"
-#include "game/multiplayer/room_listener.h"
 #include "engine/net/room_types.h"
+#include "game/multiplayer/room_listener.h"
 
 namespace game {
 
@@ -27,9 +28,12 @@ class NetworkController : public RoomListener {
 
  private:
   void ConnectNow();
-  engine::Routine ReconnectLater();
+  bool AddressIsSet() const;
+  engine::Routine ReconnectLater(double wait);
   int attempts_ = 0;
+  double attemptStartedAt_ = 0;
   bool reconnecting_ = false;
+  bool toldNotSetUp_ = false;
 };
 
 }  // namespace game

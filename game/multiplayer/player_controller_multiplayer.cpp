@@ -21,65 +21,27 @@ namespace game {
 
 void PlayerControllerMultiplayer::OnActivate() {
   Instance = this;
-  if (Object().ChildCount() > 0)
-    particleSystemExplosion = Object().Child(0).GetComponent<engine::ParticleSystem>();
-  const RoundLinks links = FindRoundLinks(GetWorld());
-  soundPlayingInterface = links.sounds;
-  gameControllerMultiplayer = links.controller;
-  gameValues = links.values;
-  rigidbody2D = Object().GetComponent<engine::Rigidbody2D>();
-  spriteRenderer = Object().GetComponent<engine::SpriteRenderer>();
+  Wake(0);
   view = Object().GetComponent<engine::net::NetworkView>();
-  movementButton = links.movementButton;
-  engine::Ref<PlayerControllerMultiplayer> self(this);
-  taps_.Listen(links.movementButton, [self] {
-    if (PlayerControllerMultiplayer* me = self.Get()) me->Movement();
-  });
-}
-
-void PlayerControllerMultiplayer::OnDeactivate() {
-  taps_.Stop();
 }
 
 void PlayerControllerMultiplayer::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void PlayerControllerMultiplayer::OnFirstFrame() {
-  const RunnerBorders borders = BordersOf(spriteRenderer, transform());
-  width = borders.width;
-  positionXBorderRight = borders.right;
-  positionXBorderLeft = borders.left;
-  lastGameCoin = 0;
-  engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, 0);
-}
-
-bool PlayerControllerMultiplayer::Playing() const {
-  return gameControllerMultiplayer && gameControllerMultiplayer->isPlay;
-}
-
 void PlayerControllerMultiplayer::EveryPhysicsStep() {
-  if (!rigidbody2D) return;
   // The rival's copy is placed by its view's position updates; a velocity of its own would only
   // fight them.
-  if (!local_ || !Playing() || !gameValues) {
-    rigidbody2D->SetVelocity({0, 0});
-    return;
-  }
-  if (PastTurningEdge(transform().Position().x, isMovingLeft, positionXBorderLeft, positionXBorderRight,
-                      width))
-    ChangeDirection();
-  rigidbody2D->SetVelocity(DiagonalVelocity(isMovingLeft, gameValues->speedPlayer.value));
+  Run(local_);
 }
 
 void PlayerControllerMultiplayer::Movement() {
   if (!Playing() || !local_) return;  // a tap never turns the rival's copy
-  ChangeDirection();
+  Turn();
 }
 
-void PlayerControllerMultiplayer::ChangeDirection() {
-  isMovingLeft = !isMovingLeft;
-  if (spriteRenderer) spriteRenderer->flipX = !isMovingLeft;
+void PlayerControllerMultiplayer::Turn() {
+  NetworkedRunner::Turn();
   if (soundPlayingInterface) soundPlayingInterface->PlaySoundSwitch();
 }
 
@@ -103,9 +65,7 @@ void PlayerControllerMultiplayer::OnContact(const engine::Contact& contact) {
   // it meets on its own screen, so only this device's character counts.
   if (!other || !local_) return;
   if (other->CompareTag("Coin")) {
-    if (auto* coin = other->GetComponent<CoinControllerMultiplayer>()) coin->NonCollect();
-    ++lastGameCoin;
-    engine::Prefs::SetInt(PrefKeys::TextCoinLastRound, lastGameCoin);
+    PickUpCoin(*other);
   } else if (other->CompareTag("Enemy")) {
     BuffsControllerMultiplayer* buffs = BuffsControllerMultiplayer::Instance;
     if (!buffs || buffs->buffClonePlayer) {

@@ -36,11 +36,11 @@ void TapListener::Listen(engine::SceneObject* buttonHolder, std::function<void()
   engine::Button* button = buttonHolder ? buttonHolder->GetComponent<engine::Button>() : nullptr;
   if (!button) return;
   button_ = button;
-  id_ = button->onPointerDown.AddListener(std::move(onTap));
+  id_ = button->onClick.AddListener(std::move(onTap));
 }
 
 void TapListener::Stop() {
-  if (engine::Button* button = button_.Get()) button->onPointerDown.RemoveListener(id_);
+  if (engine::Button* button = button_.Get()) button->onClick.RemoveListener(id_);
   button_ = nullptr;
   id_ = 0;
 }

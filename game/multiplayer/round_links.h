@@ -1,6 +1,6 @@
 // What a networked copy of the character or a clone finds by name when it wakes (it carries no
 // scene references): the round's sounds, controller and tuning, and the tap-to-turn button, whose
-// presses it hears until it is switched off.
+// clicks it hears until it is switched off.
 #pragma once
 
 #include <functional>
@@ -30,7 +30,7 @@ struct RoundLinks {
 };
 RoundLinks FindRoundLinks(const engine::World& world);
 
-// A listener on the tap-to-turn button's presses, removed by Stop() (or a new Listen).
+// A listener on the tap-to-turn button's clicks, removed by Stop() (or a new Listen).
 class TapListener {
  public:
   void Listen(engine::SceneObject* buttonHolder, std::function<void()> onTap);

@@ -24,8 +24,6 @@ namespace {
 
 constexpr engine::Color kDimmed{1, 1, 1, 120.0f / 255.0f};
 constexpr engine::Color kNormal = engine::Color::White();
-// The count badge dims without turning see-through: the ring under it must not show.
-constexpr engine::Color kDimmedBadge{0.55f, 0.55f, 0.55f, 1};
 
 template <class G>
 void Tint(const engine::Ref<G>& graphic, engine::Color color) {
@@ -106,8 +104,8 @@ void BuffsController::BuffCloneUpdates() {
   SetInteractable(buffCloneGO, false);
   Tint(BuffCloneBack, kDimmed);
   Tint(BuffCloneIcon, kDimmed);
-  Tint(BuffCloneSkillCounter, kDimmedBadge);
-  Tint(BuffCloneSkillCounterText, kDimmedBadge);
+  Tint(BuffCloneSkillCounter, kDimmed);
+  Tint(BuffCloneSkillCounterText, kDimmed);
 }
 
 void BuffsController::BuffDestroyUpdates() {
@@ -115,8 +113,8 @@ void BuffsController::BuffDestroyUpdates() {
   SetInteractable(buffDestroyGO, false);
   Tint(BuffDestroyBack, kDimmed);
   Tint(BuffDestroyIcon, kDimmed);
-  Tint(BuffDestroySkillCounter, kDimmedBadge);
-  Tint(BuffDestroySkillCounterText, kDimmedBadge);
+  Tint(BuffDestroySkillCounter, kDimmed);
+  Tint(BuffDestroySkillCounterText, kDimmed);
 }
 
 void BuffsController::BuffClone() {

@@ -65,7 +65,7 @@ void GameController::UserWantstoPay() {
                 engine::log::Info("round: a continue payment answered after its round ended ({})",
                                   answer.success ? "booked" : "refused");
                 if (answer.success)
-                  ShowResult(true, "Your order has been successful", OrvikSDK::TransactionStatus::Successful);
+                  ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
                 else
                   ShowResult(false, "Your order has been failed", OrvikSDK::TransactionStatus::Failure);
               }
@@ -92,7 +92,7 @@ void GameController::TakeContinuePayment(bool success) {
     engine::Time::SetTimeScale(1);
     isPlay = true;
     if (!replayed)
-      ShowResult(true, "Your order has been successful", OrvikSDK::TransactionStatus::Successful);
+      ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
   } else {
     // Nothing moves while the time scale is still 0; the offer stays open with its countdown.
     isPlay = true;

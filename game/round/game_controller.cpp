@@ -1,9 +1,9 @@
 #include "game/round/game_controller.h"
 
-#include "game/common/currencies.h"
-
 #include <fmt/format.h>
+
 #include <cmath>
+#include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
@@ -146,7 +146,7 @@ void GameController::PauseOff() {
 void GameController::AskTheUsertoContinue(bool value) {
   timerAD = true;
   engine::Time::SetTimeScale(0);
-  if (auto* t = questionOVKText.Get()) t->text = game::currency::GemText(paypreOVKtoContiune);
+  if (auto* t = questionOVKText.Get()) t->text = std::to_string(paypreOVKtoContiune) + " preOVK";
   if (auto* panel = payorMenuPanel.Get()) panel->SetActive(value);
   if (auto* t = payValueText.Get()) t->text = std::to_string(paypreOVKtoContiune);
   if (auto* t = youAreBrokeText.Get()) t->text.clear();

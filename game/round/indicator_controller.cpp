@@ -148,9 +148,8 @@ void IndicatorController::UpdateTextpreOVK() {
 }
 
 void IndicatorController::ExchangeToExp() {
-  OrvikSDK::Confirmation confirmation(OrvikSDK::ProcessType::GamePurchase,
-                                      game::currency::ExpText(amountOfXP), OrvikSDK::CurrencyType::Coin,
-                                      amountOfOVK);
+  OrvikSDK::Confirmation confirmation(OrvikSDK::ProcessType::GamePurchase, "100 XP",
+                                      OrvikSDK::CurrencyType::Coin, amountOfOVK);
   engine::Ref<IndicatorController> self(this);
   OrvikSDK::OrvikPay::ConfirmationPopup(
       confirmation, [] {},
@@ -170,7 +169,7 @@ void IndicatorController::OnExchangeProfile(bool success, const std::string& coi
   }
   const double balance = std::strtod(coinText.c_str(), nullptr);
   if (balance - amountOfOVK < 0) {
-    Report(false, "Insufficient balance,\nYour balance: " + coinText, OrvikSDK::TransactionStatus::Failure);
+    Report(false, "Insufficient balance,\nYour balace: " + coinText, OrvikSDK::TransactionStatus::Failure);
     Vibrate(HapticTypes::Failure);
     return;
   }

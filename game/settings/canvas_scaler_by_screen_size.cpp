@@ -18,9 +18,8 @@ void CanvasScalerByScreenSize::EveryFrame() {
 engine::Vec2 CanvasScalerByScreenSize::ReferenceFor(int pixelWidth, int pixelHeight) const {
   float width = isFixWidth ? fixedWidth : static_cast<float>(pixelWidth);
   float height = isFixHeight ? fixedHeight : static_cast<float>(pixelHeight);
-  // Multiplied first: 100 percent then gives the value itself, without a rounding step.
-  if (percentWidth) width = width * percentWidthValue / 100;
-  if (percentHeight) height = height * percentHeightValue / 100;
+  if (percentWidth) width = width / 100 * percentWidthValue;
+  if (percentHeight) height = height / 100 * percentHeightValue;
   return {width, height};
 }
 

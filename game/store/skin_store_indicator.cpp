@@ -177,7 +177,7 @@ void SkinStoreIndicator::OnProfile(const UserResponse& answer) {
           });
     } else {
       purchaseInFlight_ = false;
-      ShowResult(false, "Insufficient balance,\nYour balance: " + answer.user->coin,
+      ShowResult(false, "Insufficient balance,\nYour balace: " + answer.user->coin,
                  OrvikSDK::TransactionStatus::Failure);
       Vibrate(HapticTypes::Failure);
       StartRoutine(CoinErrorBlink());

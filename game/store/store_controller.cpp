@@ -55,13 +55,11 @@ void StoreController::CreateIndicators() {
     indicators.push_back(card);
     if (skin.id == current) {
       currentCard = card;
-      // Only an available skin is selected here: a pick that wrapped onto a skin not owned must
-      // not open a purchase when the store opens.
-      if (skin.isAvailable) card->Select();
+      card->Select();
     }
   }
   if (currentCard == nullptr && !indicators.empty()) currentCard = indicators.front();
-  if (currentCard && currentCard->skin.isAvailable) currentCard->Select();
+  if (currentCard) currentCard->Select();
 }
 
 void StoreController::RefreshIndicators() {
@@ -111,7 +109,7 @@ void StoreController::AllertShow(Allert allert) {
   if (allert == Allert::PurchaseSuccess)
     canvasAllert->ShowWithTitle("Done", "You have a new skin");
   else
-    canvasAllert->ShowWithTitle("Failed", "Not enough gems");
+    canvasAllert->ShowWithTitle("Failed", "Not enough coins");
 }
 
 void StoreController::AllertHide() {

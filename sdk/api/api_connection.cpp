@@ -6,6 +6,9 @@
 #include "sdk/api/request_bodies.h"
 #include "sdk/api/signing.h"
 
+#include <openssl/rand.h>
+
+#include <array>
 #include <random>
 
 namespace OrvikSDK {
@@ -62,6 +65,18 @@ std::string ApiConnection::Timestamp() {
   return std::to_string(last);
 }
 
+std::string ApiConnection::PurchaseKey() {
+  std::array<unsigned char, 16> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    // Only without an entropy source; the key must then still differ from every other one, which the
+    // random device gives in practice (the backend keeps keys per account, so nobody else's collide).
+    std::random_device device;
+    for (auto& byte : bytes)
+      byte = static_cast<unsigned char>(device());
+  }
+  return HexOf(bytes);
+}
+
 int ApiConnection::RandomQueryNumber() {
   static std::mt19937 generator{std::random_device{}()};
   return std::uniform_int_distribution<int>(0, 99998)(generator);
@@ -115,7 +130,7 @@ void ApiConnection::DispatchRepeatingOnce(engine::HttpRequest request, Delivery 
   Dispatch(std::move(request), [repeat = std::move(repeat), deliver = std::move(deliver)](
                                    const engine::HttpResult* answered, const std::string& label) mutable {
     if (answered != nullptr) return deliver(answered, label);
-    engine::log::Warning("The answer of {} was lost; sending the same signed request once more", label);
+    engine::log::Warning("The answer of {} was lost; sending the same request once more", label);
     Dispatch(std::move(repeat), std::move(deliver));
   });
 }

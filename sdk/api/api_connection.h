@@ -12,6 +12,7 @@
 #include "sdk/records/join_game.h"
 #include "sdk/records/list_request.h"
 #include "sdk/records/record_text.h"
+#include "sdk/records/room_ticket.h"
 
 #include <chrono>
 #include <functional>
@@ -93,12 +94,26 @@ class ApiConnection {
          std::move(callback));
   }
 
-  // GET /game_item/buy/<id>
+  // GET /game_item/buy/<id>, with a fresh request key in "Idempotency-Key". Like a join that moves
+  // coins: when the answer is lost the identical request (same key) is sent once more, and the
+  // backend answers a repeated key with the first outcome, so the item is paid for at most once.
   template <records::Record T>
   static void BuyGameItem(int game_item_id, const std::string& _access_token, Callback<T> callback) {
-    Send(Request("GET", "/game_item/buy/" + std::to_string(game_item_id),
-                 {Accept(), ContentType(), Bearer(_access_token)}),
-         std::move(callback));
+    DispatchRepeatingOnce(
+        Request("GET", "/game_item/buy/" + std::to_string(game_item_id),
+                {Accept(), ContentType(), Bearer(_access_token), {"Idempotency-Key", PurchaseKey()}}),
+        Deliverer(std::move(callback)));
+  }
+
+  // POST /rooms/tickets with {"app_id":...}: a short-lived, single-use ticket for the room service of
+  // that app (the game reads it as Response<RoomTicket>).
+  template <records::Record T>
+  static void GetRoomTicket(const std::string& app_id, const std::string& _access_token,
+                            Callback<T> callback) {
+    engine::HttpRequest request =
+        Request("POST", "/rooms/tickets", {Accept(), ContentType(), Bearer(_access_token)});
+    request.body = records::RecordText(::RoomTicketRequest{app_id});
+    Send(std::move(request), std::move(callback));
   }
 
   // Lowercase hex of HMAC-SHA256 over the bytes of `data`, keyed with the bytes of `key`.
@@ -109,6 +124,8 @@ class ApiConnection {
   static std::string Timestamp();
   // A fresh query number in [0, 99999).
   static int RandomQueryNumber();
+  // A fresh purchase request key: 32 lowercase hex digits from the system's secure random source.
+  static std::string PurchaseKey();
 
  private:
   // Runs the network check, logs the end, and passes the answer (or nothing) to `deliver`.

@@ -8,6 +8,7 @@
 #include "sdk/records/list_request.h"
 #include "sdk/records/nft.h"
 #include "sdk/records/record_text.h"
+#include "sdk/records/room_ticket.h"
 #include "sdk/records/time_response.h"
 #include "sdk/records/user.h"
 #include "sdk/records/user_login.h"

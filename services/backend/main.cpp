@@ -1,6 +1,6 @@
-// switchback-backend: the local backend service and its admin commands (see the README section
-// "Local backend service").
+// switchback-backend: the local backend service and its admin commands (see docs/BACKEND.md).
 #include "services/backend/admin/commands.h"
+#include "services/command_line/usage.h"
 
 #include <sys/stat.h>
 
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Switchback's local backend: the game's REST API over an SQLite database",
                "switchback-backend"};
   app.set_version_flag("--version", std::string("switchback-backend ") + SWITCHBACK_VERSION);
+  services::AddHelpAllFlag(app);
   app.require_subcommand(1);
   backend::admin::CommandRun run;
   backend::admin::AddServeCommand(app, run);
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   backend::admin::AddCatalogueCommands(app, run);
   backend::admin::AddServiceCommands(app, run);
   backend::admin::AddLeaderboardCommands(app, run);
-  CLI11_PARSE(app, argc, argv);
+  if (auto stop = services::ParseCommandLine(app, argc, argv)) return *stop;
   try {
     return run ? run() : 1;
   } catch (const std::exception& error) {

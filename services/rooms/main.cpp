@@ -1,5 +1,5 @@
-// switchback-rooms: the room server of the two-player mode, and its load tool (see the README
-// section "Room service").
+// switchback-rooms: the room server of the two-player mode, and its load tool (see
+// docs/TWO_PLAYERS.md).
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "services/command_line/usage.h"
 #include "services/rooms/bench/bench_tool.h"
 #include "services/rooms/server/room_server.h"
 
@@ -46,12 +47,17 @@ int main(int argc, char** argv) {
   CLI::App app{"Switchback's room server: rooms, remote calls and networked objects over UDP",
                "switchback-rooms"};
   app.set_version_flag("--version", std::string("switchback-rooms ") + SWITCHBACK_VERSION);
+  services::AddHelpAllFlag(app);
   app.require_subcommand(1);
 
   rooms::ServerOptions options;
   auto* serve = app.add_subcommand("serve", "run the room server");
-  serve->add_option("--port", options.port, "UDP port (0: a free one)")->required();
-  serve->add_option("--host", options.host, "IPv4 address to listen on")->capture_default_str();
+  serve->add_option("--port", options.port, "UDP port (0: a free one)")
+      ->required()
+      ->check(CLI::Range(0, 65535));
+  serve->add_option("--host", options.host, "IPv4 address to listen on")
+      ->capture_default_str()
+      ->check(CLI::ValidIPV4);
   serve->add_option("--region", options.region, "region code told to clients")->capture_default_str();
   serve->add_option("--app-id", options.appId, "the only application identity admitted (default: any)");
   serve->add_option("--auth-url", options.authUrl,
@@ -61,40 +67,48 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 100000));
   serve->add_option("--max-rate", options.maxRate, "messages a second one connection may send")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(services::PositiveNumber());
   serve->add_option("--burst", options.burst, "messages one connection may send at once")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(services::PositiveNumber());
   serve->add_option("--idle-seconds", options.idleSeconds, "close connections silent for this long")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
-  serve->add_option("--redis", options.redisUrl,
-                    "redis://HOST:PORT of the directory this node shares with other nodes (default: alone)");
-  serve->add_option("--public-url", options.publicUrl,
-                    "udp://HOST:PORT where clients reach this node (default: the address it listens on)");
-  serve->add_option("--node-id", options.nodeId,
-                    "this node's name in the shared directory (default: random)");
+      ->check(services::PositiveNumber());
+  auto* redis = serve->add_option(
+      "--redis", options.redisUrl,
+      "redis://HOST:PORT of the directory this node shares with other nodes (default: alone)");
+  // Only the shared directory tells other nodes where this one is; alone, clients come to --host.
+  serve
+      ->add_option(
+          "--public-url", options.publicUrl,
+          "with --redis: udp://HOST:PORT where clients reach this node (default: the address it listens on)")
+      ->needs(redis);
+  serve
+      ->add_option("--node-id", options.nodeId,
+                   "with --redis: this node's name in the shared directory (default: random)")
+      ->needs(redis);
   serve
       ->add_option("--inactive-seconds", options.inactiveSeconds,
                    "how long a seat is kept for a player who left inactive")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(services::NonNegativeNumber());
 
   rooms::BenchOptions bench;
   auto* benchCommand = app.add_subcommand("bench", "load a room server with bot players and measure it");
   benchCommand
-      ->add_option("--url", bench.urls, "the server, udp://HOST:PORT (more than once: nodes sharing a directory)")
+      ->add_option("--url", bench.urls,
+                   "the server, udp://HOST:PORT (more than once: nodes sharing a directory)")
       ->required();
   benchCommand->add_option("--rooms", bench.rooms, "rooms of two bots")
       ->required()
       ->check(CLI::Range(1, 5000));
   benchCommand->add_option("--seconds", bench.seconds, "how long to measure")
       ->required()
-      ->check(CLI::PositiveNumber);
+      ->check(services::PositiveNumber());
   benchCommand->add_option("--app-id", bench.appId, "application identity the bots give");
   benchCommand->add_option("--token", bench.token, "access token the bots give");
 
-  CLI11_PARSE(app, argc, argv);
+  if (auto stop = services::ParseCommandLine(app, argc, argv)) return *stop;
   if (*serve) return Serve(options);
   if (*benchCommand) return rooms::RunBench(bench);
   return 1;

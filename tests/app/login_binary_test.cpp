@@ -182,4 +182,46 @@ TEST(SwitchbackLogin, ALinkOnStandardInputLogsInWithoutAppearingInTheProcessList
   EXPECT_EQ(Text(out).find(f.token), std::string::npos) << "the token never reaches the log";
 }
 
+// An unattended run that cannot log in says why and fails at once, instead of sitting on the
+// "get the launcher" screen until its seconds are up and ending as if it had played.
+TEST(SwitchbackLogin, AutoplayThatCannotLogInSaysWhyAndFails) {
+  LoginFixture f;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;  // standard input ("" : none)
+    const char* why;
+  };
+  const Case cases[] = {
+      {"no link", {}, "", "no launch link was given"},
+      {"an empty link on standard input", {"--link-stdin"}, "\n", "no launch link was given"},
+      {"a token the backend refuses",
+       {"switchback://mylink?access_token=not-a-token"},
+       "",
+       "the launch link was refused"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = f.data.Path() / std::to_string(++run);
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> args{"--headless", "--fast",     "--autoplay",           "--seconds",
+                                  "300",        "--data-dir", (folder / "d").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::filesystem::path input;
+    if (!c.input.empty()) {
+      input = folder / "link";
+      std::ofstream(input) << c.input;
+    }
+    const auto out = folder / "game.out";
+    pid_t game = StartGame(args, f.env, out, input);
+    ASSERT_GT(game, 0);
+    const bool said = WaitFor(out, "autoplay cannot log in", std::chrono::seconds(60));
+    if (!said) kill(game, SIGKILL);
+    EXPECT_EQ(WaitExit(game), said ? 3 : -1) << Text(out);
+    EXPECT_NE(Text(out).find(c.why), std::string::npos) << Text(out);
+    EXPECT_EQ(Text(out).find("quit after 18000 frames"), std::string::npos) << "it sat out its seconds";
+  }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/paths/app_paths.h"
+#include "app/paths/throwaway_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 namespace app {
@@ -34,6 +36,27 @@ TEST(AppPaths, FollowTheBaseDirectoryRules) {
   AppPaths dir = ResolvePaths(std::filesystem::path("/tmp/play"), Env({{"HOME", "/home/p"}}));
   EXPECT_EQ(dir.data, "/tmp/play");
   EXPECT_EQ(dir.LogFile(), "/tmp/play/state/switchback.log");
+}
+
+TEST(ThrowawayFolder, IsMadeEmptyAndGoesWithEverythingInIt) {
+  std::string error;
+  std::filesystem::path made;
+  {
+    std::optional<ThrowawayFolder> first = ThrowawayFolder::Make("switchback-paths-test-", error);
+    ASSERT_TRUE(first) << error;
+    made = first->Path();
+    EXPECT_TRUE(std::filesystem::is_directory(made));
+    EXPECT_TRUE(std::filesystem::is_empty(made));
+    std::filesystem::create_directories(made / "state");
+    std::ofstream(made / "state" / "switchback.log") << "kept until the folder goes";
+    std::optional<ThrowawayFolder> second = ThrowawayFolder::Make("switchback-paths-test-", error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_NE(second->Path(), made);
+    ThrowawayFolder moved(std::move(*first));
+    first.reset();  // the emptied one removes nothing
+    EXPECT_TRUE(std::filesystem::exists(made / "state" / "switchback.log"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(made));
 }
 
 }  // namespace

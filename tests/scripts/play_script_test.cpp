@@ -61,14 +61,17 @@ bool WaitUntil(const std::function<bool()>& done, seconds limit) {
   return done();
 }
 
-// One run of scripts/play in a fresh folder (its working folder) with its own state folder, using
-// this build's binaries and leaving the desktop's link handler alone. The script runs in a process
-// group of its own, as a terminal's foreground job does, so Ctrl-C can be sent to the group.
+// One run of scripts/play in a fresh folder (its working folder) with its own state folder (or the
+// one given, to play again as the same local player) and its own home folder, using this build's
+// binaries and leaving the desktop's link handler alone. The script runs in a process group of its
+// own, as a terminal's foreground job does, so Ctrl-C can be sent to the group.
 class PlayRun {
  public:
   explicit PlayRun(const std::vector<std::string>& gameArgs,
-                   const std::function<void(const fs::path& work)>& prepare = {}) {
-    state_ = folder_.Path() / "state";
+                   const std::function<void(const fs::path& work)>& prepare = {}, fs::path state = {}) {
+    state_ = state.empty() ? folder_.Path() / "state" : state;
+    home_ = folder_.Path() / "home";
+    fs::create_directories(home_);
     work_ = folder_.Path() / "work";
     fs::create_directories(work_);
     if (prepare) prepare(work_);
@@ -79,11 +82,18 @@ class PlayRun {
       argv.push_back(a.data());
     argv.push_back(nullptr);
     const char* bin = std::getenv("SWITCHBACK_TEST_BIN_DIR");
-    std::vector<std::string> envText{"SWITCHBACK_PLAY_BIN_DIR=" + std::string(bin ? bin : "."),
-                                     "SWITCHBACK_LOCAL_HOME=" + state_.string(),
-                                     "SWITCHBACK_PLAY_REGISTER_LINKS=0", "SWITCHBACK_LAUNCHER_INSTALLED=1"};
-    for (char** e = environ; *e; ++e)
-      envText.emplace_back(*e);
+    std::vector<std::string> envText{
+        "SWITCHBACK_PLAY_BIN_DIR=" + std::string(bin ? bin : "."), "SWITCHBACK_LOCAL_HOME=" + state_.string(),
+        "SWITCHBACK_PLAY_REGISTER_LINKS=0", "SWITCHBACK_LAUNCHER_INSTALLED=1", "HOME=" + home_.string()};
+    // The test's own home and base folders never reach the run: what the game keeps by default
+    // lands in this run's home.
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name.rfind("SWITCHBACK_LOCAL_HOME", 0) == 0)
+        continue;
+      envText.push_back(entry);
+    }
     std::vector<char*> envp;
     for (auto& e : envText)
       envp.push_back(e.data());
@@ -118,6 +128,8 @@ class PlayRun {
 
   pid_t Pid() const { return pid_; }
   const fs::path& Work() const { return work_; }
+  const fs::path& State() const { return state_; }
+  const fs::path& Home() const { return home_; }
   std::string Output() const { return Text(folder_.Path() / "play.out"); }
   // The game's log (the runs below give it --data-dir data, relative to the working folder).
   std::string BackendLog() const { return Text(state_ / "backend.log"); }
@@ -143,7 +155,7 @@ class PlayRun {
 
  private:
   test_support::TempFolder folder_;
-  fs::path state_, work_;
+  fs::path state_, home_, work_;
   pid_t pid_ = -1;
   bool exited_ = false;
 };
@@ -188,8 +200,16 @@ TEST(PlayScript, AGameThatDiesStillStopsTheBackend) {
   EXPECT_TRUE(WaitUntil([&] { return run.LeftBehind().empty(); }, seconds(2))) << run.Output();
 }
 
-TEST(PlayScript, TheTourWritesOnePngPerScreen) {
-  PlayRun run({"--tour", "shots", "--data-dir", "data"});
+TEST(PlayScript, TheTourWritesOnePngPerScreenAsAThrowawayPlayer) {
+  // The local player has played once: its backend and its player are in the state folder.
+  PlayRun first({"--headless", "--fast", "--seconds", "3", "--data-dir", "data"});
+  ASSERT_GT(first.Pid(), 0);
+  ASSERT_EQ(first.Wait(seconds(120)), 0) << first.Output();
+  const std::string database = Text(first.State() / "backend.sqlite3");
+  ASSERT_FALSE(database.empty());
+  ASSERT_TRUE(fs::exists(first.State() / "player"));
+
+  PlayRun run({"--tour", "shots"}, {}, first.State());
   ASSERT_GT(run.Pid(), 0);
   EXPECT_EQ(run.Wait(seconds(120)), 0) << run.Output();
   for (const char* screen :
@@ -201,7 +221,15 @@ TEST(PlayScript, TheTourWritesOnePngPerScreen) {
   }
   EXPECT_NE(run.Output().find(" screens written to shots"), std::string::npos) << run.Output();
   EXPECT_EQ(run.Output().find("skipped"), std::string::npos) << "every stop came up: " << run.Output();
-  EXPECT_TRUE(WaitUntil([&] { return run.LeftBehind().empty(); }, seconds(2)));
+  // Its services ran in the first run's state folder.
+  EXPECT_TRUE(WaitUntil([&] { return run.LeftBehind().empty() && first.LeftBehind().empty(); }, seconds(2)));
+  // It played as a player of its own, against a backend of its own, in a data folder of its own,
+  // all gone with the tour: the local player's backend and the home folder were never touched.
+  EXPECT_EQ(Text(run.State() / "backend.sqlite3"), database) << "the local player's backend changed";
+  EXPECT_FALSE(fs::exists(run.Home() / ".local" / "share" / "switchback"))
+      << "the default data folder was used";
+  for (const auto& entry : fs::directory_iterator(run.State()))
+    EXPECT_EQ(entry.path().filename().string().rfind("tour.", 0), std::string::npos) << entry.path();
 }
 
 // scripts/setup as a user who is not root, on a machine without sudo: it says what to run instead.

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/backend_process.h"
+#include "support/temp_folder.h"
 
 namespace test_support {
 

@@ -43,8 +43,11 @@ const std::vector<WorldDraw>& SceneRenderer::Collect(World& world) {
       d.y = c.y - h / 2;
       d.w = w;
       d.h = h;
-      d.rotationDeg = -t.EulerZ();
-      d.flipX = sprite->flipX != (scale.x < 0);
+      // Seen from behind, the picture is mirrored first, which turns its angle the other way.
+      const Quat rotation = t.Rotation();
+      const bool fromBehind = rotation.MirrorsX();
+      d.rotationDeg = fromBehind ? rotation.ZDegrees() : -rotation.ZDegrees();
+      d.flipX = (sprite->flipX != (scale.x < 0)) != fromBehind;
       d.flipY = sprite->flipY != (scale.y < 0);
       d.tint = sprite->color;
       d.sliced = sprite->drawMode == SpriteDrawMode::Sliced;

@@ -3,6 +3,7 @@
 #include "services/backend/admin/commands.h"
 #include "services/backend/http/server.h"
 #include "services/backend/http/service_state.h"
+#include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/money.h"
 #include "services/backend/storage/database_file.h"
 
@@ -28,6 +29,7 @@ struct ServeOptions {
   int workers = 16;
   int io_threads = 4;
   std::size_t max_connections_per_address = 512;
+  std::int64_t max_score = leaderboards::DefaultMaxScore();
 };
 
 bool IsLowercaseHex(std::string_view text) {
@@ -42,9 +44,12 @@ int Serve(const ServeOptions& options) {
     return 1;
   }
   const std::string signing_key = key;
+  // The game refuses any other key, so a service started with one would refuse every coin
+  // transaction; the value itself is never printed.
   if (signing_key.size() != 32 || !IsLowercaseHex(signing_key)) {
-    engine::log::Warning("{} is not 32 lowercase hexadecimal characters; the game's key has that form",
-                         kSigningKeyVariable);
+    std::cerr << "switchback-backend: " << kSigningKeyVariable
+              << " must be 32 lowercase hexadecimal characters, the form the game signs with\n";
+    return 1;
   }
   const auto max_credit = ParseCoins(options.max_join_credit);
   if (!max_credit || *max_credit < 0) {
@@ -84,15 +89,18 @@ int Serve(const ServeOptions& options) {
   settings.db_file = options.db_file;
   settings.signing_key = signing_key;
   settings.max_join_credit = *max_credit;
+  settings.max_score = options.max_score;
   http::ServiceState state(settings);
   http::HttpLimits limits;
   limits.workers = options.workers;
   limits.io_threads = options.io_threads;
   limits.max_connections_per_address = options.max_connections_per_address;
   http::BackendServer server(state, limits);
-  const auto port = server.Bind(options.host, options.port);
+  std::string bind_failure;
+  const auto port = server.Bind(options.host, options.port, &bind_failure);
   if (!port) {
-    std::cerr << "switchback-backend: cannot listen on " << options.host << ":" << options.port << "\n";
+    std::cerr << "switchback-backend: cannot listen on " << options.host << ":" << options.port << ": "
+              << bind_failure << "\n";
     return 1;
   }
   // Picture addresses never echo the client's Host header: they start with --public-url, or with the
@@ -143,6 +151,12 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
                    "Open connections one client address may hold")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
+  serve
+      ->add_option("--max-score", options->max_score,
+                   "Highest value a leaderboard takes (default: the points of a day-long round at the built "
+                   "round tuning)")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
   serve->callback([options, &run] { run = [options] { return Serve(*options); }; });
 }
 

@@ -3,6 +3,7 @@
 #include "services/backend/auth/tokens.h"
 #include "services/backend/service_clock.h"
 #include "services/backend/storage/settings_store.h"
+#include "services/command_line/usage.h"
 
 #include <iostream>
 #include <memory>
@@ -38,7 +39,7 @@ int PrintToken(const TokenOptions& options) {
     throw CommandError("--ttl must be at most " + std::to_string(kLongest) + " seconds (90 days) either way");
   }
   std::cout << auth::IssueToken(storage::SettingsStore(*db).TokenSecret(),
-                                {options.user_id, kind, now, now + options.ttl, {}})
+                                {options.user_id, kind, now, now + options.ttl, {}, {}})
             << "\n";
   return 0;
 }
@@ -60,7 +61,9 @@ void AddUserCommands(CLI::App& app, CommandRun& run) {
   auto token_options = std::make_shared<TokenOptions>();
   auto* token = app.add_subcommand("token", "Issue a bearer token for a player; prints it");
   AddDatabaseOption(*token, token_options->db_file);
-  token->add_option("USER", token_options->user_id, "Player id")->required()->check(CLI::PositiveNumber);
+  token->add_option("USER", token_options->user_id, "Player id")
+      ->required()
+      ->check(services::PositiveNumber());
   token
       ->add_option("--ttl", token_options->ttl,
                    "Lifetime in seconds from the service clock's now (negative: already expired); at most "

@@ -13,11 +13,14 @@ std::string PictureAddress(std::string_view base, std::string_view kind, std::in
 
 }  // namespace
 
-Json NftJson(storage::Database& db, const storage::NftRow& nft, std::string_view base) {
+Json NftJson(storage::Database& db, const storage::NftRow& nft, std::string_view base,
+             std::int64_t viewer_id) {
   Json attributes = Json::parse(nft.attributes, nullptr, false);
   if (attributes.is_discarded()) attributes = nullptr;
   Json owner = nullptr;
-  if (const auto user = storage::UserStore(db).Find(nft.owner_id)) owner = UserJson(db, *user, base, false);
+  if (const auto user = storage::UserStore(db).Find(nft.owner_id)) {
+    owner = user->id == viewer_id ? UserJson(db, *user, base, false) : PublicUserJson(*user, base);
+  }
   Json collection = nullptr;
   if (const auto row = storage::NftStore(db).Collection(nft.collection_id))
     collection = CollectionJson(*row, base);

@@ -12,8 +12,10 @@ namespace backend::answers {
 using http::Json;
 
 // The collectible's picture address contains the folder "images"; the same address with "nonbg"
-// instead serves the background-free variant.
-Json NftJson(storage::Database& db, const storage::NftRow& nft, std::string_view base);
+// instead serves the background-free variant. Its owner is shown whole to viewer_id when that is the
+// owner, and only by the public members to anyone else.
+Json NftJson(storage::Database& db, const storage::NftRow& nft, std::string_view base,
+             std::int64_t viewer_id);
 Json CollectionJson(const storage::CollectionRow& collection, std::string_view base);
 Json GameItemJson(const storage::GameItemRow& item);
 

@@ -38,6 +38,17 @@ Json EntryJson(const storage::GameEntryRow& entry) {
               {"config", StoredConfig(entry.config)}};
 }
 
+std::string DisplayName(const storage::UserRow& user) {
+  const std::string full_name = user.first_name.empty() || user.last_name.empty()
+                                    ? user.first_name + user.last_name
+                                    : user.first_name + " " + user.last_name;
+  return full_name.empty() ? user.username : full_name;
+}
+
+std::string AvatarAddress(const storage::UserRow& user, std::string_view base) {
+  return std::string(base) + "/media/images/avatar/" + std::to_string(user.id) + ".png";
+}
+
 }  // namespace
 
 Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_view base, bool with_games) {
@@ -47,9 +58,6 @@ Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_v
     for (const auto& entry : entries)
       games.push_back(EntryJson(entry));
   }
-  const std::string full_name = user.first_name.empty() || user.last_name.empty()
-                                    ? user.first_name + user.last_name
-                                    : user.first_name + " " + user.last_name;
   return Json{{"id", user.id},
               {"active", user.active},
               {"is_new", entries.empty()},
@@ -57,8 +65,8 @@ Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_v
               {"first_name", user.first_name},
               {"last_name", user.last_name},
               {"username", user.username},
-              {"full_name", full_name.empty() ? user.username : full_name},
-              {"image", std::string(base) + "/media/images/avatar/" + std::to_string(user.id) + ".png"},
+              {"full_name", DisplayName(user)},
+              {"image", AvatarAddress(user, base)},
               {"source", user.source},
               {"is_gift_get", false},
               {"mail_is_allowed", false},
@@ -72,12 +80,18 @@ Json UserJson(storage::Database& db, const storage::UserRow& user, std::string_v
               {"under_construction", storage::SettingsStore(db).Maintenance()}};
 }
 
-Json TokensJson(std::string_view secret, std::int64_t user_id, std::int64_t now) {
-  const auto issue = [&](auth::TokenKind kind, std::int64_t lifetime) {
-    return auth::IssueToken(secret, {user_id, kind, now, now + lifetime, {}});
-  };
-  return Json{{"access_token", issue(auth::TokenKind::Access, auth::kAccessTokenLifetimeSeconds)},
-              {"refresh_token", issue(auth::TokenKind::Refresh, auth::kRefreshTokenLifetimeSeconds)}};
+Json PublicUserJson(const storage::UserRow& user, std::string_view base) {
+  return Json{{"id", user.id},
+              {"username", user.username},
+              {"full_name", DisplayName(user)},
+              {"image", AvatarAddress(user, base)}};
+}
+
+Json TokensJson(std::string_view secret, const auth::TokenClaims& from, std::int64_t now) {
+  return Json{{"access_token", auth::IssueSuccessor(secret, from, auth::TokenKind::Access, now,
+                                                    auth::kAccessTokenLifetimeSeconds)},
+              {"refresh_token", auth::IssueSuccessor(secret, from, auth::TokenKind::Refresh, now,
+                                                     auth::kRefreshTokenLifetimeSeconds)}};
 }
 
 Json GameEntryJson(storage::Database& db, std::int64_t user_id, std::int64_t game_id) {

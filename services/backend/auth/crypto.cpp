@@ -43,6 +43,13 @@ std::string HmacSha256(std::string_view key, std::string_view data) {
   return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
 }
 
+std::string Sha256(std::string_view data) {
+  EnsureSodium();
+  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+  crypto_hash_sha256(digest.data(), Bytes(data), data.size());
+  return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
+}
+
 std::string ToHex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;

@@ -9,6 +9,8 @@ namespace backend::crypto {
 
 // Raw 32-byte HMAC-SHA256 of data keyed with key (both taken as bytes).
 std::string HmacSha256(std::string_view key, std::string_view data);
+// Raw 32-byte SHA-256 of data.
+std::string Sha256(std::string_view data);
 // Lowercase hexadecimal, two digits per byte.
 std::string ToHex(std::string_view bytes);
 // Bytes from the operating system's secure random source.

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace backend::auth {
 namespace {
 
@@ -30,6 +32,7 @@ std::string IssueToken(std::string_view secret, const TokenClaims& claims) {
       {"iat", claims.issued_at},
       {"exp", claims.expires_at},
       {"jti", claims.token_id.empty() ? crypto::ToHex(crypto::RandomBytes(16)) : claims.token_id},
+      {"fam", claims.family.empty() ? crypto::ToHex(crypto::RandomBytes(16)) : claims.family},
   };
   const std::string signed_part =
       crypto::Base64UrlEncode(header.dump()) + "." + crypto::Base64UrlEncode(payload.dump());
@@ -64,15 +67,29 @@ std::optional<TokenClaims> VerifyToken(std::string_view secret, std::string_view
     return std::nullopt;
   }
   if (payload.value("typ", "") != KindName(expected)) return std::nullopt;
-  TokenClaims claims{
-      uid->get<std::int64_t>(), expected, iat->get<std::int64_t>(), exp->get<std::int64_t>(), {}};
+  TokenClaims claims{uid->get<std::int64_t>(), expected, iat->get<std::int64_t>(),
+                     exp->get<std::int64_t>(), {},       {}};
   if (claims.user_id <= 0 || now >= claims.expires_at) return std::nullopt;
   if (claims.expires_at - claims.issued_at > kMaxTokenLifetimeSeconds) return std::nullopt;
   const auto jti = payload.find("jti");
   if (jti == payload.end() || !jti->is_string() || jti->get_ref<const std::string&>().empty())
     return std::nullopt;
   claims.token_id = jti->get<std::string>();
+  const auto family = payload.find("fam");
+  if (family == payload.end()) {
+    claims.family = claims.token_id;
+  } else if (family->is_string() && !family->get_ref<const std::string&>().empty()) {
+    claims.family = family->get<std::string>();
+  } else {
+    return std::nullopt;
+  }
   return claims;
+}
+
+std::string IssueSuccessor(std::string_view secret, const TokenClaims& from, TokenKind kind, std::int64_t now,
+                           std::int64_t lifetime) {
+  const std::int64_t expires_at = std::min(now + lifetime, from.expires_at);
+  return IssueToken(secret, {from.user_id, kind, now, expires_at, {}, from.family});
 }
 
 }  // namespace backend::auth

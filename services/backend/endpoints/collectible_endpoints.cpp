@@ -11,7 +11,8 @@ using http::Json;
 void RegisterCollectibleEndpoints(http::Router& router, http::ServiceState& state) {
   router.Post("/nft/list", [&state](const http::Request& request, http::Response& response) {
     state.Read([&](storage::Database& db) {
-      if (!http::Authenticate(request, response, state, db)) return;
+      const auto viewer = http::Authenticate(request, response, state, db);
+      if (!viewer) return;
       const auto body = http::ReadJsonObject(request, response);
       if (!body) return;
       const auto parsed = http::ParseListRequest(*body, storage::NftStore::Columns());
@@ -22,7 +23,7 @@ void RegisterCollectibleEndpoints(http::Router& router, http::ServiceState& stat
       const auto page = storage::NftStore(db).List(*parsed.query);
       Json result = Json::array();
       for (const auto& nft : page.rows)
-        result.push_back(answers::NftJson(db, nft, state.PublicBase()));
+        result.push_back(answers::NftJson(db, nft, state.PublicBase(), viewer->id));
       http::ReplyJson(
           response, 200,
           Json{{"success", true}, {"message", ""}, {"total_count", page.total_count}, {"result", result}});

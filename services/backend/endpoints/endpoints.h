@@ -22,6 +22,8 @@ void RegisterCollectibleEndpoints(http::Router& router, http::ServiceState& stat
 void RegisterGameItemEndpoints(http::Router& router, http::ServiceState& state);
 // POST /leaderboards/<id>/scores, GET /leaderboards/<id>
 void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& state);
+// POST /rooms/tickets (a player's ticket for the room service), POST /rooms/tickets/redeem
+void RegisterRoomTicketEndpoints(http::Router& router, http::ServiceState& state);
 // GET /media/(images|nonbg)/(nft|avatar|collection)/<id>.png, without authentication
 void RegisterMediaEndpoints(http::Router& router, http::ServiceState& state);
 

@@ -4,6 +4,7 @@
 #include "services/backend/http/list_request.h"
 #include "services/backend/money.h"
 #include "services/backend/storage/game_item_store.h"
+#include "services/backend/storage/keyed_purchase_store.h"
 #include "services/backend/storage/ledger_store.h"
 
 #include <charconv>
@@ -53,41 +54,102 @@ void FindItem(const http::Request& request, http::Response& response, http::Serv
                   Json{{"success", true}, {"message", ""}, {"result", answers::GameItemJson(*item)}});
 }
 
+// What a purchase answers: a status and the JSON body, kept whole for a keyed repeat.
+struct PurchaseOutcome {
+  int status = 200;
+  std::string body;
+};
+
+PurchaseOutcome PurchaseFailure(int status, std::string_view message) {
+  http::Response response;
+  http::ReplyFailure(response, status, message);
+  return {status, std::move(response.body)};
+}
+
+// The client's request key: the same key on a repeat means "the same purchase".
+constexpr std::string_view kPurchaseKeyHeader = "Idempotency-Key";
+constexpr std::size_t kMaxPurchaseKeyLength = 128;
+
+bool ValidPurchaseKey(std::string_view key) {
+  if (key.empty() || key.size() > kMaxPurchaseKeyLength) return false;
+  for (const char c : key) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!plain && c != '-' && c != '_' && c != '.' && c != ':') return false;
+  }
+  return true;
+}
+
+// On the writer: the item is read again here, inside the write that books it, so the price paid is
+// the price at the moment of booking. With a key, a repeat gets the first outcome and books nothing.
+PurchaseOutcome BookPurchase(storage::Database& db, std::int64_t user_id, std::int64_t item_id,
+                             const std::optional<std::string>& key, std::int64_t now) {
+  storage::KeyedPurchaseStore keyed(db);
+  if (key) {
+    if (const auto first = keyed.Find(user_id, *key)) {
+      if (first->item_id != item_id)
+        return PurchaseFailure(422, "Idempotency-Key was already used for another game item");
+      return {first->status, first->answer};
+    }
+  }
+  PurchaseOutcome outcome;
+  const auto item = storage::GameItemStore(db).Find(item_id);
+  if (!item) {
+    outcome = PurchaseFailure(404, "Game item not found");
+  } else if (!item->active) {
+    outcome = PurchaseFailure(409, "Game item is not for sale");
+  } else {
+    const auto booking = storage::LedgerStore(db).Book(
+        {user_id, std::nullopt, -item->amount, false, storage::BookingSource::ItemPurchase, now});
+    if (booking.booked) {
+      storage::GameItemStore(db).RecordPurchase(user_id, item->id, now);
+      outcome = {
+          200,
+          Json{{"success", true}, {"message", "Game item bought"}, {"result", answers::GameItemJson(*item)}}
+              .dump(-1, ' ', false, Json::error_handler_t::replace)};
+    } else {
+      outcome = PurchaseFailure(422, "Insufficient balance");
+    }
+  }
+  if (key) {
+    keyed.ForgetOld(now);
+    keyed.Record(user_id, *key, now, {item_id, outcome.status, outcome.body});
+  }
+  return outcome;
+}
+
 // Buying spends the item's price from the balance (a ledger booking without a game) and records the
-// purchase; the answer carries the item.
+// purchase; the answer carries the item. A request without a key is booked every time it arrives.
 void BuyItem(const http::Request& request, http::Response& response, http::ServiceState& state) {
-  std::optional<storage::GameItemRow> item;
+  std::optional<std::string> key;
+  if (request.has_header(kPurchaseKeyHeader)) {
+    key = request.get_header_value(kPurchaseKeyHeader);
+    if (!ValidPurchaseKey(*key)) {
+      http::ReplyFailure(response, 400,
+                         "Idempotency-Key must be 1 to 128 letters, digits, '-', '_', '.' or ':'");
+      return;
+    }
+  }
+  const auto id = MatchedId(request);
+  bool known = false;
   std::int64_t now = 0;
   const auto user = state.Read([&](storage::Database& db) -> std::optional<storage::UserRow> {
     auto found = http::Authenticate(request, response, state, db);
     if (!found) return std::nullopt;
-    const auto id = MatchedId(request);
-    if (id) item = storage::GameItemStore(db).Find(*id);
+    known = id && storage::GameItemStore(db).Find(*id).has_value();
     now = UnixSeconds(ServiceNow(db));
     return found;
   });
   if (!user) return;
-  if (!item) {
+  // An unknown item is answered without the writer; a keyed request is answered by its record,
+  // which may name an item that is gone by now.
+  if (!id || (!known && !key)) {
     http::ReplyFailure(response, 404, "Game item not found");
     return;
   }
-  if (!item->active) {
-    http::ReplyFailure(response, 409, "Game item is not for sale");
-    return;
-  }
-  const bool booked = state.Write([&](storage::Database& db) {
-    const auto outcome = storage::LedgerStore(db).Book(
-        {user->id, std::nullopt, -item->amount, false, storage::BookingSource::ItemPurchase, now});
-    if (outcome.booked) storage::GameItemStore(db).RecordPurchase(user->id, item->id, now);
-    return outcome.booked;
-  });
-  if (!booked) {
-    http::ReplyFailure(response, 422, "Insufficient balance");
-    return;
-  }
-  http::ReplyJson(
-      response, 200,
-      Json{{"success", true}, {"message", "Game item bought"}, {"result", answers::GameItemJson(*item)}});
+  auto outcome =
+      state.Write([&](storage::Database& db) { return BookPurchase(db, user->id, *id, key, now); });
+  response.status = outcome.status;
+  response.set_content(std::move(outcome.body), "application/json");
 }
 
 template <class Handler>

@@ -23,7 +23,7 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
     if (!player) return;
     const std::string board = request.matches[1];
     std::int64_t value = 0;
-    if (auto refusal = leaderboards::CheckReport(*player, board, request.body, value)) {
+    if (auto refusal = leaderboards::CheckReport(*player, board, request.body, state.MaxScore(), value)) {
       Send(response, *refusal);
       return;
     }

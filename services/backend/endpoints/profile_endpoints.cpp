@@ -9,23 +9,27 @@ namespace backend::endpoints {
 using http::Json;
 
 void RegisterProfileEndpoints(http::Router& router, http::ServiceState& state) {
-  // The profile answer also hands out a fresh token pair; the launcher login keeps it.
+  // The profile answer also hands out a fresh token pair in the same login; the launcher login keeps
+  // it. Neither token outlives the one shown, so a short-lived token cannot be turned into a long
+  // one.
   router.Get("/authenticate/me", [&state](const http::Request& request, http::Response& response) {
     state.Read([&](storage::Database& db) {
-      const auto user = http::Authenticate(request, response, state, db);
+      auth::TokenClaims claims;
+      const auto user = http::Authenticate(request, response, state, db, auth::TokenKind::Access, &claims);
       if (!user) return;
       const std::int64_t now = UnixSeconds(ServiceNow(db));
       http::ReplyJson(response, 200,
                       Json{{"success", true},
                            {"message", "User found"},
                            {"user", answers::UserJson(db, *user, state.PublicBase(), true)},
-                           {"tokens", answers::TokensJson(state.TokenSecret(), user->id, now)}});
+                           {"tokens", answers::TokensJson(state.TokenSecret(), claims, now)}});
     });
   });
 
   // A refresh token works once: using it spends it, and the answer carries its successor. A spent
-  // token shown again means it was copied, so every refresh token of the account issued up to this
-  // second is revoked (the player logs in again).
+  // token shown again means it was copied, so the whole login it belongs to is revoked (every access
+  // and refresh token minted from it, the thief's included), and with it every refresh token of the
+  // account issued up to this second: the player logs in again.
   router.Get("/authenticate/refresh", [&state](const http::Request& request, http::Response& response) {
     auth::TokenClaims claims;
     std::int64_t now = 0;
@@ -39,6 +43,7 @@ void RegisterProfileEndpoints(http::Router& router, http::ServiceState& state) {
       users.ForgetSpentTokens(now);
       if (users.SpendRefreshToken(user->id, claims.token_id, claims.expires_at)) return true;
       users.RevokeRefreshTokens(user->id, now + 1);
+      users.RevokeFamily(user->id, claims.family, now);
       return false;
     });
     if (!spent_now) {
@@ -48,7 +53,7 @@ void RegisterProfileEndpoints(http::Router& router, http::ServiceState& state) {
     http::ReplyJson(response, 200,
                     Json{{"success", true},
                          {"message", "Tokens refreshed"},
-                         {"result", answers::TokensJson(state.TokenSecret(), user->id, now)}});
+                         {"result", answers::TokensJson(state.TokenSecret(), claims, now)}});
   });
 }
 

@@ -23,7 +23,8 @@ std::optional<storage::UserRow> Authenticate(const Request& request, Response& r
   std::optional<storage::UserRow> user;
   if (verified) user = storage::UserStore(db).Find(verified->user_id);
   const bool revoked =
-      user && kind == auth::TokenKind::Refresh && verified->issued_at < user->refresh_not_before;
+      user && ((kind == auth::TokenKind::Refresh && verified->issued_at < user->refresh_not_before) ||
+               storage::UserStore(db).IsFamilyRevoked(verified->family));
   if (!user || !user->active || revoked) {
     ReplyTokenRefused(response);
     return std::nullopt;

@@ -12,7 +12,8 @@
 namespace backend::http {
 
 // The account of a valid "Authorization: Bearer <token>" of the given kind whose account exists and is
-// active (and, for a refresh token, was issued after the account's last revocation). Otherwise
+// active, whose login (token family) was not revoked, and (for a refresh token) that was issued
+// after the account's last refresh revocation. Otherwise
 // replies 401 with a JSON body and gives nothing. claims, when given, receives the token's claims.
 std::optional<storage::UserRow> Authenticate(const Request& request, Response& response, ServiceState& state,
                                              storage::Database& db,

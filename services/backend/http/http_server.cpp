@@ -326,21 +326,26 @@ HttpServer::HttpServer(HttpLimits limits, Handler handler, Refusal refusal)
 
 HttpServer::~HttpServer() = default;
 
-std::optional<int> HttpServer::Bind(const std::string& host, int port) {
+std::optional<int> HttpServer::Bind(const std::string& host, int port, std::string* failure) {
+  const auto fail = [failure](const beast::error_code& error) -> std::optional<int> {
+    if (failure != nullptr) *failure = error ? error.message() : "the address resolves to nothing";
+    return std::nullopt;
+  };
   beast::error_code error;
   tcp::resolver resolver(impl_->io);
   const auto results = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, error);
-  if (error || results.empty()) return std::nullopt;
+  if (error || results.empty()) return fail(error);
   const tcp::endpoint endpoint = *results.begin();
   auto& acceptor = impl_->acceptor;
   acceptor.open(endpoint.protocol(), error);
-  if (error) return std::nullopt;
+  if (error) return fail(error);
   acceptor.set_option(asio::socket_base::reuse_address(true), error);
   acceptor.bind(endpoint, error);
   if (!error) acceptor.listen(impl_->limits.listen_backlog, error);
   if (error) {
-    acceptor.close(error);
-    return std::nullopt;
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    return fail(error);
   }
   return acceptor.local_endpoint().port();
 }

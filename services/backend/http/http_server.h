@@ -45,8 +45,9 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds host:port (port 0: any free port) and listens; the bound port, or nothing.
-  std::optional<int> Bind(const std::string& host, int port);
+  // Binds host:port (port 0: any free port) and listens; the bound port, or nothing with the reason
+  // in `failure` when given (the system's words: "Address already in use").
+  std::optional<int> Bind(const std::string& host, int port, std::string* failure = nullptr);
   // Serves on the calling thread and the I/O threads until Stop().
   void Run();
   // Safe from any thread, also before Run().

@@ -1,5 +1,7 @@
 #include "services/backend/http/json_reply.h"
 
+#include "services/backend/http/strict_json.h"
+
 #include <cctype>
 
 namespace backend::http {
@@ -34,7 +36,12 @@ std::optional<Json> ReadJsonObject(const Request& request, Response& response, i
     ReplyFailure(response, 400, *problem);
     return std::nullopt;
   }
-  Json body = Json::parse(request.body, nullptr, false);
+  auto parsed = ParseStrictJson(request.body);
+  if (parsed.problem) {
+    ReplyFailure(response, 400, *parsed.problem);
+    return std::nullopt;
+  }
+  Json body = std::move(parsed.value);
   if (body.is_discarded() || !body.is_object()) {
     ReplyFailure(response, 400, "Request body must be a JSON object");
     return std::nullopt;

@@ -18,8 +18,9 @@ using Json = nlohmann::ordered_json;
 
 void ReplyJson(Response& response, int status, const Json& body);
 void ReplyFailure(Response& response, int status, std::string_view message);
-// The body parsed as a JSON object of at most max_depth levels, sent as application/json; otherwise
-// replies 400 (415 for another content type) and gives nothing.
+// The body parsed as a JSON object of at most max_depth levels in which no object repeats a member
+// name, sent as application/json; otherwise replies 400 (415 for another content type) and gives
+// nothing.
 std::optional<Json> ReadJsonObject(const Request& request, Response& response, int max_depth = kMaxBodyDepth);
 
 }  // namespace backend::http

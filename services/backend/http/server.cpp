@@ -36,6 +36,7 @@ BackendServer::BackendServer(ServiceState& state, HttpLimits limits)
   endpoints::RegisterGameItemEndpoints(router_, state);
   endpoints::RegisterMediaEndpoints(router_, state);
   endpoints::RegisterLeaderboardEndpoints(router_, state);
+  endpoints::RegisterRoomTicketEndpoints(router_, state);
 }
 
 void BackendServer::Handle(Request& request, Response& response) const {

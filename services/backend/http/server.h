@@ -19,7 +19,9 @@ class BackendServer {
   BackendServer& operator=(const BackendServer&) = delete;
 
   // Binds host:port (port 0: any free port) and starts listening; the bound port, or nothing.
-  std::optional<int> Bind(const std::string& host, int port) { return server_.Bind(host, port); }
+  std::optional<int> Bind(const std::string& host, int port, std::string* failure = nullptr) {
+    return server_.Bind(host, port, failure);
+  }
   // Serves until Stop().
   void Run() { server_.Run(); }
   // Safe to call from another thread, also before Run().

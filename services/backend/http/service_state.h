@@ -4,6 +4,7 @@
 #pragma once
 
 #include "services/backend/auth/replay_guard.h"
+#include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/media/picture_cache.h"
 #include "services/backend/money.h"
 #include "services/backend/storage/sqlite.h"
@@ -25,6 +26,8 @@ struct ServiceSettings {
   Cents max_join_credit = 1000 * 100;
   // How long a write waits for a lock another process holds before it is answered 503.
   std::chrono::milliseconds busy_timeout{250};
+  // Highest value a leaderboard takes (see leaderboards/score_bound.h).
+  std::int64_t max_score = leaderboards::DefaultMaxScore();
 };
 
 class ServiceState {
@@ -51,6 +54,7 @@ class ServiceState {
   // The raw bytes that sign bearer tokens; fixed for the life of the file.
   const std::string& TokenSecret() const { return token_secret_; }
   Cents MaxJoinCredit() const { return settings_.max_join_credit; }
+  std::int64_t MaxScore() const { return settings_.max_score; }
   // "http://host:port" that picture addresses start with: --public-url, or the bound address.
   const std::string& PublicBase() const { return public_base_; }
   void SetPublicBase(std::string base) { public_base_ = std::move(base); }

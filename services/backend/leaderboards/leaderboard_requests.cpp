@@ -1,6 +1,7 @@
 #include "services/backend/leaderboards/leaderboard_requests.h"
 
 #include "services/backend/http/json_limits.h"
+#include "services/backend/http/strict_json.h"
 #include "services/backend/service_clock.h"
 #include "services/backend/storage/leaderboard_store.h"
 
@@ -50,11 +51,13 @@ bool ValidBoardId(std::string_view id) {
 }
 
 std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_view board,
-                                 std::string_view body_text, std::int64_t& score) {
+                                 std::string_view body_text, std::int64_t max_value, std::int64_t& score) {
   if (!ValidBoardId(board)) return Failure(404, "Leaderboard not found");
   if (const auto problem = http::JsonTextProblem(body_text, http::kMaxBodyDepth))
     return Failure(400, *problem);
-  const Json body = Json::parse(body_text, nullptr, false);
+  auto parsed = http::ParseStrictJson(body_text);
+  if (parsed.problem) return Failure(400, *parsed.problem);
+  const Json body = std::move(parsed.value);
   if (body.is_discarded() || !body.is_object()) return Failure(400, "Request body must be a JSON object");
   bool malformed = false;
   const auto named = NamedUser(body, malformed);
@@ -62,13 +65,17 @@ std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_vie
   if (named && *named != player.id) return Failure(403, "A score can only be reported for yourself");
   const auto value = body.find("value");
   if (value == body.end()) return Failure(400, "value is missing");
-  // Integers only: 12.0 and "12" are refused like 12.5, and so is anything below 0.
-  const bool integer = value->is_number_integer();
-  if (!integer || (value->is_number_unsigned() &&
-                   value->get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()}))
-    return Failure(400, "value must be a whole number of at least 0");
+  // Integers only: 12.0 and "12" are refused like 12.5, and so is anything below 0 or above what a
+  // round can score.
+  const auto out_of_range = [&] {
+    return Failure(400, "value must be a whole number from 0 to " + std::to_string(max_value));
+  };
+  if (!value->is_number_integer() ||
+      (value->is_number_unsigned() &&
+       value->get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()}))
+    return out_of_range();
   score = value->get<std::int64_t>();
-  if (score < 0) return Failure(400, "value must be a whole number of at least 0");
+  if (score < 0 || score > max_value) return out_of_range();
   return std::nullopt;
 }
 
@@ -82,9 +89,9 @@ Reply RecordReport(storage::Database& db, const storage::UserRow& player, std::s
 }
 
 Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::string_view board,
-                  std::string_view body) {
+                  std::string_view body, std::int64_t max_value) {
   std::int64_t value = 0;
-  if (auto refusal = CheckReport(player, board, body, value)) return std::move(*refusal);
+  if (auto refusal = CheckReport(player, board, body, max_value, value)) return std::move(*refusal);
   return RecordReport(db, player, board, value);
 }
 

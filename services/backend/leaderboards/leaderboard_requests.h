@@ -28,17 +28,18 @@ inline constexpr std::int64_t kMaxListLimit = 100;
 // A board id is 1 to 64 characters of letters, digits, '.', '_' and '-' ("switchback.best").
 bool ValidBoardId(std::string_view id);
 
-// POST /leaderboards/<id>/scores with {"value": N}: N a JSON integer >= 0. A body that names a user
-// ("user_id") other than the token's player is refused (403). In two steps, so that the check runs
-// before the write is queued: CheckReport gives the refusal, or nothing with `value` set;
-// RecordReport keeps the value and answers with the player's best and rank.
+// POST /leaderboards/<id>/scores with {"value": N}: N a JSON integer from 0 to max_value (what a
+// round can score). A body that names a user ("user_id") other than the token's player is refused
+// (403). In two steps, so that the check runs before the write is queued: CheckReport gives the
+// refusal, or nothing with `value` set; RecordReport keeps the value and answers with the player's
+// best and rank.
 std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_view board,
-                                 std::string_view body, std::int64_t& value);
+                                 std::string_view body, std::int64_t max_value, std::int64_t& value);
 Reply RecordReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
                    std::int64_t value);
 // Both steps on one connection.
 Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::string_view board,
-                  std::string_view body);
+                  std::string_view body, std::int64_t max_value);
 
 // GET /leaderboards/<id>?limit=N: the top N (default 10, 1..100) entries, best first. `limit` is the
 // query value as sent, or nothing when the query has none.

@@ -2,6 +2,7 @@
 
 #include "services/backend/auth/crypto.h"
 #include "services/backend/storage/leaderboard_store.h"
+#include "services/backend/storage/room_ticket_store.h"
 #include "services/backend/storage/settings_store.h"
 
 #include <chrono>
@@ -10,8 +11,9 @@ namespace backend::storage {
 namespace {
 
 constexpr int kFirstVersion = 1;
-// 2: running game totals; 3: leaderboards (leaderboard_store.h).
-constexpr int kSchemaVersion = 3;
+// 2: running game totals; 3: leaderboards (leaderboard_store.h); 4: room tickets
+// (room_ticket_store.h); 5: revoked logins and purchases answered by their request key.
+constexpr int kSchemaVersion = 5;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -131,6 +133,27 @@ CREATE TABLE spent_refresh_tokens (
 ) WITHOUT ROWID;
 )sql";
 
+// Version 5: logins (token families) revoked after a copied refresh token was shown, and purchases
+// with the client's request key, so that a repeat is answered with the first outcome.
+constexpr const char* kVersion5 = R"sql(
+CREATE TABLE IF NOT EXISTS revoked_token_families (
+  family     TEXT PRIMARY KEY,
+  user_id    INTEGER NOT NULL REFERENCES users(id),
+  revoked_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS revoked_token_families_by_time ON revoked_token_families (revoked_at);
+CREATE TABLE IF NOT EXISTS keyed_purchases (
+  user_id     INTEGER NOT NULL REFERENCES users(id),
+  request_key TEXT NOT NULL,
+  item_id     INTEGER NOT NULL,
+  made_at     INTEGER NOT NULL,
+  status      INTEGER NOT NULL,
+  answer      TEXT NOT NULL,
+  PRIMARY KEY (user_id, request_key)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS keyed_purchases_by_time ON keyed_purchases (made_at);
+)sql";
+
 bool HasTables(Database& db) {
   auto statement = db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
   return statement.Step() && statement.Int(0) > 0;
@@ -163,6 +186,8 @@ void EnsureSchema(Database& db) {
   }
   if (version == 1) db.ExecuteScript(kVersion2);
   if (version <= 2) db.ExecuteScript(kLeaderboardSchema);
+  if (version <= 3) db.ExecuteScript(kRoomTicketSchema);
+  if (version <= 4) db.ExecuteScript(kVersion5);
   db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.Commit();
 }

@@ -1,6 +1,7 @@
 #include "services/backend/storage/user_store.h"
 
 #include "services/backend/auth/crypto.h"
+#include "services/backend/auth/tokens.h"
 
 namespace backend::storage {
 
@@ -79,6 +80,27 @@ void UserStore::RevokeRefreshTokens(std::int64_t user_id, std::int64_t from) {
 
 void UserStore::ForgetSpentTokens(std::int64_t now) {
   db_.Prepare("DELETE FROM spent_refresh_tokens WHERE expires_at <= ?").Bind(1, now).Run();
+}
+
+void UserStore::RevokeFamily(std::int64_t user_id, std::string_view family, std::int64_t now) {
+  // No token lives longer than the lifetime cap after its issue, and none of the family is issued
+  // after its revocation, so a record that old guards nothing.
+  db_.Prepare("DELETE FROM revoked_token_families WHERE revoked_at < ?")
+      .Bind(1, now - auth::kMaxTokenLifetimeSeconds)
+      .Run();
+  db_.Prepare(
+         "INSERT INTO revoked_token_families (family, user_id, revoked_at) VALUES (?, ?, ?) "
+         "ON CONFLICT (family) DO NOTHING")
+      .Bind(1, family)
+      .Bind(2, user_id)
+      .Bind(3, now)
+      .Run();
+}
+
+bool UserStore::IsFamilyRevoked(std::string_view family) {
+  auto statement = db_.Prepare("SELECT 1 FROM revoked_token_families WHERE family = ?");
+  statement.Bind(1, family);
+  return statement.Step();
 }
 
 }  // namespace backend::storage

@@ -47,6 +47,11 @@ class UserStore {
   // Drops the record of used tokens that have expired anyway.
   void ForgetSpentTokens(std::int64_t now);
 
+  // Ends a login: every token of the family, access and refresh, is refused from now on. The record
+  // is kept as long as a token of the family could still be unexpired; records older than that go.
+  void RevokeFamily(std::int64_t user_id, std::string_view family, std::int64_t now);
+  bool IsFamilyRevoked(std::string_view family);
+
  private:
   Database& db_;
 };

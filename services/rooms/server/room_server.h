@@ -99,7 +99,7 @@ class RoomServer {
   void HandlePosition(Peer& peer, const engine::net::wire::Message& m);
 
   void Fail(Peer& peer, engine::net::wire::Kind request, int16_t code, std::string_view text);
-  // Several nodes (room_server.cpp, "several nodes"): seats and names go through the directory.
+  // Several nodes (room_cluster.cpp): seats and names go through the directory.
   bool StartCluster(std::string& error);
   void ClusterJoinRandom(Peer& peer);
   bool ClusterReserve(Peer& peer, const RoomRequest& request);

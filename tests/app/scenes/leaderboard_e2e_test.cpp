@@ -132,7 +132,8 @@ TEST(LeaderboardE2E, TwoPlayersRoundsReachTheBoardInOrderAndTheScreenListsThem) 
   ASSERT_NE(center, nullptr);
   EXPECT_FALSE(center->isTestMode);
   ASSERT_TRUE(s.RunUntil([&] { return ShownRows(s.world).size() == 2; }, 3));
-  const auto name = [](std::int64_t id) { return "player" + std::to_string(id); };
+  // A row names the player by the score's user identifier.
+  const auto name = [](std::int64_t id) { return std::to_string(id); };
   const std::vector<std::string> rows = adaFirst
                                             ? std::vector{"1 " + name(ada) + " " + std::to_string(adaScore),
                                                           "2 " + name(bob) + " " + std::to_string(bobScore)}

@@ -2,12 +2,15 @@
 // against the real backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/scenes/register_scenes.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/data/config_keys.h"
+#include "game/data/date_text.h"
 #include "game/data/energy.h"
 #include "game/data/game_data_manager.h"
 #include "support/backend_world.h"
@@ -56,11 +59,19 @@ TEST(MenuFlowE2e, EnergyHasOnePriceInTheMenuAndOnTheResultScreen) {
   RegisterGameScenes(game.World());
   game.World().LoadScene("MenuScene");
   ASSERT_TRUE(game.RunUntil([&] { return game.World().ActiveScene().Name() == "MenuScene"; }, 2));
-  game.Run(0.5);
+  // The energy's clock is the backend's, which runs in real time beside the test's virtual one.
+  Energy& energy = *Energy::Instance();
+  ASSERT_TRUE(game.RunUntil([&] { return energy.currentTime != MinDateTime(); }, 5));
   GameDataManager& data = *GameDataManager::Instance();
   data.UpdateEXP(100);
+  // Empty, with the next point a whole period away on the backend's clock (as right after the
+  // first point of a full count was spent), so no point comes back on its own during the test
+  // however slowly the machine runs it.
   data.UpdateGameConfig("currentEnergy", 0);
+  data.UpdateGameConfig(ConfigKeys::NextEnergyClaimTime(),
+                        FormatDateText(energy.currentTime + std::chrono::seconds(energy.restoreDuration)));
   game.Run(2);  // the energy counter re-reads the stored count every 1.5 s
+  ASSERT_EQ(energy.currentEnergy, 0);
 
   engine::SceneObject& shop = *Energy::Instance()->MarketplacePanel;
   shop.SetActive(true);

@@ -117,7 +117,7 @@ TEST_F(StoreE2e, TooFewCoinsSayWhyBlinkVibrateAndChangeNothing) {
   backend_.AddCoins(game_.PlayerId(), "10");
   store_test::RecordingHaptics haptics;
   PickAndPay(1);
-  EXPECT_EQ(AwaitResult(), "Insufficient balance,\nYour balance: 10");
+  EXPECT_EQ(AwaitResult(), "Insufficient balance,\nYour balace: 10");
   EXPECT_EQ(haptics.played, std::vector<engine::HapticFeedback>{engine::HapticFeedback::Failure});
   EXPECT_EQ(OrvikSDK::OrvikPay::CurrentConfirmationPopup->Status, OrvikSDK::TransactionStatus::Ready);
   // Three flashes of 0.4 s, 2 s in all.

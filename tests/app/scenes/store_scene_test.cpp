@@ -8,6 +8,7 @@
 #include "game/data/cheat_controller.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/pref_keys.h"
+#include "game/store/allert_message_controller.h"
 #include "game/store/skin_holder.h"
 #include "game/store/swipe.h"
 #include "sdk/api/api_connection.h"
@@ -194,6 +195,41 @@ TEST_F(StoreSceneTest, ASkinNotOwnedAsksForConfirmationAndStays) {
   EXPECT_EQ(world_.ActiveScene().Name(), "StoreScene");
   EXPECT_EQ(data_->GetSkins(), (std::vector<std::int32_t>{0}));
   EXPECT_EQ(data_->GetCurrentSkinID(), 0);
+}
+
+TEST_F(StoreSceneTest, OpeningSelectsTheCurrentSkinsCardOwnedOrNot) {
+  // A current skin beyond the catalogue lands on its card modulo the count: skin 3, not owned, so
+  // opening asks to buy it (one popup, however often the card is selected).
+  data_->UpdateSkin(8);
+  Open();
+  auto* popup = OrvikSDK::OrvikPay::CurrentConfirmationPopup.Get();
+  ASSERT_NE(popup, nullptr);
+  std::vector<OrvikSDK::ConfirmationPopupV2*> popups;
+  world_.FindAll(popups);
+  EXPECT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popup->PriceText->text, std::to_string(Store(world_)->indicators[3]->skin.price));
+  EXPECT_EQ(data_->GetSkins(), (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(StoreSceneTest, TheAlertBoxShowsDoneOrFailedWithItsText) {
+  Open();
+  game::StoreController& store = *Store(world_);
+  const struct {
+    game::StoreController::Allert allert;
+    const char* title;
+    const char* text;
+  } cases[] = {{game::StoreController::Allert::PurchaseSuccess, "Done", "You have a new skin"},
+               {game::StoreController::Allert::PurchaseFailed, "Failed", "Not enough coins"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    store.AllertShow(c.allert);
+    ASSERT_NE(store.canvasAllert, nullptr);
+    EXPECT_TRUE(store.canvasAllert->canvas->ActiveSelf());
+    EXPECT_EQ(store.canvasAllert->textTitle->text, c.title);
+    EXPECT_EQ(store.canvasAllert->textContext->text, c.text);
+    store.AllertHide();
+    EXPECT_FALSE(store.canvasAllert->canvas->ActiveSelf());
+  }
 }
 
 TEST_F(StoreSceneTest, AProfileFailureShowsItsMessageAndBuysNothing) {

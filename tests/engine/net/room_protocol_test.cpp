@@ -208,7 +208,7 @@ TEST(RoomProtocol, BadBytesAreRefusedWithAReason) {
       {"cut inside a text", cut, DecodeError::Malformed},
       {"bytes after the array", extra, DecodeError::Malformed},
       {"wrong field type", {0x92, 0x05, 0x01}, DecodeError::Malformed},
-      {"text length past the end", {0x92, 0x04, 0xdb, 0xff, 0xff, 0xff, 0xff}, DecodeError::Malformed},
+      {"text length past the end", {0x93, 0x04, 0xdb, 0xff, 0xff, 0xff, 0xff}, DecodeError::Malformed},
       {"array length past the end", {0xdd, 0xff, 0xff, 0xff, 0xff}, DecodeError::Malformed},
       {"view id 0", {0x92, 0x09, 0x00}, DecodeError::Malformed},
       {"view id negative", {0x92, 0x09, 0xff}, DecodeError::Malformed},
@@ -237,16 +237,48 @@ TEST(RoomProtocol, LimitsHoldOnBothSides) {
   rpc.method = "m";
   rpc.args = many;
   EXPECT_FALSE(wire::Encode(rpc, bytes));
-  // A decoder refuses the same when another encoder sent it.
-  msgpack::sbuffer buffer;
-  msgpack::packer<msgpack::sbuffer> pk(buffer);
-  pk.pack_array(2);
-  pk.pack_uint8(4);
-  pk.pack(longName);
-  Message m;
-  wire::DecodeScratch scratch;
-  EXPECT_EQ(wire::Decode({reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size()}, m, scratch),
-            DecodeError::Malformed);
+  // A decoder refuses the same when another encoder sent it, and takes a text exactly at its limit:
+  // each case is a whole, well-formed message whose only fault can be one text's length.
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    size_t limit;
+    int textField;   // which of the kind's fields carries the text under test
+    int fieldCount;  // the kind's fields
+  };
+  const Case cases[] = {
+      {"room name (JoinRoom)", 4, wire::kMaxNameBytes, 0, 2},
+      {"seat claim (JoinRoom)", 4, wire::kMaxClaimBytes, 1, 2},
+      {"access token (Hello)", 1, wire::kMaxTokenBytes, 4, 5},
+      {"failure text (RoomFailed)", 35, wire::kMaxTextBytes, 2, 3},
+  };
+  for (const auto& c : cases) {
+    for (size_t length : {c.limit, c.limit + 1}) {
+      msgpack::sbuffer buffer;
+      msgpack::packer<msgpack::sbuffer> pk(buffer);
+      pk.pack_array(static_cast<uint32_t>(c.fieldCount + 1));
+      pk.pack_uint8(c.kind);
+      for (int field = 0; field < c.fieldCount; ++field) {
+        if (field == c.textField) {
+          pk.pack(std::string(length, 'n'));
+        } else if (c.kind == 1 && field == 0) {
+          pk.pack_uint32(wire::kProtocolVersion);
+        } else if (c.kind == 35 && field == 0) {
+          pk.pack_uint8(static_cast<uint8_t>(Kind::JoinRoom));
+        } else if (c.kind == 35 && field == 1) {
+          pk.pack_int16(ErrorCode::kRoomFull);
+        } else {
+          pk.pack(std::string());
+        }
+      }
+      Message m;
+      wire::DecodeScratch scratch;
+      const DecodeError expected = length > c.limit ? DecodeError::OverLimit : DecodeError::None;
+      EXPECT_EQ(wire::Decode({reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size()}, m, scratch),
+                expected)
+          << c.what << " of " << length << " bytes";
+    }
+  }
 }
 
 TEST(RoomProtocol, ServerAddresses) {

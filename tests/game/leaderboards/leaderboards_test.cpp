@@ -177,9 +177,9 @@ TEST_F(LeaderboardTest, LoadedScoresFillTheListInTheOrderReceived) {
   ASSERT_TRUE(center.dataIsReady);
   ASSERT_EQ(center.data.size(), 2u);
   EXPECT_EQ(center.data[0].position, 1);
-  EXPECT_EQ(center.data[0].name, "rook");
+  EXPECT_EQ(center.data[0].name, "12");  // the user identifier, even with a display name
   EXPECT_EQ(center.data[0].score, "300");
-  EXPECT_EQ(center.data[1].name, "7");  // no display name: the user identifier
+  EXPECT_EQ(center.data[1].name, "7");
   EXPECT_TRUE(log.Contains("Received 2 scores"));
   EXPECT_TRUE(log.Contains("Leaderboard: \n\t12 300 2026-12-24T01:00:00\n\t7 120 2026-12-24T01:05:00\n"));
   EXPECT_EQ(controller_->cellsCount, 2);

@@ -161,6 +161,40 @@ TEST(LobbyRoomsTest, AnUnreachableServiceShowsConnectingAndIsTriedAgain) {
   close(silent);
 }
 
+TEST(LobbyRoomsTest, WhenTheRoomServerGoesAwayTheLobbyForgetsTheRoomItWasIn) {
+  test_support::RoomsProcess rooms;
+  LobbyWorld w(rooms.Url());
+  ASSERT_TRUE(w.RunUntil([&] { return w.client.InRoom() && w.Waiting(); })) << rooms.ServiceLog();
+  w.world.RunFrames(2);
+  ASSERT_EQ(w.count->text, "1:2");
+  rooms.Kill();
+  ASSERT_TRUE(w.RunUntil([&] { return !w.client.IsConnected(); }, std::chrono::seconds(30)));
+  w.world.RunFrames(2);
+  EXPECT_EQ(w.status->text, game::LobbyStatus::kConnecting);
+  EXPECT_EQ(w.count->text, "0:2");  // not the lost room's count
+  EXPECT_EQ(w.lobby->WaitingRoom(), nullptr);
+}
+
+TEST(LobbyRoomsTest, WithoutARoomServiceAddressTheLobbySaysSoOnce) {
+  const engine::net::RoomSettings stored = engine::net::RoomClient::ProjectSettings();
+  engine::net::RoomClient::SetProjectSettings({});
+  engine::LogCapture log;
+  {
+    LobbyWorld w("");
+    w.network->settings = {};  // the project's settings, which hold no address
+    w.world.RunFor(12);        // several retry intervals of the lobby
+    EXPECT_EQ(w.status->text, game::LobbyStatus::kNotSetUp);
+    EXPECT_EQ(w.network->ConnectAttempts(), 1);
+  }
+  int said = 0;
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find("want udp://HOST:PORT"), std::string::npos) << line.text;
+    if (line.text.find("no room service address is set") != std::string::npos) ++said;
+  }
+  EXPECT_EQ(said, 1) << log.Joined();
+  engine::net::RoomClient::SetProjectSettings(stored);
+}
+
 TEST(LobbyRoomsTest, ANameAlreadyTakenIsRetriedWithANewNumber) {
   test_support::RoomsProcess rooms;
   // Another device holds a closed room under the number the lobby will draw first.

@@ -4,6 +4,7 @@
 
 #include "engine/core/template.h"
 #include "engine/physics/capsule_collider_2d.h"
+#include "engine/render/scene/camera.h"
 #include "engine/render/scene/animator.h"
 #include "engine/render/scene/sprite_renderer.h"
 #include "game/content/art/art_keys.h"
@@ -38,13 +39,37 @@ TEST(MatchTest, EnteringTakesTheEntryPriceEvenFromAnEmptyBalance) {
   }
 }
 
-TEST(MatchTest, TheLocalCharacterIsWiredFromItsChildren) {
-  MatchWorld w;
+TEST(MatchTest, EveryActivationPaysTheEntryPriceButMakesNoSecondCharacter) {
+  MatchWorld w(MatchWorld::EmptyField(), 5);
+  EXPECT_EQ(Coin(), 4);
+  engine::SceneObject& controller = w.Controller().Object();
+  for (int after : {3, 2}) {
+    controller.SetActive(false);
+    controller.SetActive(true);
+    w.Frames(1);
+    EXPECT_EQ(Coin(), after);
+    EXPECT_EQ(w.Tagged("Player"), 1);
+  }
+}
+
+TEST(MatchTest, TheLocalCharacterStartsTurnedRoundInOpaqueWhiteAndIsWiredFromItsChildren) {
+  MatchWorld w(MatchWorld::Quiet(), 0, false);
+  engine::Prefs::SetInt("currentSkin", 3);  // the rival sees it; this screen shows the template's look
+  w.Load();
   engine::SceneObject* player = w.Controller().LocalPlayer();
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->Name(), "Player");
   EXPECT_EQ(player->Tag(), "Player");
-  EXPECT_FLOAT_EQ(player->GetComponent<engine::SpriteRenderer>()->color.a, 1);
+  const auto* sprite = player->GetComponent<engine::SpriteRenderer>();
+  EXPECT_EQ(sprite->color, engine::Color::White());
+  EXPECT_EQ(sprite->sprite, game::art::keys::Character(0, 0));
+  EXPECT_FLOAT_EQ(player->transform.Position().x, 0);
+  EXPECT_NEAR(player->transform.Position().y, 9, 0.2);
+  EXPECT_TRUE(player->transform.Rotation().MirrorsX());
+  EXPECT_NEAR(player->transform.EulerZ(), 0, 1e-3);
+  w.Seconds(2);  // the body moves it without undoing the turn
+  EXPECT_TRUE(player->transform.Rotation().MirrorsX());
+  EXPECT_NEAR(player->transform.EulerZ(), 0, 1e-3);
   EXPECT_EQ(w.match.generator->player.Get(), player);
   EXPECT_EQ(w.match.cameraController->target.Get(), player);
   game::BuffsControllerMultiplayer& buffs = *w.match.buffs;
@@ -185,10 +210,34 @@ TEST(MatchTest, ATapTurnsOnlyTheLocalCharacter) {
   w.Frames(1);
   auto* mine = w.Controller().playerControllerMultiplayer;
   auto* theirs = rival.GetComponent<game::PlayerControllerMultiplayer>();
-  w.movement->onPointerDown.Invoke();
+  w.movement->onPointerDown.Invoke();  // the press alone does not turn
+  EXPECT_TRUE(mine->isMovingLeft);
+  w.movement->Press();
   EXPECT_FALSE(mine->isMovingLeft);
   EXPECT_TRUE(theirs->isMovingLeft);
   EXPECT_EQ(w.sounds->switches, 1);
+}
+
+TEST(MatchTest, TheCameraShowsTheCharactersDisplacementSinceItsStartWithinItsRig) {
+  MatchWorld w(MatchWorld::EmptyField());
+  engine::SceneObject& camera = w.match.camera->Object();
+  const game::MatchSettings settings;
+  EXPECT_FLOAT_EQ(camera.transform.Position().y, settings.cameraStartY);
+  w.Seconds(3);
+  const engine::Vec3 p = w.Controller().LocalPlayer()->transform.Position();
+  const engine::Vec3 local = camera.transform.LocalPosition();
+  ASSERT_LT(p.y, 9 - 3);
+  EXPECT_FLOAT_EQ(local.x, 0);
+  EXPECT_FLOAT_EQ(local.z, -10);
+  // Catching up at ten times the frame time, it trails the descent by about speed / 10.
+  EXPECT_NEAR(local.y, p.y - 9, 0.5);
+  EXPECT_GT(local.y, p.y - 9);
+  EXPECT_NEAR(camera.transform.Position().y, settings.cameraStartY + local.y, 1e-4);
+  // So the character stays on screen, near the top of the view.
+  EXPECT_LT(p.y - camera.transform.Position().y, settings.cameraSize);
+  w.Controller().isPlay = false;  // the camera holds while the round does not play
+  w.Seconds(1);
+  EXPECT_FLOAT_EQ(camera.transform.LocalPosition().y, local.y);
 }
 
 TEST(MatchTest, WithoutARoomTheSpawnerPlacesThreeEnemiesThenACoinBelowTheCharacter) {

@@ -75,6 +75,10 @@ TEST(BuffsTest, CloneTimelineWithASingleBooster) {
   // No Destroy boosters: that button starts dimmed and disabled.
   EXPECT_FALSE(b.destroyButton->interactable);
   EXPECT_NEAR(b.destroyBack->color.a, 120.0f / 255.0f, 1e-6f);
+  // The counter is dimmed like the rest: white at alpha 120, not grey.
+  const engine::Color dimmed{1, 1, 1, 120.0f / 255.0f};
+  EXPECT_EQ(b.destroyCount->color, dimmed);
+  EXPECT_EQ(b.destroyBack->color, dimmed);
 
   b.pressedAt = b.w.world.Time().time;
   b.Buffs().BuffClone();

@@ -212,11 +212,21 @@ TEST_F(SettingsTest, TheReferenceResolutionFollowsTheCameraWidthAndTheFixedHeigh
   fit.fixedHeight = 960;
   engine::Screen::SetSize(640, 960);
   world_.RunFrames(1);
-  EXPECT_EQ(scaler.referenceResolution, (engine::Vec2{640, 960}));
+  // (Percentages are taken as value / 100 x percent, so whole numbers may land a hair off.)
+  EXPECT_FLOAT_EQ(scaler.referenceResolution.x, 640);
+  EXPECT_FLOAT_EQ(scaler.referenceResolution.y, 960);
   fit.isFixWidth = true;
   fit.percentWidthValue = 50;
   fit.percentHeightValue = 200;
-  EXPECT_EQ(fit.ReferenceFor(640, 960), (engine::Vec2{1125 / 2.0f, 1920}));
+  EXPECT_FLOAT_EQ(fit.ReferenceFor(640, 960).x, 1125 / 2.0f);
+  EXPECT_FLOAT_EQ(fit.ReferenceFor(640, 960).y, 1920);
+  // Divided by 100 first, then multiplied: a width of 401 at 100 percent comes out a hair wider.
+  fit.isFixWidth = false;
+  fit.percentWidthValue = 100;
+  const float hundredth = 401.0f / 100;
+  EXPECT_EQ(fit.ReferenceFor(401, 960).x, hundredth * 100);
+  EXPECT_NE(fit.ReferenceFor(401, 960).x, 401.0f);
+  fit.isFixWidth = true;
   fit.percentWidth = fit.percentHeight = false;
   fit.isFixHeight = false;
   EXPECT_EQ(fit.ReferenceFor(640, 960), (engine::Vec2{1125, 960}));

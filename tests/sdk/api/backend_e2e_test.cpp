@@ -4,8 +4,12 @@
 #include "engine/core/log.h"
 #include "sdk/records/records.h"
 #include "support/backend_process.h"
+#include "support/misbehaving_proxy.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -181,6 +185,22 @@ TEST_F(BackendE2e, CollectiblesListFilteredByOwner) {
   EXPECT_EQ(page.result[0].id, second);
   EXPECT_EQ(page.result[1].id, first);
   EXPECT_FALSE(page.result[0].image.empty());
+  // Another player's collectibles name their owner by the public members only; the rest of the
+  // record reads as its defaults.
+  const Player onlooker = NewPlayer("40");
+  const auto seen = Run<ListResponse<NFT>>(
+      [&](auto cb) { ApiConnection::ListNFTs<ListResponse<NFT>>(request, onlooker.token, cb); });
+  ASSERT_TRUE(seen.success) << seen.message;
+  ASSERT_EQ(seen.result.size(), 2u);
+  ASSERT_TRUE(seen.result[0].owner);
+  const User& owner = *seen.result[0].owner;
+  EXPECT_EQ(owner.id, player.id);
+  EXPECT_EQ(owner.username, "player" + std::to_string(player.id));
+  EXPECT_FALSE(owner.image.empty());
+  EXPECT_EQ(owner.email, "");
+  EXPECT_EQ(owner.coin, "");
+  EXPECT_EQ(owner.unique_id, "");
+  EXPECT_TRUE(owner.roles.empty());
 }
 
 TEST_F(BackendE2e, GameItemsListFindAndBuy) {
@@ -204,6 +224,49 @@ TEST_F(BackendE2e, GameItemsListFindAndBuy) {
   const auto missing = Run<Response<GameItem>>(
       [&](auto cb) { ApiConnection::FindGameItem<Response<GameItem>>(999999, player.token, cb); });
   EXPECT_FALSE(missing.success);
+}
+
+TEST_F(BackendE2e, ARoomTicketIsIssuedForTheAppAndRedeemedOnceForItsPlayer) {
+  const Player player = NewPlayer();
+  const auto answer = Run<Response<RoomTicket>>(
+      [&](auto cb) { ApiConnection::GetRoomTicket<Response<RoomTicket>>("switchback", player.token, cb); });
+  ASSERT_TRUE(answer.success) << answer.message;
+  ASSERT_TRUE(answer.result);
+  EXPECT_EQ(answer.result->expires_in, 120);
+  EXPECT_FALSE(answer.result->ticket.empty());
+  EXPECT_EQ(answer.result->ticket.find(player.token), std::string::npos);
+  // What the room server does with it.
+  httplib::Client room_server(backend_->Host(), backend_->Port());
+  const std::string redeem =
+      nlohmann::json{{"ticket", answer.result->ticket}, {"app_id", "switchback"}}.dump();
+  const auto first = room_server.Post("/rooms/tickets/redeem", redeem, "application/json");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(first->body)["result"]["user_id"], std::to_string(player.id));
+  const auto second = room_server.Post("/rooms/tickets/redeem", redeem, "application/json");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 401);
+  const auto refused = Run<Response<RoomTicket>>(
+      [&](auto cb) { ApiConnection::GetRoomTicket<Response<RoomTicket>>("switchback", "not-a-token", cb); });
+  EXPECT_FALSE(refused.success);
+  EXPECT_FALSE(refused.result);
+}
+
+// The backend handles the purchase and its answer is cut on the way back: the client asks once
+// more with the same key, hears the first outcome, and the item is paid for once.
+TEST_F(BackendE2e, APurchaseWhoseAnswerIsLostIsAskedForAgainAndPaidOnce) {
+  const Player player = NewPlayer("100");
+  test_support::MisbehavingProxy proxy(backend_->Port());
+  proxy.AddRule(test_support::MisbehavingProxy::Fault::CutAnswer, "GET", "/game_item/buy/");
+  ApiConnection::BaseURL = proxy.BaseUrl();
+  const auto bought = Run<Response<GameItem>>(
+      [&](auto cb) { ApiConnection::BuyGameItem<Response<GameItem>>(2, player.token, cb); });
+  EXPECT_TRUE(bought.success) << bought.message;
+  ASSERT_TRUE(bought.result);
+  EXPECT_EQ(bought.result->id, 2);
+  EXPECT_EQ(proxy.Cut(), 1);
+  EXPECT_EQ(proxy.Passed(), 1);
+  EXPECT_EQ(backend_->Ledger(player.id), (std::vector<std::string>{"100", "-15"}));
 }
 
 }  // namespace

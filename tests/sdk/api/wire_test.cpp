@@ -137,8 +137,25 @@ TEST_F(ApiWire, FindAndBuyGameItemAreGetsWithContentTypeAndNoBody) {
       [](auto cb) { ApiConnection::BuyGameItem<Response<GameItem>>(17, kToken, cb); });
   EXPECT_EQ(buy.method, "GET");
   EXPECT_EQ(buy.target, "/game_item/buy/17");
-  EXPECT_EQ(buy.headers, kJsonBearer);
+  // The three headers of every request, then the purchase's own key: fresh for every purchase.
+  ASSERT_EQ(buy.headers.size(), 4u);
+  EXPECT_EQ(Headers(buy.headers.begin(), buy.headers.begin() + 3), kJsonBearer);
+  EXPECT_EQ(buy.headers[3].first, "Idempotency-Key");
+  EXPECT_TRUE(std::regex_match(buy.headers[3].second, std::regex("[0-9a-f]{32}"))) << buy.headers[3].second;
   EXPECT_EQ(buy.body, "");
+  const WireRequest next = Capture<Response<GameItem>>(
+      [](auto cb) { ApiConnection::BuyGameItem<Response<GameItem>>(17, kToken, cb); });
+  ASSERT_EQ(next.headers.size(), 4u);
+  EXPECT_NE(next.headers[3].second, buy.headers[3].second);
+}
+
+TEST_F(ApiWire, RoomTicketIsAPostOfTheAppIdWithTheBearer) {
+  const WireRequest ticket = Capture<Response<RoomTicket>>(
+      [](auto cb) { ApiConnection::GetRoomTicket<Response<RoomTicket>>("switch\"back", kToken, cb); });
+  EXPECT_EQ(ticket.method, "POST");
+  EXPECT_EQ(ticket.target, "/rooms/tickets");
+  EXPECT_EQ(ticket.headers, kJsonBearer);
+  EXPECT_EQ(ticket.body, R"({"app_id":"switch\"back"})");
 }
 
 }  // namespace

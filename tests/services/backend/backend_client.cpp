@@ -55,6 +55,12 @@ Answer BackendClient::Get(const std::string& path, const std::string& token) {
   return Finish(client_.Get(path.c_str(), headers));
 }
 
+Answer BackendClient::Get(const std::string& path, const std::string& key, const std::string& token) {
+  httplib::Headers headers = {{"accept", "application/json"}, {"Idempotency-Key", key}};
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  return Finish(client_.Get(path.c_str(), headers));
+}
+
 Answer BackendClient::Post(const std::string& path, const std::string& body, const std::string& token,
                            const httplib::Headers& extra) {
   httplib::Headers headers = {{"accept", "application/json"}};

@@ -33,6 +33,8 @@ class BackendClient {
   explicit BackendClient(const test_support::BackendProcess& backend);
 
   Answer Get(const std::string& path, const std::string& token = {});
+  // A GET that carries an Idempotency-Key header with `key`.
+  Answer Get(const std::string& path, const std::string& key, const std::string& token);
   Answer Post(const std::string& path, const std::string& body, const std::string& token = {},
               const httplib::Headers& extra = {});
   // POST /game/join/<slug>, signed now (or at signed_at) with the service's key.

@@ -2,7 +2,10 @@
 
 #include "services/backend/media/pictures.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace backend_e2e {
 namespace {
@@ -47,6 +50,38 @@ TEST_F(CatalogueTest, SkinListFiltersByOwnerAndListingNewestFirst) {
   EXPECT_EQ(nft["is_listed"], false);
   EXPECT_TRUE(nft["amount"].is_string());
   EXPECT_TRUE(nft["attributes"].is_array());
+}
+
+TEST_F(CatalogueTest, AnotherPlayersCollectiblesShowOnlyTheOwnersPublicMembers) {
+  const auto owner = NewPlayer("250");
+  ASSERT_EQ(backend_
+                .Admin({"user", "add", "--email", "ada@example.com", "--username", "ada", "--first-name",
+                        "Ada", "--last-name", "Byron"})
+                .exit_code,
+            0);
+  const std::int64_t ada = owner.id + 1;
+  backend_.AddCoins(ada, "75");
+  backend_.AddNft(ada, "#cc3333");
+  const auto seen = client_.Post("/nft/list", SkinRequest(ada), owner.token);
+  ASSERT_EQ(seen.status, 200) << seen.text;
+  ASSERT_EQ(seen.body["result"].size(), 1u);
+  const std::string base = backend_.BaseUrl();
+  EXPECT_EQ(seen.body["result"][0]["owner"],
+            (Json{{"id", ada},
+                  {"username", "ada"},
+                  {"full_name", "Ada Byron"},
+                  {"image", base + "/media/images/avatar/" + std::to_string(ada) + ".png"}}));
+  EXPECT_EQ(seen.text.find("ada@example.com"), std::string::npos);
+  EXPECT_EQ(seen.text.find("\"75\""), std::string::npos);
+
+  // The owner still sees their own record whole.
+  const auto own = client_.Post("/nft/list", SkinRequest(ada), backend_.Token(ada));
+  ASSERT_EQ(own.status, 200) << own.text;
+  const Json& self = own.body["result"][0]["owner"];
+  EXPECT_EQ(self["email"], "ada@example.com");
+  EXPECT_EQ(self["coin"], "75");
+  EXPECT_FALSE(self["unique_id"].get<std::string>().empty());
+  EXPECT_TRUE(self["roles"].is_array());
 }
 
 TEST_F(CatalogueTest, PagesKeepTheTotalCount) {
@@ -149,6 +184,81 @@ TEST_F(CatalogueTest, GameItemsCanBeListedFoundAndBought) {
       "/game_item/buy/" + std::to_string(inactive.body["result"][0]["id"].get<int>()), player.token);
   EXPECT_EQ(refused.status, 409);
   EXPECT_EQ(refused.body["success"], false);
+}
+
+class KeyedPurchaseTest : public BackendTest {
+ protected:
+  Answer Buy(int item, const std::string& key) {
+    return client_.Get("/game_item/buy/" + std::to_string(item), key, player_.token);
+  }
+  Player player_ = NewPlayer("40");  // two Clone Boosters (item 2, 15 coins each) and 10 over
+};
+
+TEST_F(KeyedPurchaseTest, ARepeatWithItsKeyGetsTheFirstOutcomeAndPaysOnce) {
+  const auto first = Buy(2, "k-1");
+  ASSERT_EQ(first.status, 200) << first.text;
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    const auto again = Buy(2, "k-1");
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.text, first.text);
+  }
+  EXPECT_EQ(Buy(2, "k-2").status, 200);  // another key is another purchase
+  const auto broke = Buy(2, "k-3");
+  EXPECT_EQ(broke.status, 422);
+  backend_.AddCoins(player_.id, "100");
+  // A refusal is an outcome too: its repeat is refused the same way, though the coins are there now.
+  const auto broke_again = Buy(2, "k-3");
+  EXPECT_EQ(broke_again.status, 422);
+  EXPECT_EQ(broke_again.text, broke.text);
+  EXPECT_EQ(backend_.Ledger(player_.id), (std::vector<std::string>{"40", "-15", "-15", "100"}));
+
+  struct Case {
+    const char* what;
+    int item;
+    std::string key;
+    int status;
+  };
+  const Case refusals[] = {
+      {"a key used for another item", 3, "k-1", 422},
+      {"an empty key", 2, "", 400},
+      {"a key with a space", 2, "a b", 400},
+      {"an overlong key", 2, std::string(129, 'k'), 400},
+  };
+  for (const auto& c : refusals) {
+    const auto answer = Buy(c.item, c.key);
+    EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.text;
+    EXPECT_EQ(answer.body.value("success", true), false) << c.what;
+  }
+  EXPECT_EQ(backend_.Ledger(player_.id).size(), 4u);
+  // Without a key every request is a purchase, as older clients expect.
+  EXPECT_EQ(client_.Get("/game_item/buy/2", player_.token).status, 200);
+  EXPECT_EQ(client_.Get("/game_item/buy/2", player_.token).status, 200);
+  EXPECT_EQ(backend_.Ledger(player_.id).size(), 6u);
+}
+
+TEST_F(KeyedPurchaseTest, SimultaneousRepeatsAndARepeatAfterARestartPayOnce) {
+  constexpr int kRacers = 8;
+  std::atomic<int> bought{0};
+  std::vector<std::thread> racers;
+  for (int i = 0; i < kRacers; ++i) {
+    racers.emplace_back([&] {
+      BackendClient own(backend_);
+      if (own.Get("/game_item/buy/2", "race-key", player_.token).status == 200) ++bought;
+    });
+  }
+  for (auto& racer : racers)
+    racer.join();
+  EXPECT_EQ(bought.load(), kRacers);
+  EXPECT_EQ(backend_.Ledger(player_.id), (std::vector<std::string>{"40", "-15"}));
+
+  const auto first = Buy(1, "before-restart");
+  EXPECT_EQ(first.status, 200) << first.text;
+  backend_.Stop();
+  test_support::BackendProcess again({.db_file = backend_.DbFile()});
+  const auto repeat = BackendClient(again).Get("/game_item/buy/1", "before-restart", player_.token);
+  EXPECT_EQ(repeat.status, 200);
+  EXPECT_EQ(repeat.text, first.text);
+  EXPECT_EQ(again.Ledger(player_.id), (std::vector<std::string>{"40", "-15", "-20"}));
 }
 
 TEST_F(CatalogueTest, ServerErrorsCarryJsonBodies) {

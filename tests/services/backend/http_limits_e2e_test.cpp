@@ -60,6 +60,36 @@ TEST_F(HttpLimitsTest, BodiesThatAreNotPlainJsonAreRefused) {
   EXPECT_EQ(backend_.Ledger(player.id), (std::vector<std::string>{"10"}));
 }
 
+TEST_F(HttpLimitsTest, ABodyThatRepeatsAMemberIsRefusedWherePlacedAndBooksNothing) {
+  const auto player = NewPlayer("10");
+  struct Case {
+    const char* where;
+    std::string path;  // empty: a signed join
+    std::string body;
+  };
+  const Case repeated[] = {
+      {"join amount", "", R"({"coin":1,"coin":500,"config":{}})"},
+      {"join document", "", R"({"coin":0,"config":{"A":1,"B":{"x":1,"x":2}}})"},
+      {"list filter", "/nft/list",
+       R"({"pageNumber":1,"pageSize":9,"sortField":"id","sortOrder":"desc","filter":{"owner_id":1,"owner_id":2}})"},
+      {"leaderboard report", "/leaderboards/switchback.best/scores", R"({"value":5,"value":7})"},
+      {"room ticket", "/rooms/tickets", R"({"app_id":"a","app_id":"b"})"},
+  };
+  for (const auto& c : repeated) {
+    const auto answer =
+        c.path.empty() ? client_.Join(player.token, c.body) : client_.Post(c.path, c.body, player.token);
+    EXPECT_EQ(answer.status, 400) << c.where << ": " << answer.text;
+    EXPECT_EQ(answer.body.value("success", true), false) << c.where;
+    EXPECT_NE(answer.body.value("message", "").find("repeats"), std::string::npos) << c.where;
+  }
+  // The same name in different objects, or as a value, is no repeat.
+  EXPECT_EQ(
+      client_.Join(player.token, R"({"coin":1,"config":{"coin":[{"coin":1},{"coin":2}],"x":"coin"}})").status,
+      200);
+  EXPECT_EQ(backend_.Ledger(player.id), (std::vector<std::string>{"10", "1"}));
+  EXPECT_EQ(client_.Get("/leaderboards/switchback.best", player.token).body["result"], Json::array());
+}
+
 TEST_F(HttpLimitsTest, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
   const auto player = NewPlayer("10");
   const std::string body = R"({"coin":-1,"config":{}})";

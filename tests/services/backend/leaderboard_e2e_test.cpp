@@ -1,5 +1,7 @@
 #include "backend_client.h"
 
+#include "services/backend/leaderboards/score_bound.h"
+
 namespace backend_e2e {
 namespace {
 
@@ -68,6 +70,35 @@ TEST_F(LeaderboardTest, RefusalsNeedATokenAndChangeNothing) {
   EXPECT_TRUE(client_.Get(kBoard, ada.token).body["result"].empty());
   // A body over the service's cap is refused before it is read.
   EXPECT_EQ(client_.Post(scores, std::string(2 << 20, ' '), ada.token).status, 413);
+}
+
+TEST_F(LeaderboardTest, ValuesAboveWhatARoundCanScoreAreRefused) {
+  const std::int64_t bound = backend::leaderboards::DefaultMaxScore();
+  test_support::BackendOptions strict_options;
+  strict_options.serve_args = {"--max-score", "50"};
+  test_support::BackendProcess strict(strict_options);
+  struct Case {
+    const char* what;
+    test_support::BackendProcess* service;
+    std::string value;
+    int status;
+  };
+  const Case cases[] = {
+      {"the built bound", &backend_, std::to_string(bound), 200},
+      {"one above the built bound", &backend_, std::to_string(bound + 1), 400},
+      {"the largest 64-bit value", &backend_, "9223372036854775807", 400},
+      {"a bound set by --max-score", &strict, "50", 200},
+      {"one above --max-score", &strict, "51", 400},
+  };
+  for (const auto& c : cases) {
+    BackendClient client(*c.service);
+    const std::string token = c.service->Token(c.service->AddUser());
+    const auto rows_before = client.Get(kBoard, token).body["result"].size();
+    const auto answer = client.Post(std::string(kBoard) + "/scores", R"({"value":)" + c.value + "}", token);
+    EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.text;
+    EXPECT_EQ(client.Get(kBoard, token).body["result"].size(), rows_before + (c.status == 200 ? 1 : 0))
+        << c.what;
+  }
 }
 
 }  // namespace

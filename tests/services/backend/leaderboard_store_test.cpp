@@ -1,9 +1,13 @@
 #include "services/backend/storage/leaderboard_store.h"
 #include "services/backend/leaderboards/leaderboard_requests.h"
+#include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/storage/schema.h"
 #include "services/backend/storage/user_store.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "support/backend_process.h"
 
@@ -61,7 +65,8 @@ TEST_F(LeaderboardStoreTest, BoardIdsTravelAsParametersNotAsSql) {
   EXPECT_FALSE(leaderboards::ValidBoardId(hostile));
 }
 
-TEST_F(LeaderboardStoreTest, ReportRequestsRefuseWhatIsNotAWholeNumberOfAtLeastZero) {
+TEST_F(LeaderboardStoreTest, ReportRequestsRefuseWhatIsNotAWholeNumberARoundCanScore) {
+  constexpr std::int64_t kMax = 1000;
   struct Case {
     const char* body;
     int status;
@@ -75,6 +80,9 @@ TEST_F(LeaderboardStoreTest, ReportRequestsRefuseWhatIsNotAWholeNumberOfAtLeastZ
       {R"({"value":"12"})", 400},
       {R"({"value":true})", 400},
       {R"({"value":18446744073709551615})", 400},
+      {R"({"value":9223372036854775807})", 400},
+      {R"({"value":1001})", 400},
+      {R"({"value":1000})", 200},
       {R"({})", 400},
       {R"([12])", 400},
       {R"(not json)", 400},
@@ -84,14 +92,25 @@ TEST_F(LeaderboardStoreTest, ReportRequestsRefuseWhatIsNotAWholeNumberOfAtLeastZ
       {R"({"value":3,"user_id":1})", 200},
   };
   const std::string deep = R"({"value":1,"x":)" + std::string(20, '[') + std::string(20, ']') + "}";
-  EXPECT_EQ(leaderboards::ReportScore(db_, players_[0], "switchback.best", deep).status, 400);
+  EXPECT_EQ(leaderboards::ReportScore(db_, players_[0], "switchback.best", deep, kMax).status, 400);
   for (const auto& c : cases) {
-    const auto reply = leaderboards::ReportScore(db_, players_[0], "switchback.best", c.body);
+    const auto reply = leaderboards::ReportScore(db_, players_[0], "switchback.best", c.body, kMax);
     EXPECT_EQ(reply.status, c.status) << c.body;
     EXPECT_EQ(reply.body["success"], c.status == 200) << c.body;
   }
-  // Only the accepted ones count: the best is 12.
-  EXPECT_EQ(LeaderboardStore(db_).EntryOf("switchback.best", players_[0].id)->value, 12);
+  // Only the accepted ones count: the best is the bound itself.
+  EXPECT_EQ(LeaderboardStore(db_).EntryOf("switchback.best", players_[0].id)->value, kMax);
+}
+
+// The default bound follows the shipped round tuning: a day of play at its score period.
+TEST(ScoreBoundTest, TheDefaultIsADayOfPlayAtTheShippedScorePeriod) {
+  std::ifstream file(SWITCHBACK_ROUND_TUNING_FILE);
+  ASSERT_TRUE(file) << SWITCHBACK_ROUND_TUNING_FILE;
+  const double period = nlohmann::json::parse(file).at("timeToChangeScore").get<double>();
+  EXPECT_DOUBLE_EQ(leaderboards::BuiltScorePeriodSeconds(), period);
+  const auto day_of_points = static_cast<std::int64_t>(24 * 60 * 60 / period);
+  EXPECT_GE(leaderboards::DefaultMaxScore(), day_of_points);
+  EXPECT_LE(leaderboards::DefaultMaxScore(), day_of_points + day_of_points / 100);
 }
 
 TEST_F(LeaderboardStoreTest, ListRequestsCheckTheLimitAndTheBoardId) {

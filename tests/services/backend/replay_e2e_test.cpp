@@ -78,7 +78,9 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
   options.db_file = folder.Path() / "kept.db";
   std::string first_text;
   std::int64_t player = 0;
+  std::int64_t other = 0;
   std::string token;
+  std::string other_token;
   httplib::Headers headers;
   {
     test_support::BackendProcess backend(options);
@@ -86,6 +88,9 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
     player = backend.AddUser();
     backend.AddCoins(player, "10");
     token = backend.Token(player);
+    other = backend.AddUser();
+    backend.AddCoins(other, "10");
+    other_token = backend.Token(other);
     headers = SignedAt(backend.SigningKey(), Clock::now());
     BackendClient client(backend);
     const auto first = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
@@ -94,6 +99,12 @@ TEST(ReplayRestartTest, ARepeatAfterARestartStillBooksNothing) {
   }
   test_support::BackendProcess again(options);
   BackendClient client(again);
+  // Another account first: the restarted service has nothing of this stamp in memory, so only the
+  // stored record can refuse it.
+  const auto stolen = client.JoinWithHeaders(other_token, R"({"coin":5,"config":{}})", headers);
+  EXPECT_EQ(stolen.status, 403) << stolen.text;
+  EXPECT_EQ(stolen.body["success"], false);
+  EXPECT_EQ(again.Ledger(other), (std::vector<std::string>{"10"}));
   const auto repeat = client.JoinWithHeaders(token, R"({"coin":-4,"config":{}})", headers);
   EXPECT_EQ(repeat.status, 200);
   EXPECT_EQ(repeat.text, first_text);
@@ -123,6 +134,70 @@ TEST_F(ReplayTest, ARefreshTokenWorksOnceAndItsReuseRevokesTheSuccessor) {
   EXPECT_EQ(client_.Get("/authenticate/refresh", successor).status, 401);
   // Access tokens are not affected.
   EXPECT_EQ(client_.Profile(player.token).status, 200);
+}
+
+TEST_F(ReplayTest, AReplayedRefreshTokenEndsEveryTokenOfThatLogin) {
+  const auto player = NewPlayer();
+  // One login: the launcher's token, the pair the profile handed out for it, and the pair that the
+  // thief's copied refresh token was exchanged for by its owner.
+  const auto profile = client_.Profile(player.token);
+  ASSERT_EQ(profile.status, 200) << profile.text;
+  const std::string access = profile.body["tokens"]["access_token"];
+  const std::string copied = profile.body["tokens"]["refresh_token"];
+  const auto rotated = client_.Get("/authenticate/refresh", copied);
+  ASSERT_EQ(rotated.status, 200) << rotated.text;
+  const std::string rotated_access = rotated.body["result"]["access_token"];
+  const std::string rotated_refresh = rotated.body["result"]["refresh_token"];
+  // Another login of the same player (another device).
+  const std::string other_login = backend_.Token(player.id);
+
+  EXPECT_EQ(client_.Get("/authenticate/refresh", copied).status, 401);
+  for (const std::string* token : {&player.token, &access, &rotated_access}) {
+    const auto refused = client_.Profile(*token);
+    EXPECT_EQ(refused.status, 401) << refused.text;
+    EXPECT_EQ(refused.body.value("success", true), false);
+    EXPECT_FALSE(refused.body.contains("tokens"));
+    EXPECT_EQ(client_.Post("/rooms/tickets", R"({"app_id":"switchback"})", *token).status, 401);
+  }
+  EXPECT_EQ(client_.Get("/authenticate/refresh", rotated_refresh).status, 401);
+  // The ended login stays ended across a restart; the other login keeps working.
+  test_support::BackendProcess restarted({.db_file = backend_.DbFile()});
+  BackendClient after(restarted);
+  EXPECT_EQ(after.Profile(access).status, 401);
+  EXPECT_EQ(after.Profile(other_login).status, 200);
+}
+
+TEST_F(ReplayTest, NoTokenMintedFromAnotherOutlivesIt) {
+  const auto player = NewPlayer();
+  const std::string id = std::to_string(player.id);
+  struct Case {
+    const char* what;
+    std::string token;    // a 60-second admin token
+    const char* path;     // where it is traded for a pair
+    const char* members;  // where the pair is in the answer
+  };
+  const Case cases[] = {
+      {"access token traded at the profile", backend_.Admin({"token", id, "--ttl", "60"}).Lines().at(0),
+       "/authenticate/me?1", "tokens"},
+      {"refresh token traded at refresh",
+       backend_.Admin({"token", id, "--refresh", "--ttl", "60"}).Lines().at(0), "/authenticate/refresh",
+       "result"},
+  };
+  std::vector<std::pair<const char*, Json>> pairs;
+  for (const auto& c : cases) {
+    const auto answer = client_.Get(c.path, c.token);
+    ASSERT_EQ(answer.status, 200) << c.what << ": " << answer.text;
+    pairs.emplace_back(c.what, answer.body[c.members]);
+  }
+  // Still good at second 59 of the admin token's life, gone at its 60th.
+  backend_.SetClockOffset(59);
+  for (const auto& [what, pair] : pairs)
+    EXPECT_EQ(client_.Profile(pair["access_token"]).status, 200) << what;
+  backend_.SetClockOffset(60);
+  for (const auto& [what, pair] : pairs) {
+    EXPECT_EQ(client_.Profile(pair["access_token"]).status, 401) << what;
+    EXPECT_EQ(client_.Get("/authenticate/refresh", pair["refresh_token"]).status, 401) << what;
+  }
 }
 
 TEST_F(ReplayTest, TokenLifetimesAreCapped) {

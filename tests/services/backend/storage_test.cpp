@@ -1,5 +1,7 @@
 #include "services/backend/storage/game_store.h"
+#include "services/backend/storage/keyed_purchase_store.h"
 #include "services/backend/storage/ledger_store.h"
+#include "services/backend/storage/room_ticket_store.h"
 #include "services/backend/storage/schema.h"
 #include "services/backend/storage/settings_store.h"
 #include "services/backend/storage/user_store.h"
@@ -93,6 +95,37 @@ TEST_F(StorageTest, AnOlderFileGetsItsGameTotalsFromTheLedgerOnce) {
   EXPECT_EQ(LedgerStore(db_).GameTotal(user, game.id), 300);
   EXPECT_EQ(LedgerStore(db_).Balance(user), 1300);
   EXPECT_EQ(GameStore(db_).EntriesOf(user).at(0).booked, 300);
+}
+
+// A file from before room tickets (version 3) or before revoked logins and keyed purchases
+// (version 4) gets the missing tables on opening, and keeps what it had.
+TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
+  struct Case {
+    int version;
+    const char* back_to_it;  // the tables that version did not have yet
+  };
+  const Case cases[] = {
+      {3, "DROP TABLE room_tickets; DROP TABLE revoked_token_families; DROP TABLE keyed_purchases;"},
+      {4, "DROP TABLE revoked_token_families; DROP TABLE keyed_purchases;"},
+  };
+  for (const auto& c : cases) {
+    Database db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
+    EnsureSchema(db);
+    const std::int64_t user = UserStore(db).Add({}, 100);
+    db.ExecuteScript(std::string(c.back_to_it) + " PRAGMA user_version = " + std::to_string(c.version));
+    EnsureSchema(db);
+    ASSERT_TRUE(UserStore(db).Exists(user)) << c.version;
+    const auto ticket = RoomTicketStore(db).Issue(user, "switchback", 100);
+    EXPECT_EQ(RoomTicketStore(db).Redeem(ticket.ticket, "switchback", 101), user) << c.version;
+    UserStore(db).RevokeFamily(user, "login-1", 100);
+    EXPECT_TRUE(UserStore(db).IsFamilyRevoked("login-1")) << c.version;
+    EXPECT_FALSE(UserStore(db).IsFamilyRevoked("login-2")) << c.version;
+    KeyedPurchaseStore(db).Record(user, "key", 100, {2, 200, "{}"});
+    EXPECT_EQ(KeyedPurchaseStore(db).Find(user, "key")->status, 200) << c.version;
+    auto version = db.Prepare("PRAGMA user_version");
+    ASSERT_TRUE(version.Step());
+    EXPECT_EQ(version.Int(0), 5) << c.version;
+  }
 }
 
 }  // namespace

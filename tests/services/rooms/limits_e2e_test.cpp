@@ -151,7 +151,7 @@ TEST_F(Limits, OnlyTheRoomMasterMayCloseTheRoomOrLoadAScene) {
   EXPECT_NE(server_.ServiceLog().find("dropped 2,"), std::string::npos) << server_.ServiceLog();
 }
 
-TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
+TEST_F(Limits, APeerMayMakeMoveOrDestroyOnlyViewsItOwns) {
   RecordingClient& master = InRoom();
   RecordingClient& guest = InRoom();
   std::vector<uint8_t> bytes;
@@ -160,6 +160,15 @@ TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
   destroy.viewId = (1u << engine::net::kActorShift) | 1;  // the master's (actor 1)
   ASSERT_TRUE(wire::Encode(destroy, bytes));
   ASSERT_TRUE(guest.client.SendRawForTesting(bytes));
+  // Objects made under the master's actor number, or as a scene view, are not made for anyone.
+  for (uint32_t viewId : {(1u << engine::net::kActorShift) | 2, 55u}) {
+    wire::Message instantiate;
+    instantiate.kind = wire::Kind::Instantiate;
+    instantiate.viewId = viewId;
+    instantiate.path = "NetworkObjects/Coin";
+    ASSERT_TRUE(wire::Encode(instantiate, bytes));
+    ASSERT_TRUE(guest.client.SendRawForTesting(bytes));
+  }
   // Positions of a view of actor 1 and of a scene view from a non-master go nowhere.
   guest.client.SendPosition((1u << engine::net::kActorShift) | 1, {1, 2, 3}, {});
   guest.client.SendPosition(55, {1, 2, 3}, {});
@@ -168,7 +177,7 @@ TEST_F(Limits, APeerMayMoveOrDestroyOnlyViewsItOwns) {
   PollFor(All(), std::chrono::milliseconds(200));
   EXPECT_EQ(master.client.Stats().messagesReceived, received);
   EXPECT_EQ(server_.Stop(), 0);
-  EXPECT_NE(server_.ServiceLog().find("dropped 3,"), std::string::npos) << server_.ServiceLog();
+  EXPECT_NE(server_.ServiceLog().find("dropped 5,"), std::string::npos) << server_.ServiceLog();
 }
 
 // A peer that speaks ENet but not our handshake.

@@ -376,7 +376,7 @@ TEST(GraphicsDevice, MultiLineTextMeasuresEveryLine) {
   ASSERT_NE(device, nullptr);
   TextStyle style;
   const Vec2 one = device->MeasureText("Insufficient balance,", style);
-  const Vec2 two = device->MeasureText("Insufficient balance,\nYour balance: 9.5", style);
+  const Vec2 two = device->MeasureText("Insufficient balance,\nYour balace: 9.5", style);
   EXPECT_FLOAT_EQ(two.y, one.y * 2);
   EXPECT_FLOAT_EQ(two.x, one.x);  // the first line is the wider one
 }

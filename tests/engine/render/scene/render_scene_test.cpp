@@ -110,6 +110,44 @@ TEST_F(RenderSceneTest, DrawListIsInDevicePixelsAndSorted) {
   EXPECT_TRUE(draws[1].flipX);
 }
 
+TEST_F(RenderSceneTest, AnObjectTurnedRoundAboutTheVerticalAxisIsDrawnMirroredAtItsOwnAngle) {
+  struct Case {
+    const char* what;
+    Quat rotation;
+    bool flipX;         // the renderer's own flip
+    bool drawnFlipped;  // what the draw list says
+    float drawnAngle;   // device degrees (clockwise on screen)
+  };
+  const Quat turned = Quat::AxisAngle({0, 1, 0}, 180);
+  const Case cases[] = {
+      {"plain", Quat::Identity(), false, false, 0},
+      {"turned round", turned, false, true, 0},
+      {"turned round and flipped back", turned, true, false, 0},
+      {"turned by 30 in the plane", Quat::FromZ(30), false, false, -30},
+      {"turned round after 30 in the plane", turned * Quat::FromZ(30), false, true, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World local{clock};
+    SceneObject& cam = local.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform.SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>().orthographicSize = 8;
+    SceneObject& o = local.CreateObject("Turned");
+    o.transform.SetRotation(c.rotation);
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.sprite = "enemy";
+    sprite.flipX = c.flipX;
+    EXPECT_NEAR(o.transform.EulerZ(), c.drawnAngle == 0 ? 0 : 30, 1e-3);
+    SceneRenderer renderer;
+    const auto& draws = renderer.Collect(local);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].flipX, c.drawnFlipped);
+    EXPECT_FALSE(draws[0].flipY);
+    EXPECT_NEAR(draws[0].rotationDeg, c.drawnAngle, 1e-3);
+  }
+}
+
 AnimationClip Blink() {
   AnimationClip clip;
   clip.name = "Blink";

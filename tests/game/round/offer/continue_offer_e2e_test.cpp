@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "engine/http/http_client.h"
 #include "engine/prefs/prefs.h"
-#include "game/common/currencies.h"
 #include "game/data/game_config_keys.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/pref_keys.h"
@@ -33,7 +33,7 @@ TEST_F(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTh
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2));
   EXPECT_TRUE(w.OfferShown());
   EXPECT_EQ(engine::Time::TimeScale(), 0);
-  EXPECT_EQ(w.Label("QuestionText"), "1 gem");
+  EXPECT_EQ(w.Label("QuestionText"), "1 preOVK");
   EXPECT_EQ(w.Label("PayValueText"), "1");
   EXPECT_EQ(w.Label("TimerText"), "14");
 
@@ -52,8 +52,9 @@ TEST_F(ContinueOfferE2e, AnAdContinuesOnceForFreeThenABalanceBelowThePriceEndsTh
   EXPECT_FALSE(w.Controller().isPlay);  // resumes 0.6 s of real time after the reward
   w.ads.Overlay()->Close();
   w.game.Run(0.7);
-  EXPECT_EQ(engine::Time::TimeScale(), 1);
-  EXPECT_TRUE(w.Controller().isPlay);
+  // The second contact below needs the round playing again.
+  ASSERT_EQ(engine::Time::TimeScale(), 1);
+  ASSERT_TRUE(w.Controller().isPlay);
   EXPECT_EQ(backend.Ledger(w.game.PlayerId()), std::vector<std::string>{});  // free
 
   w.FatalContact();
@@ -75,18 +76,18 @@ TEST_F(ContinueOfferE2e, PaidContinuesBookMinusOneTwoFourAndTheOfferShowsTheDoub
     const int enemies = w.Active("Enemy");
     w.FatalContact();
     ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().timerAD; }, 2)) << price;
-    EXPECT_EQ(w.Label("QuestionText"), game::currency::GemText(price));
+    EXPECT_EQ(w.Label("QuestionText"), std::to_string(price) + " preOVK");
     EXPECT_EQ(w.Label("PayValueText"), std::to_string(price));
     ASSERT_TRUE(w.Press("ButtonPay"));
     w.game.Run(0.1);
     ASSERT_TRUE(w.Press("PayButton"));  // the SDK popup's confirm
     ASSERT_TRUE(w.game.RunUntil([&] { return !w.Controller().timerAD; }, 3)) << price;
     EXPECT_FALSE(w.OfferShown());
-    EXPECT_EQ(engine::Time::TimeScale(), 1);  // play resumes at once
-    EXPECT_TRUE(w.Controller().isPlay);
+    ASSERT_EQ(engine::Time::TimeScale(), 1);  // play resumes at once: the next contact needs it
+    ASSERT_TRUE(w.Controller().isPlay);
     EXPECT_EQ(w.Active("Enemy"), enemies + 1 - 6);
     EXPECT_EQ(w.Active("Coin"), 0);
-    EXPECT_EQ(w.ResultMessage(), "Your order has been successful");
+    EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
     w.game.Run(2);
   }
   EXPECT_EQ(w.Controller().paypreOVKtoContiune, 8);
@@ -122,8 +123,9 @@ TEST_F(ContinueOfferE2e, ACancelledPaymentTimesOutFourteenSecondsAfterTheOfferOp
   w.game.Run(0.5);
   ASSERT_TRUE(w.Press("CancelButton"));
   w.game.Run(13.3);
-  EXPECT_TRUE(w.Controller().timerAD);
-  EXPECT_EQ(w.Controller().GameOverCount(), 0);
+  // Still the round's scene: the rest reads its controller.
+  ASSERT_TRUE(w.Controller().timerAD);
+  ASSERT_EQ(w.Controller().GameOverCount(), 0);
   EXPECT_EQ(w.Label("TimerText"), "01");
   ASSERT_TRUE(w.game.RunUntil([&] { return w.Controller().GameOverCount() > 0; }, 1));
   // Each real-time second ends on the first frame after it, so frames add a little.
@@ -159,12 +161,13 @@ TEST_F(ContinueOfferE2e, APaymentAnsweredAfterTheCountdownRanOutIsWaitedForAndCo
   ASSERT_TRUE(w.Press("PayButton"));
   w.game.Run(16);
   OrvikSDK::ApiConnection::SetHttpClient(nullptr);
-  EXPECT_EQ(w.game.World().ActiveScene().Name(), "GameScene");
-  EXPECT_TRUE(w.Controller().PayingToContinue());
+  // The round's scene must still be there: everything below reads its controller.
+  ASSERT_EQ(w.game.World().ActiveScene().Name(), "GameScene");
+  ASSERT_TRUE(w.Controller().PayingToContinue());
   EXPECT_TRUE(w.OfferShown());
-  EXPECT_EQ(w.Controller().GameOverCount(), 0);
+  ASSERT_EQ(w.Controller().GameOverCount(), 0);
   DeliverHeldAnswers(held);
-  EXPECT_EQ(w.AwaitResult(), "Your order has been successful");
+  EXPECT_EQ(w.AwaitResult(), "Your order has been succcess");
   EXPECT_FALSE(w.OfferShown());
   EXPECT_TRUE(w.Controller().isPlay);
   EXPECT_EQ(engine::Time::TimeScale(), 1);
@@ -184,6 +187,7 @@ TEST_F(ContinueOfferE2e, ARefusedPaymentAnsweredAfterTheCountdownRanOutEndsTheRo
   ASSERT_TRUE(w.Press("PayButton"));
   w.game.Run(15);
   OrvikSDK::ApiConnection::SetHttpClient(nullptr);
+  ASSERT_EQ(w.game.World().ActiveScene().Name(), "GameScene");
   EXPECT_EQ(w.Controller().GameOverCount(), 0);
   DeliverHeldAnswers(held);
   ASSERT_TRUE(w.game.RunUntil([&] { return w.game.World().ActiveScene().Name() == "GameOverScene"; }, 3));

@@ -11,6 +11,7 @@
 #include "game/round/indicator_controller.h"
 #include "game/round/round_data.h"
 #include "offer_world.h"
+#include "sdk/popups/confirmation_popup_v2.h"
 
 namespace {
 
@@ -138,10 +139,11 @@ TEST_F(IndicatorE2e, ExchangeTakesTenBackendCoinsForOneHundredExpOrSaysWhyNot) {
     s.haptics.played.clear();
     s.indicator->ExchangeToExp();
     s.w.game.Run(0.2);
+    EXPECT_EQ(OrvikSDK::OrvikPay::CurrentConfirmationPopup->DescriptionText->text, "100 XP");
     EXPECT_TRUE(s.w.Press("PayButton"));
     return s.w.AwaitResult();
   };
-  EXPECT_EQ(exchange(), "Insufficient balance,\nYour balance: 9.5");
+  EXPECT_EQ(exchange(), "Insufficient balance,\nYour balace: 9.5");
   EXPECT_EQ(s.Exp(), exp);
   EXPECT_EQ(s.haptics.played.back(), HapticFeedback::Failure);
 

@@ -80,7 +80,7 @@ TEST(MoneySafetyE2e, AContinueWhoseAnswerIsCutAfterTheBookingIsBookedOnceAndShow
   ASSERT_NO_FATAL_FAILURE(DieAndPay(w));
   ASSERT_TRUE(w.game.RunUntil([&] { return !w.Controller().timerAD; }, 3));
   EXPECT_EQ(proxy.Cut(), 1);
-  EXPECT_EQ(w.ResultMessage(), "Your order has been successful");
+  EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
   EXPECT_FALSE(w.OfferShown());
   EXPECT_TRUE(w.Controller().isPlay);
   EXPECT_EQ(w.Controller().paypreOVKtoContiune, 2);
@@ -161,7 +161,7 @@ TEST(MoneySafetyE2e, AJoinAnswerWithAWrongTypedMemberStillReadsItsSuccess) {
   ASSERT_NO_FATAL_FAILURE(DieAndPay(w));
   ASSERT_TRUE(w.game.RunUntil([&] { return !w.Controller().timerAD; }, 3));
   EXPECT_GE(proxy.Rewritten(), 1);
-  EXPECT_EQ(w.ResultMessage(), "Your order has been successful");
+  EXPECT_EQ(w.ResultMessage(), "Your order has been succcess");
   EXPECT_TRUE(w.Controller().isPlay);
   EXPECT_TRUE(log.Contains("result.coin: expected a number; kept its default")) << log.Joined();
   EXPECT_EQ(backend.Ledger(w.game.PlayerId(), game_test::kGameSlug), std::vector<std::string>{"-1"});

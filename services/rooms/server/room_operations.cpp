@@ -1,0 +1,292 @@
+// The room server's room operations: join random, create, join by name, leave, seats kept for
+// players who left inactive, the room master, and the relay of calls, objects, scenes and
+// positions to the room's other players (each checked: the sender owns the view, only the master
+// loads scenes or opens the room).
+#include <enet/enet.h>
+
+#include "services/rooms/server/room_server.h"
+#include "services/rooms/server/room_server_peer.h"
+
+namespace rooms {
+
+using engine::net::DisconnectCause;
+using engine::net::RpcTarget;
+namespace ErrorCode = engine::net::ErrorCode;
+namespace wire = engine::net::wire;
+using wire::Kind;
+using wire::Message;
+
+Room* RoomServer::RoomOf(const Peer& peer) {
+  return peer.room;
+}
+
+void RoomServer::Fail(Peer& peer, Kind request, int16_t code, std::string_view text) {
+  Message m;
+  m.kind = Kind::RoomFailed;
+  m.requestKind = request;
+  m.code = code;
+  m.text = text;
+  Send(peer, m);
+}
+
+void RoomServer::HandleJoinRandom(Peer& peer) {
+  if (peer.room) return Fail(peer, Kind::JoinRandom, ErrorCode::kInvalidRequest, "already in a room");
+  if (cluster_) return ClusterJoinRandom(peer);
+  Room* room = directory_->FindJoinable();
+  if (!room) return Fail(peer, Kind::JoinRandom, ErrorCode::kNoRoomAvailable, "no open room has a free seat");
+  EnterRoom(peer, *room, directory_->ClaimSeat(*room, peer.id, peer.identity), false);
+}
+
+void RoomServer::HandleCreate(Peer& peer, const Message& m) {
+  if (peer.room) return Fail(peer, Kind::CreateRoom, ErrorCode::kInvalidRequest, "already in a room");
+  if (!UsableName(m.name))
+    return Fail(peer, Kind::CreateRoom, ErrorCode::kInvalidName, "the room name cannot be used");
+  if (directory_->Count() >= options_.maxRooms)
+    return Fail(peer, Kind::CreateRoom, ErrorCode::kServerFull, "the server holds its maximum of rooms");
+  RoomRequest request;
+  request.name.assign(m.name);
+  request.visible = m.visible;
+  request.open = m.open;
+  request.maxPlayers =
+      m.maxPlayers == 0 || m.maxPlayers > wire::kMaxRoomPlayers ? wire::kMaxRoomPlayers : m.maxPlayers;
+  if (cluster_ && !ClusterReserve(peer, request)) return;
+  Room* room = directory_->Create(request);
+  if (!room) return Fail(peer, Kind::CreateRoom, ErrorCode::kNameTaken, "a room of that name exists");
+  EnterRoom(peer, *room, directory_->ClaimSeat(*room, peer.id, peer.identity), false);
+  Publish(*room);
+}
+
+void RoomServer::HandleJoin(Peer& peer, const Message& m) {
+  if (peer.room) return Fail(peer, Kind::JoinRoom, ErrorCode::kInvalidRequest, "already in a room");
+  if (!UsableName(m.name))
+    return Fail(peer, Kind::JoinRoom, ErrorCode::kInvalidName, "the room name cannot be used");
+  Room* room = directory_->Find(m.name);
+  if (cluster_ && !(room && room->InactiveSeatFor(peer.identity))) return ClusterJoin(peer, m);
+  if (!room) return Fail(peer, Kind::JoinRoom, ErrorCode::kRoomNotFound, "no room of that name");
+  if (Seat* kept = room->InactiveSeatFor(peer.identity)) {
+    kept->peer = peer.id;
+    return EnterRoom(peer, *room, kept->actor, true);
+  }
+  if (!room->open) return Fail(peer, Kind::JoinRoom, ErrorCode::kRoomClosed, "the room is closed");
+  if (room->Full()) return Fail(peer, Kind::JoinRoom, ErrorCode::kRoomFull, "the room is full");
+  EnterRoom(peer, *room, directory_->ClaimSeat(*room, peer.id, peer.identity), false);
+}
+
+void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined) {
+  (void)rejoined;
+  peer.room = &room;
+  peer.actor = actor;
+  if (room.master == 0) room.master = actor;
+  std::vector<int32_t> actors;
+  for (const auto& seat : room.seats)
+    if (seat.Active()) actors.push_back(seat.actor);
+  Message joined;
+  joined.kind = Kind::Joined;
+  joined.name = room.name;
+  joined.visible = room.visible;
+  joined.open = room.open;
+  joined.maxPlayers = room.maxPlayers;
+  joined.actor = actor;
+  joined.master = room.master;
+  joined.actors = actors;
+  Send(peer, joined);
+  // What a late joiner must build: the scene first, then the objects made since it loaded.
+  if (room.scene) SendBytes(peer, *room.scene, wire::kReliableChannel);
+  for (const auto& object : room.objects)
+    SendBytes(peer, object.instantiated, wire::kReliableChannel);
+  Message entered;
+  entered.kind = Kind::PlayerEntered;
+  entered.actor = actor;
+  Broadcast(room, entered, peer.id);
+}
+
+void RoomServer::HandleLeave(Peer& peer, bool keepInactive) {
+  if (!peer.room) {
+    ++stats_.dropped;
+    return;
+  }
+  LeaveRoom(peer, keepInactive);
+  Message m;
+  m.kind = Kind::LeftRoom;
+  Send(peer, m);
+}
+
+void RoomServer::LeaveRoom(Peer& peer, bool keepInactive) {
+  Room* room = peer.room;
+  if (!room) return;
+  const int actor = peer.actor;
+  peer.room = nullptr;
+  peer.actor = 0;
+  Seat* seat = room->SeatOf(actor);
+  if (!seat) return;
+  if (keepInactive) {
+    seat->peer = 0;
+    seat->inactiveUntil = Now() + options_.inactiveSeconds;
+    Message left;
+    left.kind = Kind::PlayerLeft;
+    left.actor = actor;
+    left.flag = true;
+    Broadcast(*room, left, 0);
+    PassMasterIfNeeded(*room);
+    CloseIfEmpty(*room);
+  } else {
+    seat->peer = 0;
+    GiveUpSeat(*room, actor, /*tellLeft=*/true);
+  }
+}
+
+void RoomServer::GiveUpSeat(Room& room, int actor, bool tellLeft) {
+  // Its objects go for everyone who stays.
+  Message destroyed;
+  destroyed.kind = Kind::Destroyed;
+  std::vector<uint32_t> owned;
+  for (const auto& object : room.objects)
+    if (object.owner == actor) owned.push_back(object.viewId);
+  for (uint32_t viewId : owned) {
+    destroyed.viewId = viewId;
+    Broadcast(room, destroyed, 0);
+    room.RemoveObject(viewId);
+  }
+  std::erase_if(room.seats, [&](const Seat& s) { return s.actor == actor; });
+  if (tellLeft) {  // an inactive player's leaving was told when it went inactive
+    Message left;
+    left.kind = Kind::PlayerLeft;
+    left.actor = actor;
+    left.flag = false;
+    Broadcast(room, left, 0);
+  }
+  PassMasterIfNeeded(room);
+  Publish(room);
+  CloseIfEmpty(room);
+}
+
+void RoomServer::PassMasterIfNeeded(Room& room) {
+  const Seat* master = room.SeatOf(room.master);
+  if (master && master->Active()) return;
+  const int next = room.LowestActiveActor();
+  room.master = next;
+  if (next == 0) return;
+  Message m;
+  m.kind = Kind::MasterSwitched;
+  m.actor = next;
+  Broadcast(room, m, 0);
+}
+
+void RoomServer::CloseIfEmpty(Room& room) {
+  if (room.ActiveCount() > 0) return;
+  if (cluster_) cluster_->Remove(room.name);
+  directory_->Close(room);  // seats kept for inactive players go with it
+}
+
+void RoomServer::HandleSetOpen(Peer& peer, const Message& m) {
+  Room* room = RoomOf(peer);
+  if (!room || room->master != peer.actor) {
+    ++stats_.dropped;
+    return;
+  }
+  room->open = m.open;
+  Publish(*room);
+  Message changed;
+  changed.kind = Kind::OpenChanged;
+  changed.open = m.open;
+  Broadcast(*room, changed, peer.id);
+}
+
+void RoomServer::HandleRpc(Peer& peer, const Message& m) {
+  Room* room = RoomOf(peer);
+  if (!room || (!IsSceneView(m.viewId) && !room->SeatOf(OwnerOf(m.viewId)))) {
+    ++stats_.dropped;
+    return;
+  }
+  Message event;
+  event.kind = Kind::RpcEvent;
+  event.actor = peer.actor;
+  event.viewId = m.viewId;
+  event.method = m.method;
+  event.args = m.args;
+  if (m.target == RpcTarget::MasterClient) {
+    if (room->master == peer.actor) return;  // the sender ran it itself
+    if (Seat* master = room->SeatOf(room->master); master && master->Active()) {
+      auto it = peers_.find(master->peer);
+      if (it != peers_.end()) Send(*it->second, event);
+    }
+    return;
+  }
+  Broadcast(*room, event, peer.id);
+}
+
+void RoomServer::HandleInstantiate(Peer& peer, const Message& m) {
+  Room* room = RoomOf(peer);
+  if (!room || IsSceneView(m.viewId) || OwnerOf(m.viewId) != peer.actor || m.path.empty() ||
+      room->Object(m.viewId)) {
+    ++stats_.dropped;
+    return;
+  }
+  Message event = m;
+  event.kind = Kind::Instantiated;
+  event.actor = peer.actor;
+  CachedObject object;
+  object.viewId = m.viewId;
+  object.owner = peer.actor;
+  if (!wire::Encode(event, object.instantiated)) {
+    ++stats_.dropped;
+    return;
+  }
+  for (const auto& seat : room->seats) {
+    if (!seat.Active() || seat.peer == peer.id) continue;
+    if (auto it = peers_.find(seat.peer); it != peers_.end()) SendBytes(*it->second, object.instantiated, 0);
+  }
+  room->objects.push_back(std::move(object));
+  while (room->objects.size() > options_.maxCachedObjects)
+    room->objects.pop_front();
+}
+
+void RoomServer::HandleDestroy(Peer& peer, const Message& m) {
+  Room* room = RoomOf(peer);
+  if (!room || IsSceneView(m.viewId) || OwnerOf(m.viewId) != peer.actor) {
+    ++stats_.dropped;
+    return;
+  }
+  room->RemoveObject(m.viewId);
+  Message event;
+  event.kind = Kind::Destroyed;
+  event.viewId = m.viewId;
+  Broadcast(*room, event, peer.id);
+}
+
+void RoomServer::HandleLoadScene(Peer& peer, const Message& m) {
+  Room* room = RoomOf(peer);
+  if (!room || room->master != peer.actor || (m.sceneIndex < 0 && m.path.empty())) {
+    ++stats_.dropped;
+    return;
+  }
+  Message event = m;
+  event.kind = Kind::SceneLoaded;
+  std::vector<uint8_t> bytes;
+  if (!wire::Encode(event, bytes)) {
+    ++stats_.dropped;
+    return;
+  }
+  // The old scene's objects went with it on every device.
+  room->objects.clear();
+  for (const auto& seat : room->seats) {
+    if (!seat.Active() || seat.peer == peer.id) continue;
+    if (auto it = peers_.find(seat.peer); it != peers_.end()) SendBytes(*it->second, bytes, 0);
+  }
+  room->scene = std::move(bytes);
+}
+
+void RoomServer::HandlePosition(Peer& peer, const Message& m) {
+  Room* room = RoomOf(peer);
+  const bool mine =
+      room && (IsSceneView(m.viewId) ? room->master == peer.actor : OwnerOf(m.viewId) == peer.actor);
+  if (!mine) {
+    ++stats_.dropped;
+    return;
+  }
+  Message event = m;
+  event.kind = Kind::PositionEvent;
+  Broadcast(*room, event, peer.id);
+}
+
+}  // namespace rooms

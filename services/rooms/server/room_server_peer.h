@@ -1,0 +1,50 @@
+// What the room server's source files share: a connection as the server holds it, and the rules
+// of view ids and room names that every request is checked against.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "engine/net/room_protocol.h"
+#include "services/rooms/server/room_server.h"
+
+namespace rooms {
+
+// Several nodes: how often a node renews its entries, and how long they live without renewal.
+inline constexpr double kHeartbeatSeconds = 1.0;
+inline constexpr std::chrono::milliseconds kDirectoryTtl{3000};
+
+inline bool IsSceneView(uint32_t viewId) {
+  return viewId <= engine::net::kMaxSceneViewId;
+}
+inline int OwnerOf(uint32_t viewId) {
+  return static_cast<int>(viewId >> engine::net::kActorShift);
+}
+
+inline bool UsableName(std::string_view name) {
+  if (name.empty() || name.size() > engine::net::wire::kMaxNameBytes) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
+struct RoomServer::Peer {
+  PeerId id = 0;
+  ENetPeer* enet = nullptr;
+  uint32_t address = 0;
+  bool welcomed = false;
+  bool checking = false;  // the token is being checked
+  bool closing = false;   // kicked: nothing more is read from it
+  std::string identity;
+  Room* room = nullptr;
+  int actor = 0;
+  double connectedAt = 0;
+  double lastMessage = 0;
+  double allowance = 0;  // messages it may still send now (a token bucket)
+  double lastRefill = 0;
+};
+
+}  // namespace rooms
