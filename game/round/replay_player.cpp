@@ -65,6 +65,7 @@ bool ReplayPlayer::Step(engine::World& world) {
   const ReplayFrame& frame = script_.frames[static_cast<size_t>(played_)];
   ++played_;
   world.FrameOf(frame.realSeconds, frame.timeScale);
+  inputs_->ApplyAfterFrame();
   return played_ < FrameCount() && !inputs_->Finished();
 }
 
