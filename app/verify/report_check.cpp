@@ -12,7 +12,8 @@ namespace verify {
 ReportVerdict CheckReport(const ClaimedReport& report, ReportQueue& queue) {
   ReportVerdict verdict;
   std::string error;
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(report.replay.data()), report.replay.size());
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(report.replay.data()),
+                                       report.replay.size());
   const std::optional<game::Replay> replay = game::DecodeReplay(bytes, &error);
   if (!replay) {
     verdict.reason = "the replay cannot be read: " + error;
@@ -28,8 +29,8 @@ ReportVerdict CheckReport(const ClaimedReport& report, ReportQueue& queue) {
     return verdict;
   }
   if (replay->result.score != report.value) {
-    verdict.reason = fmt::format("the reported score {} is not the replay's score {}", report.value,
-                                 replay->result.score);
+    verdict.reason =
+        fmt::format("the reported score {} is not the replay's score {}", report.value, replay->result.score);
     return verdict;
   }
   if (queue.RoundCounted(report.board, verdict.round, report.id)) {

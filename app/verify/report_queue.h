@@ -25,7 +25,9 @@ class ReportQueue {
   // Whether a verified report on `board` other than `id` came from the same round.
   virtual bool RoundCounted(const std::string& board, const std::string& round, std::int64_t id) = 0;
   // The verdict on a claimed report; a verified score goes on its board.
-  virtual void Settle(std::int64_t id, bool verified, const std::string& reason, const std::string& round) = 0;
+  // False when the claim was lost meanwhile (taken again as stale by another checker).
+  virtual bool Settle(std::int64_t id, bool verified, const std::string& reason,
+                      const std::string& round) = 0;
 };
 
 }  // namespace verify

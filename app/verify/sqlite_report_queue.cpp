@@ -36,9 +36,10 @@ bool SqliteReportQueue::RoundCounted(const std::string& board, const std::string
   return backend::storage::ScoreReportStore(*db_).RoundCountedElsewhere(board, round, id);
 }
 
-void SqliteReportQueue::Settle(std::int64_t id, bool verified, const std::string& reason, const std::string& round) {
-  backend::storage::ScoreReportStore(*db_).Settle(id, checker_, verified, reason, round,
-                                                  backend::UnixSeconds(backend::ServiceNow(*db_)));
+bool SqliteReportQueue::Settle(std::int64_t id, bool verified, const std::string& reason,
+                               const std::string& round) {
+  return backend::storage::ScoreReportStore(*db_).Settle(id, checker_, verified, reason, round,
+                                                         backend::UnixSeconds(backend::ServiceNow(*db_)));
 }
 
 }  // namespace verify

@@ -20,7 +20,7 @@ class SqliteReportQueue final : public ReportQueue {
   ~SqliteReportQueue() override;
   std::vector<ClaimedReport> Claim(int limit) override;
   bool RoundCounted(const std::string& board, const std::string& round, std::int64_t id) override;
-  void Settle(std::int64_t id, bool verified, const std::string& reason, const std::string& round) override;
+  bool Settle(std::int64_t id, bool verified, const std::string& reason, const std::string& round) override;
 
  private:
   std::unique_ptr<backend::storage::Database> db_;

@@ -19,7 +19,11 @@ int VerifyPending(ReportQueue& queue, std::FILE* out) {
     if (claimed.empty()) return settled;
     for (const ClaimedReport& report : claimed) {
       const ReportVerdict verdict = CheckReport(report, queue);
-      queue.Settle(report.id, verdict.verified, verdict.reason, verdict.round);
+      if (!queue.Settle(report.id, verdict.verified, verdict.reason, verdict.round)) {
+        std::fprintf(out, "verify: report=%lld left to the checker that holds it now\n",
+                     static_cast<long long>(report.id));
+        continue;
+      }
       ++settled;
       if (verdict.verified)
         std::fprintf(out, "verify: report=%lld verified\n", static_cast<long long>(report.id));

@@ -53,7 +53,8 @@ class LeaderboardService {
   // The same with the proof of the score: the replay of the round that made it, which a service
   // that checks scores plays again before the board shows them. A service that checks nothing
   // takes the value alone.
-  virtual void ReportScoreWithProof(std::int64_t value, const std::string& id, std::string proof, Reported done) {
+  virtual void ReportScoreWithProof(std::int64_t value, const std::string& id, std::string proof,
+                                    Reported done) {
     (void)proof;
     ReportScore(value, id, std::move(done));
   }

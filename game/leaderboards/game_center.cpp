@@ -76,8 +76,7 @@ void GameCenter::SignedIn(bool success) {
       text += "\t" + score.userId + " " + score.formattedValue + " " + score.date + "\n";
     }
     // The player's own score that is still being checked shows below the board, marked.
-    if (load.ownPending)
-      center->data.push_back({0, "You (being checked)", std::to_string(*load.ownPending)});
+    if (load.ownPending) center->data.push_back({0, "You (being checked)", std::to_string(*load.ownPending)});
     center->dataIsReady = true;
     engine::log::Info("{}", text);
   });

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace test_support {
 

@@ -58,7 +58,8 @@ void AddLeaderboardCommands(CLI::App& app, CommandRun& run) {
       "(pending, checking, verified, rejected) and the reason of a rejection, tab-separated");
   AddDatabaseOption(*reports, reportsOptions->db_file);
   reports->add_option("ID", reportsOptions->board, "Leaderboard id (e.g. switchback.best)")->required();
-  reports->callback([reportsOptions, &run] { run = [reportsOptions] { return ShowReports(*reportsOptions); }; });
+  reports->callback(
+      [reportsOptions, &run] { run = [reportsOptions] { return ShowReports(*reportsOptions); }; });
 }
 
 }  // namespace backend::admin

@@ -51,7 +51,8 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
       leaderboards::Reply reply =
           leaderboards::ListScores(db, request.matches[1], leaderboards::QueryValue(request.query, "limit"));
       // The player's own score still being checked is shown to them alone, marked as pending.
-      if (reply.status == 200) reply.body["pending"] = leaderboards::OpenReportOf(db, request.matches[1], player->id);
+      if (reply.status == 200)
+        reply.body["pending"] = leaderboards::OpenReportOf(db, request.matches[1], player->id);
       Send(response, reply);
     });
   });

@@ -1,11 +1,11 @@
 #include "services/backend/leaderboards/leaderboard_requests.h"
 
+#include "services/backend/auth/crypto.h"
 #include "services/backend/http/json_limits.h"
 #include "services/backend/http/strict_json.h"
 #include "services/backend/service_clock.h"
 #include "services/backend/storage/leaderboard_store.h"
 #include "services/backend/storage/score_report_store.h"
-#include "services/backend/auth/crypto.h"
 
 #include <charconv>
 #include <chrono>
@@ -116,7 +116,7 @@ std::optional<Reply> CheckVerifiedReport(const storage::UserRow& player, std::st
 Reply RecordPendingReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
                           const CheckedReport& report) {
   const std::int64_t id = storage::ScoreReportStore(db).Add(board, player.id, report.value, report.replay,
-                                                             UnixSeconds(ServiceNow(db)));
+                                                            UnixSeconds(ServiceNow(db)));
   return {200, Json{{"success", true},
                     {"message", "Score pending verification"},
                     {"result", Json{{"value", report.value}, {"status", "pending"}, {"report", id}}}}};

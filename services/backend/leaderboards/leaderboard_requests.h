@@ -42,7 +42,8 @@ struct CheckedReport {
 };
 inline constexpr std::size_t kMaxReplayBytes = 256 * 1024;
 std::optional<Reply> CheckVerifiedReport(const storage::UserRow& player, std::string_view board,
-                                         std::string_view body, std::int64_t max_value, CheckedReport& report);
+                                         std::string_view body, std::int64_t max_value,
+                                         CheckedReport& report);
 Reply RecordPendingReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
                           const CheckedReport& report);
 // The player's own report still waiting on a board, as the list shows it ({"value", "status"}), or

@@ -45,7 +45,8 @@ std::string_view StatusName(ReportStatus status) {
 
 std::int64_t ScoreReportStore::Add(std::string_view board, std::int64_t user_id, std::int64_t value,
                                    std::string_view replay, std::int64_t now) {
-  db_.Prepare("INSERT INTO score_reports (board, user_id, value, replay, reported_at) VALUES (?1, ?2, ?3, ?4, ?5)")
+  db_.Prepare(
+         "INSERT INTO score_reports (board, user_id, value, replay, reported_at) VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(1, board)
       .Bind(2, user_id)
       .Bind(3, value)
@@ -71,8 +72,8 @@ std::vector<ScoreReport> ScoreReportStore::Claim(std::string_view checker, int l
   return claimed;
 }
 
-bool ScoreReportStore::Settle(std::int64_t id, std::string_view checker, bool verified, std::string_view reason,
-                              std::string_view round, std::int64_t now) {
+bool ScoreReportStore::Settle(std::int64_t id, std::string_view checker, bool verified,
+                              std::string_view reason, std::string_view round, std::int64_t now) {
   Transaction transaction(db_);
   auto statement = db_.Prepare(
       "UPDATE score_reports SET status = ?1, reason = ?2, settled_at = ?3, round = ?6 WHERE id = ?4 AND "
@@ -94,9 +95,11 @@ bool ScoreReportStore::Settle(std::int64_t id, std::string_view checker, bool ve
   return true;
 }
 
-bool ScoreReportStore::RoundCountedElsewhere(std::string_view board, std::string_view round, std::int64_t id) {
+bool ScoreReportStore::RoundCountedElsewhere(std::string_view board, std::string_view round,
+                                             std::int64_t id) {
   auto statement = db_.Prepare(
-      "SELECT 1 FROM score_reports WHERE board = ?1 AND round = ?2 AND status = 'verified' AND id != ?3 LIMIT 1");
+      "SELECT 1 FROM score_reports WHERE board = ?1 AND round = ?2 AND status = 'verified' AND id != ?3 "
+      "LIMIT 1");
   statement.Bind(1, board).Bind(2, round).Bind(3, id);
   return statement.Step();
 }
@@ -118,8 +121,8 @@ std::optional<ScoreReport> ScoreReportStore::Find(std::int64_t id) {
 }
 
 std::vector<ScoreReport> ScoreReportStore::OfBoard(std::string_view board) {
-  auto statement =
-      db_.Prepare(std::string("SELECT ") + kColumns + " FROM score_reports WHERE board = ?1 ORDER BY id DESC");
+  auto statement = db_.Prepare(std::string("SELECT ") + kColumns +
+                               " FROM score_reports WHERE board = ?1 ORDER BY id DESC");
   statement.Bind(1, board);
   std::vector<ScoreReport> reports;
   while (statement.Step())

@@ -29,6 +29,7 @@ struct RoundPlan {
   int tokens = 5;     // collectable tokens in the player's data
   int cloneBoosters = 1;
   int64_t maxFrames = 60 * 600;  // ten minutes
+  std::string player;            // the backend's id of the player, as the game would know it
 };
 
 // Plays one round; the recording its door handed over.
@@ -51,6 +52,7 @@ inline game::Replay RecordRound(const RoundPlan& plan) {
     world.LoadSceneNow("Idle");
     world.RunFrames(plan.idleFramesBefore, plan.idleFrameSeconds);
     round.Load();
+    round.Objects().inputs->header.player = plan.player;
     game::GameController& controller = *round.Objects().controller;
     game::PlayerController& player = *round.Objects().playerController;
     std::mt19937_64 taps(plan.tapSeed);
@@ -80,6 +82,34 @@ inline game::Replay RecordRound(const RoundPlan& plan) {
   game::RoundInputs::SetRecordingSink({});
   game::round_data::SetDetached(false);
   return kept.value_or(game::Replay{});
+}
+
+// The recording with the k-th tap moved one frame later.
+inline game::Replay WithTapMoved(const game::Replay& replay, int k) {
+  const auto script = game::ReadReplayOps(replay.ops, nullptr);
+  game::Replay edited = replay;
+  edited.ops.clear();
+  game::ReplayOpWriter writer(edited.ops);
+  int taps = 0;
+  bool carry = false;
+  for (const game::ReplayFrame& frame : script->frames) {
+    writer.Frame(frame.realSeconds, frame.timeScale);
+    if (frame.hasCheckpoint) writer.Checkpoint(frame.checkpoint);
+    if (carry) {
+      writer.Event(game::RoundEvent::Tap);
+      carry = false;
+    }
+    for (uint32_t i = 0; i < frame.eventCount; ++i) {
+      const game::ReplayEventEntry& e = script->events[frame.firstEvent + i];
+      if (e.event == game::RoundEvent::Tap && taps++ == k) {
+        carry = true;
+        continue;
+      }
+      writer.Event(e.event, e.value);
+    }
+  }
+  writer.Flush();
+  return edited;
 }
 
 }  // namespace replay_test

@@ -132,34 +132,6 @@ TEST(ReplayCheck, ARoundDoesNotDependOnWhatTheRunDidBefore) {
   EXPECT_NE(RecordRound(other).result.hash, first.result.hash);
 }
 
-// The recording with the k-th tap moved one frame later.
-game::Replay WithTapMoved(const game::Replay& replay, int k) {
-  const auto script = game::ReadReplayOps(replay.ops, nullptr);
-  game::Replay edited = replay;
-  edited.ops.clear();
-  game::ReplayOpWriter writer(edited.ops);
-  int taps = 0;
-  bool carry = false;
-  for (const game::ReplayFrame& frame : script->frames) {
-    writer.Frame(frame.realSeconds, frame.timeScale);
-    if (frame.hasCheckpoint) writer.Checkpoint(frame.checkpoint);
-    if (carry) {
-      writer.Event(RoundEvent::Tap);
-      carry = false;
-    }
-    for (uint32_t i = 0; i < frame.eventCount; ++i) {
-      const game::ReplayEventEntry& e = script->events[frame.firstEvent + i];
-      if (e.event == RoundEvent::Tap && taps++ == k) {
-        carry = true;
-        continue;
-      }
-      writer.Event(e.event, e.value);
-    }
-  }
-  writer.Flush();
-  return edited;
-}
-
 TEST(ReplayCheck, AnyChangeToARecordingIsCaught) {
   const game::Replay replay = RecordRound({});
   struct Case {
@@ -168,7 +140,8 @@ TEST(ReplayCheck, AnyChangeToARecordingIsCaught) {
     ReplayVerdict::Kind kind;
   };
   std::vector<Case> cases;
-  cases.push_back({"one tap a frame later", WithTapMoved(replay, 3), ReplayVerdict::Kind::Diverged});
+  cases.push_back(
+      {"one tap a frame later", replay_test::WithTapMoved(replay, 3), ReplayVerdict::Kind::Diverged});
   game::Replay score = replay;
   score.result.score += 1;
   cases.push_back({"a higher score", score, ReplayVerdict::Kind::Diverged});
