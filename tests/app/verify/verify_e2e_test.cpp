@@ -5,8 +5,12 @@
 // processes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -217,6 +221,78 @@ TEST(ReplayProcesses, ThreeSeparateRunsOfOneReplayAgree) {
       {"--replay", file.string(), "--fast", "--data-dir", (folder.Path() / "bad").string()});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.err.find("diverged at frame"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The whole way, with the game itself: the human autoplay player plays rounds against the backend
+// (watching the ad for a continue), the game keeps each round's replay and reports its best with
+// the replay; the score waits as pending until switchback-verify has played it again, then the
+// board lists it. Each kept replay also plays again to its line with --replay.
+TEST_F(VerifiedBoard, AGamesHumanRoundWithAContinueGoesPendingThenVerifiedOntoTheBoard) {
+  backend_.SetGameVersion("switchback", SWITCHBACK_VERSION);
+  const int64_t player = backend_.AddUser();
+  const std::string token = backend_.Token(player);
+  test_support::TempFolder data;
+  // The local test ads need an ad account shaped like a real one (86 letters and digits, 16 hex).
+  const auto ads = data.Path() / "ads.json";
+  std::ofstream(ads) << R"({"AdSdkKey":")" << std::string(86, 'a')
+                     << R"(","RewardedAdUnit":"0123456789abcdef",)"
+                     << R"("TestAdFillRate":"1","TestAdSeconds":"2"})";
+  const auto out = data.Path() / "game.out";
+  const pid_t game = test_support::StartWithOutput(
+      Binary("switchback"),
+      {"--config", ads.string(), "--headless", "--fast", "--seconds", "240", "--autoplay", "--autoplay-skill",
+       "human", "--autoplay-seed", "4", "--autoplay-offer", "ad", "--data-dir", (data.Path() / "d").string(),
+       "switchback://mylink?access_token=" + token},
+      {"SWITCHBACK_BASE_URL=" + backend_.BaseUrl(), "SWITCHBACK_SIGNING_KEY=" + backend_.SigningKey(),
+       "SWITCHBACK_LAUNCHER_INSTALLED=1"},
+      out);
+  ASSERT_GT(game, 0);
+  int status = 0;
+  waitpid(game, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << FileText(out);
+
+  // "round:" and "replay:" lines, one pair per finished round.
+  const std::string text = FileText(out);
+  const std::regex roundLine(R"(round: score=(\d+) .* continues_ad=(\d+) end=\w+)");
+  const std::regex replayLine(R"(replay: file=(\S+) score=(\d+) frames=\d+ hash=[0-9a-f]{16})");
+  std::vector<std::pair<std::string, std::string>> replays;  // file, the whole line
+  bool continued = false;
+  for (std::sregex_iterator it(text.begin(), text.end(), replayLine), end; it != end; ++it)
+    replays.emplace_back((*it)[1], (*it)[0]);
+  for (std::sregex_iterator it(text.begin(), text.end(), roundLine), end; it != end; ++it)
+    if (std::stoi((*it)[2]) > 0) continued = true;
+  ASSERT_FALSE(replays.empty()) << text;
+  EXPECT_TRUE(continued) << "no round was continued after an ad:\n" << text;
+  for (const auto& [file, line] : replays) {
+    const auto again = test_support::RunProgram(
+        Binary("switchback"), {"--replay", file, "--fast", "--data-dir", (data.Path() / "again").string()});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    ASSERT_EQ(again.Lines().size(), 1u) << again.out;
+    EXPECT_EQ(again.Lines()[0], line);
+  }
+
+  // The best was reported with its round: pending, then verified onto the board.
+  EXPECT_TRUE(Board().empty());
+  const std::vector<std::string> reports = backend_.Admin({"leaderboard", "reports", kBoard}).Lines();
+  ASSERT_FALSE(reports.empty()) << text;
+  for (const std::string& report : reports)
+    EXPECT_NE(report.find("\tpending"), std::string::npos) << report;
+  const test_support::CommandResult verified = Verify();
+  ASSERT_EQ(verified.exit_code, 0) << verified.err;
+  for (const std::string& line : verified.Lines())
+    EXPECT_NE(line.find(" verified"), std::string::npos) << line;
+  const std::vector<std::string> board = Board();
+  ASSERT_EQ(board.size(), 1u);
+  EXPECT_EQ(board[0].substr(0, board[0].rfind('\t')), "1\t" + std::to_string(player));
 }
 
 }  // namespace
