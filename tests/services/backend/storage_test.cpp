@@ -3,6 +3,7 @@
 #include "services/backend/storage/ledger_store.h"
 #include "services/backend/storage/room_ticket_store.h"
 #include "services/backend/storage/schema.h"
+#include "services/backend/storage/score_report_store.h"
 #include "services/backend/storage/settings_store.h"
 #include "services/backend/storage/user_store.h"
 
@@ -136,8 +137,11 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     const char* back_to_it;  // the tables that version did not have yet
   };
   const Case cases[] = {
-      {3, "DROP TABLE room_tickets; DROP TABLE revoked_token_families; DROP TABLE keyed_purchases;"},
-      {4, "DROP TABLE revoked_token_families; DROP TABLE keyed_purchases;"},
+      {3,
+       "DROP TABLE room_tickets; DROP TABLE revoked_token_families; DROP TABLE keyed_purchases; DROP TABLE "
+       "score_reports;"},
+      {4, "DROP TABLE revoked_token_families; DROP TABLE keyed_purchases; DROP TABLE score_reports;"},
+      {5, "DROP TABLE score_reports;"},
   };
   for (const auto& c : cases) {
     Database db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
@@ -153,12 +157,14 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     EXPECT_FALSE(UserStore(db).IsFamilyRevoked("login-2")) << c.version;
     KeyedPurchaseStore(db).Record(user, "key", 100, {2, 200, "{}"});
     EXPECT_EQ(KeyedPurchaseStore(db).Find(user, "key")->status, 200) << c.version;
+    const std::int64_t report = ScoreReportStore(db).Add("switchback.best", user, 42, "replay", 100);
+    EXPECT_EQ(ScoreReportStore(db).Find(report)->value, 42) << c.version;
     // Upgraded to the version a new file gets.
     auto version = db.Prepare("PRAGMA user_version");
     auto current = db_.Prepare("PRAGMA user_version");
     ASSERT_TRUE(version.Step() && current.Step());
     EXPECT_EQ(version.Int(0), current.Int(0)) << c.version;
-    EXPECT_GT(version.Int(0), 4) << c.version;
+    EXPECT_GT(version.Int(0), 5) << c.version;
   }
 }
 
