@@ -23,6 +23,7 @@
 #include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
+#include "game/round/replay_player.h"
 #include "game/round/round_builder.h"
 #include "game/shell/music_play_interface.h"
 #include "game/shell/scenes_controller.h"
@@ -64,7 +65,13 @@ BuffButton MakeBuffButton(engine::SceneObject& hud, const std::string& name, std
   return {&button, &back, &iconImage, &badge, &count};
 }
 
+game::ReplayPlayer* g_recording = nullptr;
+
 }  // namespace
+
+void PlayRecordingInNextRound(game::ReplayPlayer* player) {
+  g_recording = player;
+}
 
 void BuildGameScene(engine::World& world) {
   engine::Time::SetTimeScale(1);
@@ -75,9 +82,10 @@ void BuildGameScene(engine::World& world) {
   feedback.sounds = world.FindFirst<SoundPlayingInterface>();
   feedback.music = &feedbackObject.AddComponent<MusicPlayInterface>();
 
-  game::RoundSettings settings;
+  game::RoundSettings settings = g_recording ? g_recording->Settings() : game::RoundSettings{};
   settings.feedback = &feedback;
   game::RoundObjects round = game::BuildRound(world, settings);
+  if (g_recording) g_recording->Arm(*round.inputs);
   WearSelectedSkin(world, round, settings.characterSize);
   engine::Ref<ScenesController> flow(scenes);
   round.controller->changeSceneWithDelay = [flow](const std::string& name) {
