@@ -45,6 +45,8 @@ enum class Field : uint8_t {
   Pose,         // seven floats: position x y z, rotation x y z w
   Group,        // 0..255
   SceneIndex,   // -1..INT32_MAX
+  Session,      // str, kMaxSessionBytes
+  Stamp,        // uint32: the sender's clock in milliseconds
 };
 
 constexpr uint32_t Width(Field field) {
@@ -63,7 +65,7 @@ struct KindSchema {
 using enum Field;
 // clang-format off
 constexpr KindSchema kSchema[] = {
-    {Kind::Hello,          "Hello",          kFields<Version, AppId, AppVersion, Region, Token>},
+    {Kind::Hello,          "Hello",          kFields<Version, AppId, AppVersion, Region, Token, Session>},
     {Kind::JoinRandom,     "JoinRandom",     kFields<>},
     {Kind::CreateRoom,     "CreateRoom",     kFields<Name, Visible, Open, MaxPlayers, Flag>},
     {Kind::JoinRoom,       "JoinRoom",       kFields<Name, Claim>},
@@ -73,8 +75,8 @@ constexpr KindSchema kSchema[] = {
     {Kind::Instantiate,    "Instantiate",    kFields<ViewId, Path, Pose, Group, Args>},
     {Kind::Destroy,        "Destroy",        kFields<ViewId>},
     {Kind::LoadScene,      "LoadScene",      kFields<SceneIndex, Path>},
-    {Kind::Position,       "Position",       kFields<ViewId, Pose>},
-    {Kind::Welcome,        "Welcome",        kFields<Region>},
+    {Kind::Position,       "Position",       kFields<ViewId, Stamp, Pose>},
+    {Kind::Welcome,        "Welcome",        kFields<Region, Session>},
     {Kind::Refused,        "Refused",        kFields<Cause, Text>},
     {Kind::Joined,         "Joined",         kFields<Name, Visible, Open, MaxPlayers, Actor, Master, Actors>},
     {Kind::RoomFailed,     "RoomFailed",     kFields<RequestKind, Code, Text>},
@@ -86,7 +88,7 @@ constexpr KindSchema kSchema[] = {
     {Kind::Instantiated,   "Instantiated",   kFields<Actor, ViewId, Path, Pose, Group, Args>},
     {Kind::Destroyed,      "Destroyed",      kFields<ViewId>},
     {Kind::SceneLoaded,    "SceneLoaded",    kFields<SceneIndex, Path>},
-    {Kind::PositionEvent,  "PositionEvent",  kFields<ViewId, Pose>},
+    {Kind::PositionEvent,  "PositionEvent",  kFields<ViewId, Stamp, Pose>},
     {Kind::Redirect,       "Redirect",       kFields<Url, Name, Claim>},
     {Kind::LeftRoom,       "LeftRoom",       kFields<>},
 };
@@ -488,6 +490,10 @@ bool Serialize(Stream& s, M& m, Field field, DecodeScratch& scratch) {
       return s.IntIn(m.group, 0, 255);
     case SceneIndex:
       return s.IntIn(m.sceneIndex, -1, INT32_MAX);
+    case Session:
+      return s.Str(m.session, kMaxSessionBytes);
+    case Stamp:
+      return s.IntIn(m.stamp, 0, UINT32_MAX);
   }
   return false;
 }

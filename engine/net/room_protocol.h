@@ -10,8 +10,8 @@
 // instantiation data are arrays of int, float, bool or str.
 //
 //   client -> server                      server -> client
-//    1 Hello     version appId appVersion   32 Welcome        region
-//                region token               33 Refused        cause text   (then the disconnect)
+//    1 Hello     version appId appVersion   32 Welcome        region session
+//                region ticket session      33 Refused        cause text   (then the disconnect)
 //    2 JoinRandom                           34 Joined         name visible open maxPlayers
 //    3 CreateRoom name visible open max     localActor masterActor [actors]
 //                 joinOpen  (true: a seat in an open room of the same size, when one has
@@ -26,13 +26,19 @@
 //    9 Destroy   viewId                     41 Instantiated   owner viewId path x y z qx qy qz qw
 //   10 LoadScene index name                                   group [data]
 //      (index -1: by name; name "": by index) 42 Destroyed     viewId
-//   11 Position  viewId x y z qx qy qz qw   43 SceneLoaded    index name
-//                                           44 PositionEvent  viewId x y z qx qy qz qw
+//   11 Position  viewId stamp x y z         43 SceneLoaded    index name
+//                qx qy qz qw                44 PositionEvent  viewId stamp x y z qx qy qz qw
 //                                           45 Redirect       url roomName claim  (another node
 //                                                              holds the room; the client
 //                                                              connects there and joins it by
 //                                                              name with the seat claim)
 //                                           46 LeftRoom
+//
+// Hello's session is "" for a new session, or the secret of a session the server welcomed before
+// (Welcome's session): the server then treats the connection as the same player again, so a
+// player whose link dropped reconnects and takes back the seat it held (JoinRoom by name). The
+// secret is the session's only key: it is never shown, logged or stored. A position's stamp is
+// the sender's clock in milliseconds, so the receiver can place it in the sender's time.
 //
 // The first message of a connection must be Hello; anything else before the Welcome ends the
 // connection. A refusal (Refused, or an ENet disconnect whose data is a DisconnectCause) names the
@@ -62,6 +68,7 @@ inline constexpr size_t kMaxNameBytes = 64;       // room names, methods, app id
 inline constexpr size_t kMaxPathBytes = 128;      // resource paths and scene names
 inline constexpr size_t kMaxTokenBytes = 2048;    // access tokens
 inline constexpr size_t kMaxClaimBytes = 96;      // a seat claim a redirect hands over ("" for none)
+inline constexpr size_t kMaxSessionBytes = 64;    // a session secret ("" for none)
 inline constexpr size_t kMaxTextBytes = 1024;     // one text argument
 inline constexpr size_t kMaxArgs = 16;            // arguments of one call, items of instantiation data
 inline constexpr size_t kMaxActors = 255;         // players listed in Joined
@@ -107,6 +114,8 @@ struct Message {
   // Hello
   uint32_t version = 0;
   std::string_view appId, appVersion, region, token;
+  std::string_view session;  // Hello: the session to resume ("" for a new one); Welcome: this one's
+  uint32_t stamp = 0;        // Position, PositionEvent: the sender's clock, ms
   // rooms
   std::string_view name;  // room name (CreateRoom, JoinRoom, Joined, Redirect's room)
   bool visible = true;

@@ -82,9 +82,11 @@ void RoomServer::HandleJoin(Peer& peer, const Message& m) {
 }
 
 void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined) {
-  (void)rejoined;
   peer.room = &room;
   peer.actor = actor;
+  if (rejoined) {
+    if (Seat* seat = room.SeatOf(actor)) seat->held = false;
+  }
   if (room.master == 0) room.master = actor;
   std::vector<int32_t> actors;
   for (const auto& seat : room.seats)
@@ -144,6 +146,21 @@ void RoomServer::LeaveRoom(Peer& peer, bool keepInactive) {
   }
 }
 
+void RoomServer::HoldSeat(Peer& peer) {
+  Room* room = peer.room;
+  if (!room) return;
+  Seat* seat = room->SeatOf(peer.actor);
+  peer.room = nullptr;
+  peer.actor = 0;
+  if (!seat) return;
+  // Nobody is told yet: for the others a player back within the seat's time was never gone. The
+  // time counts from the last thing heard, so a player who is really gone is given up on time.
+  seat->peer = 0;
+  seat->held = true;
+  seat->inactiveUntil =
+      std::max(peer.lastHeard, Now() - options_.seatTimeoutSeconds) + options_.seatTimeoutSeconds;
+}
+
 void RoomServer::GiveUpSeat(Room& room, int actor, bool tellLeft) {
   // Its objects go for everyone who stays.
   Message destroyed;
@@ -171,7 +188,9 @@ void RoomServer::GiveUpSeat(Room& room, int actor, bool tellLeft) {
 
 void RoomServer::PassMasterIfNeeded(Room& room) {
   const Seat* master = room.SeatOf(room.master);
-  if (master && master->Active()) return;
+  // A master whose link dropped stays master while its seat is held: nobody else starts making
+  // the room's objects for a player who is about to be back.
+  if (master && (master->Active() || master->held)) return;
   const int next = room.LowestActiveActor();
   room.master = next;
   if (next == 0) return;
@@ -183,6 +202,8 @@ void RoomServer::PassMasterIfNeeded(Room& room) {
 
 void RoomServer::CloseIfEmpty(Room& room) {
   if (room.ActiveCount() > 0) return;
+  for (const Seat& seat : room.seats)
+    if (seat.held) return;  // a dropped player is coming back to it
   if (cluster_) cluster_->Remove(room.name);
   directory_->Close(room);  // seats kept for inactive players go with it
 }
