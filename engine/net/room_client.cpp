@@ -125,6 +125,7 @@ RoomClient::~RoomClient() {
     if (target) target->OnClientGone(*this);
   transport_.reset();
   retired_.reset();
+  alive_.reset();
   std::erase_if(Clients(), [&](const auto& e) { return e.second == this; });
 }
 
@@ -160,8 +161,21 @@ const RoomSettings& RoomClient::ProjectSettings() {
 
 bool RoomClient::ConnectUsingSettings() {
   RoomSettings settings = StoredSettings();
-  if (tokenSource_) settings.accessToken = tokenSource_();
-  return Connect(settings);
+  if (!ticketSource_) return Connect(settings);
+  if (state_ != ConnectionState::Disconnected) {
+    log::Warning("room service: already connected or connecting");
+    return false;
+  }
+  state_ = ConnectionState::Connecting;  // no transport yet: the ticket comes first
+  const uint64_t wait = ++ticketWait_;
+  std::weak_ptr<bool> alive = alive_;
+  ticketSource_([this, alive, wait, settings](std::string ticket) mutable {
+    if (alive.expired() || wait != ticketWait_ || state_ != ConnectionState::Connecting || transport_) return;
+    state_ = ConnectionState::Disconnected;
+    settings.accessToken = std::move(ticket);
+    Connect(settings);
+  });
+  return true;
 }
 
 std::unique_ptr<RoomClient::Transport> RoomClient::OpenTransport(std::string_view url,
@@ -223,6 +237,7 @@ bool RoomClient::Connect(const RoomSettings& settings) {
 
 void RoomClient::Disconnect() {
   if (state_ == ConnectionState::Disconnected || state_ == ConnectionState::Disconnecting) return;
+  ++ticketWait_;  // a ticket still on its way opens nothing
   ClearRoom();
   if (transport_ && transport_->connected) {
     enet_peer_disconnect_later(transport_->peer, wire::DisconnectData(DisconnectCause::ClientRequest));
@@ -268,7 +283,9 @@ void RoomClient::HandleTransportDisconnect(uint32_t data) {
     }
   }
   DisconnectCause cause = DisconnectCause::ConnectionLost;
-  if (state_ == ConnectionState::Disconnecting) {
+  if (resuming_) {
+    // The room was lost with the link: reconnecting found nobody, which is the same loss.
+  } else if (state_ == ConnectionState::Disconnecting) {
     cause = DisconnectCause::ClientRequest;
   } else if (data != 0) {
     cause = wire::CauseFromDisconnectData(data);
@@ -582,6 +599,13 @@ bool RoomClient::SendRawForTesting(std::span<const uint8_t> bytes, bool reliable
 }
 
 bool RoomClient::Send(std::span<const uint8_t> bytes, bool reliable, bool queue) {
+  if (reliable && queue && state_ == ConnectionState::Joined && bytes.size() > 1 &&
+      wire::InPlayerStream(static_cast<Kind>(bytes[1]))) {
+    ++requestsSent_;
+    recentRequests_.emplace_back(bytes.begin(), bytes.end());
+    if (recentRequests_.size() > kMaxResumeQueue) recentRequests_.pop_front();
+    if (resuming_) return true;  // sent again from the record once back
+  }
   if (resuming_ && queue) {
     if (!reliable) return false;  // a position is stale by the time the link is back
     if (resumeQueue_.size() >= kMaxResumeQueue) resumeQueue_.erase(resumeQueue_.begin());
@@ -648,6 +672,7 @@ void RoomClient::Poll() {
       case ENET_EVENT_TYPE_RECEIVE: {
         ++stats_.messagesReceived;
         const std::span<const uint8_t> bytes(event.packet->data, event.packet->dataLength);
+        if (bytes.size() > 1 && wire::InRoomStream(static_cast<Kind>(bytes[1]))) ++streamCount_;
         if (sceneLoadPending_ && bytes.size() > 1 && IsRoomContent(static_cast<Kind>(bytes[1]))) {
           if (held_.size() < kMaxHeldMessages && static_cast<Kind>(bytes[1]) != Kind::PositionEvent)
             held_.emplace_back(bytes.begin(), bytes.end());
@@ -732,6 +757,7 @@ void RoomClient::HandleWelcome(const Message& m) {
     Message join;
     join.kind = Kind::JoinRoom;
     join.name = room_.name_;
+    join.stamp = streamCount_ + 1;  // what came before the drop; the server replays the rest
     SendMessage(join, /*queue=*/false);
     return;
   }
@@ -783,7 +809,10 @@ void RoomClient::HandleRedirect(const Message& m) {
 
 void RoomClient::HandleJoined(const Message& m) {
   redirect_.reset();
+  streamCount_ = m.stamp;
   if (resuming_ && m.name == room_.name_ && m.actor == localActor_) return HandleRejoined(m);
+  requestsSent_ = 0;
+  recentRequests_.clear();
   // A create may be answered with a seat in another room (joinOpenRoomInstead): made only if named so.
   const bool created = state_ == ConnectionState::Joining && creatingRequested_ && m.name == creatingName_;
   ClearRoom();
@@ -815,6 +844,12 @@ void RoomClient::HandleRejoined(const Message& m) {
     room_.players_.push_back({actor, actor == m.master, actor == m.actor});
   std::sort(room_.players_.begin(), room_.players_.end(),
             [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+  // What the server did not get of this player's requests (lost with the old link, or held here
+  // meanwhile) goes again, oldest first; then anything else that waited.
+  const uint32_t missing = requestsSent_ - std::min(requestsSent_, m.received);
+  for (size_t i = recentRequests_.size() - std::min<size_t>(missing, recentRequests_.size());
+       i < recentRequests_.size(); ++i)
+    Send(recentRequests_[i], /*reliable=*/true, /*queue=*/false);
   std::vector<std::vector<uint8_t>> waiting;
   waiting.swap(resumeQueue_);
   for (const auto& bytes : waiting)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,12 +89,16 @@ class RoomClient {
 
   // ---- connection ----
   // The project's stored connection settings (the app sets them from its deployment settings;
-  // nothing is built in). The access token in them is ignored: it comes from the token source.
+  // nothing is built in). The credential in them is ignored: it comes from the ticket source.
   static void SetProjectSettings(RoomSettings settings);
   static const RoomSettings& ProjectSettings();
-  // Where ConnectUsingSettings takes the player's access token from (the protected store).
-  void SetAccessTokenSource(std::function<std::string()> source) { tokenSource_ = std::move(source); }
-  // Connect() with the project's settings and the token source's token.
+  // Where ConnectUsingSettings gets the room ticket it shows the server: the source asks for one
+  // (the app: the backend, with the player's access token, which never travels to the room
+  // server) and hands it to `deliver` on the main thread, at once or later ("" when none came).
+  using TicketSource = std::function<void(std::function<void(std::string ticket)> deliver)>;
+  void SetTicketSource(TicketSource source) { ticketSource_ = std::move(source); }
+  // Connect() with the project's settings and a fresh ticket from the source (the state is
+  // Connecting while the ticket is on its way; Disconnect() then drops it).
   bool ConnectUsingSettings();
   // Starts connecting with these settings; false (and OnDisconnected(InvalidSettings) at the next
   // Poll) when the address cannot be used. Connecting while connected does nothing and is false.
@@ -244,6 +249,11 @@ class RoomClient {
   std::string session_;  // the server's secret for this session (never logged or stored)
   std::string url_;      // the node this client talks to now
   bool resuming_ = false;
+  uint32_t streamCount_ = 0;  // room messages received from the seat's stream (see room_protocol.h)
+  // This player's own room requests since it took its seat: how many, and the newest of them,
+  // sent again after a drop from where the server's count ends.
+  uint32_t requestsSent_ = 0;
+  std::deque<std::vector<uint8_t>> recentRequests_;
   uint32_t resumeUntil_ = 0;  // the transport's clock, ms
   std::vector<std::vector<uint8_t>> resumeQueue_;
   bool creatingRequested_ = false;
@@ -258,7 +268,9 @@ class RoomClient {
   std::vector<NetworkView*> views_;
   std::unordered_map<uint32_t, NetworkView*> viewsById_;
   RpcObserver rpcObserver_;
-  std::function<std::string()> tokenSource_;
+  TicketSource ticketSource_;
+  uint64_t ticketWait_ = 0;  // the ticket request being waited for (older deliveries are dropped)
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // deliveries after destruction see false
   RoomClientStats stats_;
   // Room content that came while a synchronised scene load was pending waits for the new scene.
   std::vector<std::vector<uint8_t>> held_;

@@ -46,7 +46,8 @@ enum class Field : uint8_t {
   Group,        // 0..255
   SceneIndex,   // -1..INT32_MAX
   Session,      // str, kMaxSessionBytes
-  Stamp,        // uint32: the sender's clock in milliseconds
+  Stamp,        // uint32: the sender's clock in ms (positions); a room stream's count (joins)
+  Received,     // uint32: how much of the player's own stream the server has (Joined)
 };
 
 constexpr uint32_t Width(Field field) {
@@ -68,7 +69,7 @@ constexpr KindSchema kSchema[] = {
     {Kind::Hello,          "Hello",          kFields<Version, AppId, AppVersion, Region, Token, Session>},
     {Kind::JoinRandom,     "JoinRandom",     kFields<>},
     {Kind::CreateRoom,     "CreateRoom",     kFields<Name, Visible, Open, MaxPlayers, Flag>},
-    {Kind::JoinRoom,       "JoinRoom",       kFields<Name, Claim>},
+    {Kind::JoinRoom,       "JoinRoom",       kFields<Name, Claim, Stamp>},
     {Kind::LeaveRoom,      "LeaveRoom",      kFields<Flag>},
     {Kind::SetOpen,        "SetOpen",        kFields<Open>},
     {Kind::Rpc,            "Rpc",            kFields<ViewId, Method, Target, Args>},
@@ -78,7 +79,7 @@ constexpr KindSchema kSchema[] = {
     {Kind::Position,       "Position",       kFields<ViewId, Stamp, Pose>},
     {Kind::Welcome,        "Welcome",        kFields<Region, Session>},
     {Kind::Refused,        "Refused",        kFields<Cause, Text>},
-    {Kind::Joined,         "Joined",         kFields<Name, Visible, Open, MaxPlayers, Actor, Master, Actors>},
+    {Kind::Joined,         "Joined",         kFields<Name, Visible, Open, MaxPlayers, Actor, Master, Actors, Stamp, Received>},
     {Kind::RoomFailed,     "RoomFailed",     kFields<RequestKind, Code, Text>},
     {Kind::PlayerEntered,  "PlayerEntered",  kFields<Actor>},
     {Kind::PlayerLeft,     "PlayerLeft",     kFields<Actor, Flag>},
@@ -494,6 +495,8 @@ bool Serialize(Stream& s, M& m, Field field, DecodeScratch& scratch) {
       return s.Str(m.session, kMaxSessionBytes);
     case Stamp:
       return s.IntIn(m.stamp, 0, UINT32_MAX);
+    case Received:
+      return s.IntIn(m.received, 0, UINT32_MAX);
   }
   return false;
 }

@@ -309,6 +309,9 @@ void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t
     return;
   }
   const Message& m = message_;
+  if (peer.room && wire::InPlayerStream(m.kind)) {
+    if (Seat* seat = peer.room->SeatOf(peer.actor)) ++seat->requestsHeard;
+  }
   if (wire::ChannelOf(m.kind) != channel && m.kind != Kind::Position) {
     ++stats_.dropped;  // room operations only on the reliable channel
     return;

@@ -128,7 +128,8 @@ class RoomServer {
   void ClusterHeartbeat();
   // Logs when the directory goes away or comes back.
   void WatchDirectory();
-  void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined);
+  // `received`: on a rejoin, how much of the seat's room stream the player had (JoinRoom's count).
+  void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uint32_t received = 0);
   // The player leaves its room: kept inactive (seat and objects) or for good.
   void LeaveRoom(Peer& peer, bool keepInactive);
   void GiveUpSeat(Room& room, int actor, bool tellLeft);
@@ -138,6 +139,8 @@ class RoomServer {
 
   bool Send(Peer& peer, const engine::net::wire::Message& m);
   bool SendBytes(Peer& peer, const std::vector<uint8_t>& bytes, uint8_t channel);
+  // A room message to one seat: counted and kept in its stream, sent when its player is connected.
+  void SendToSeat(Seat& seat, const std::vector<uint8_t>& bytes);
   // To every active player of the room but `except` (0: to all).
   void Broadcast(Room& room, const engine::net::wire::Message& m, PeerId except);
 
