@@ -9,6 +9,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace engine::net::wire {
@@ -187,7 +188,7 @@ class Reader {
       uint32_t bits;
       if (!Big(bits, 4)) return false;
       std::memcpy(&out, &bits, 4);
-      return true;
+      return std::isfinite(out);
     }
     if (b == 0xcb) {
       ++p_;
@@ -195,8 +196,8 @@ class Reader {
       if (!Big(bits, 8)) return false;
       double d;
       std::memcpy(&d, &bits, 8);
-      out = static_cast<float>(d);
-      return true;
+      out = static_cast<float>(d);  // a double beyond a float's range becomes infinite: refused too
+      return std::isfinite(out);
     }
     int64_t i;  // a whole number is a fine float
     if (!Int(i)) return false;
@@ -325,8 +326,10 @@ class Writer {
     return true;
   }
 
-  // Always a float32, also for whole values, so a float stays a float on the other side.
+  // Always a float32, also for whole values, so a float stays a float on the other side. NaN and
+  // the infinities are refused both ways: a position or argument that is not a number is nobody's.
   bool Float(const float& value) {
+    if (!std::isfinite(value)) return false;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     Put(0xca), Big(bits, 4);

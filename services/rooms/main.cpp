@@ -65,6 +65,14 @@ int main(int argc, char** argv) {
       "--auth-url", options.authUrl,
       "backend base URL; room tickets are redeemed with POST /rooms/tickets/redeem (default: none "
       "checked, every connection a guest)");
+  serve->add_option("--max-players", options.maxPeers, "connections held at once (the host is sized to it)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 4095));
+  serve
+      ->add_option("--handshake-seconds", options.handshakeSeconds,
+                   "a connection that has not finished its handshake by then is dropped")
+      ->capture_default_str()
+      ->check(services::NonNegativeNumber());
   serve->add_option("--max-per-address", options.maxPerAddress, "connections allowed from one address")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));

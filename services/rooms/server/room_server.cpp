@@ -70,6 +70,10 @@ bool RoomServer::Start(std::string& error) {
     return false;
   }
   host_->maximumPacketSize = kEnetPacketCeiling;
+  // The per-address cap holds for handshakes too: forged connects from one address take at most
+  // that many slots, not all of them (the check after the handshake alone let them fill the host).
+  // One over it, so the first connection past the cap gets through to be told why.
+  host_->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -387,6 +391,16 @@ void RoomServer::HandleHello(Peer& peer, const Message& m) {
 
 void RoomServer::Housekeeping() {
   const double now = Now();
+  // A handshake that is not finished within the deadline (a forged connect never answers) is
+  // given up by the transport then, not after its default of up to 30 s.
+  const auto deadlineMs = static_cast<enet_uint32>(options_.handshakeSeconds * 1000);
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer& slot = host_->peers[i];
+    if ((slot.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+         slot.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
+        slot.timeoutMaximum != deadlineMs)
+      enet_peer_timeout(&slot, 1, deadlineMs, deadlineMs);
+  }
   std::vector<Peer*> idle;
   for (auto& [id, peer] : peers_) {
     // The transport hears pings too; a seat held after a drop counts from this.

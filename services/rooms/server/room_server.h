@@ -26,8 +26,9 @@ struct ServerOptions {
   std::string region = "local";
   std::string appId;            // empty: any application identity
   std::string authUrl;          // empty: every token is accepted
-  size_t maxPeers = 4095;       // ENet's limit per host
-  int maxPerAddress = 64;       // connections from one address
+  size_t maxPeers = 4095;       // connections the host holds at once (ENet's limit is 4095)
+  int maxPerAddress = 64;       // connections from one address, half-open handshakes included
+  double handshakeSeconds = 2;  // a transport handshake not finished by then is given up
   double maxRate = 100;         // messages a second per peer (sustained)
   double burst = 200;           // messages a peer may send at once
   double helloSeconds = 10;     // a connection must say Hello within this

@@ -2,6 +2,7 @@
 // are refused with a reason instead of read past.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <msgpack.hpp>
 
 #include "engine/net/room_protocol.h"
@@ -285,6 +286,63 @@ TEST(RoomProtocol, LimitsHoldOnBothSides) {
           << c.what << " of " << length << " bytes";
     }
   }
+}
+
+TEST(RoomProtocol, NonFiniteFloatsAreRefusedEitherWay) {
+  const float kinds[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+  for (float bad : kinds) {
+    // In a position, and as a remote-call argument, from our encoder...
+    Message pos;
+    pos.kind = Kind::Position;
+    pos.viewId = 7;
+    pos.position[1] = bad;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(wire::Encode(pos, bytes)) << bad;
+    const RpcArg args[] = {bad};
+    Message rpc;
+    rpc.kind = Kind::Rpc;
+    rpc.viewId = 55;
+    rpc.method = "m";
+    rpc.args = args;
+    EXPECT_FALSE(wire::Encode(rpc, bytes)) << bad;
+    // ...and from another one, as float32 and as float64.
+    for (bool wide : {false, true}) {
+      msgpack::sbuffer buffer;
+      msgpack::packer<msgpack::sbuffer> pk(buffer);
+      pk.pack_array(10);
+      pk.pack_uint8(static_cast<uint8_t>(Kind::Position));
+      pk.pack_uint32(7);
+      pk.pack_uint32(0);
+      for (int i = 0; i < 7; ++i) {
+        const float value = i == 1 ? bad : 0.0f;
+        if (wide) {
+          pk.pack_double(value);
+        } else {
+          pk.pack_float(value);
+        }
+      }
+      Message m;
+      wire::DecodeScratch scratch;
+      EXPECT_EQ(wire::Decode({reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size()}, m, scratch),
+                DecodeError::Malformed)
+          << bad << (wide ? " as float64" : " as float32");
+    }
+  }
+  // A double too large for a float is not a float either.
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> pk(buffer);
+  pk.pack_array(5);
+  pk.pack_uint8(static_cast<uint8_t>(Kind::Rpc));
+  pk.pack_uint32(55);
+  pk.pack(std::string("m"));
+  pk.pack_uint8(0);
+  pk.pack_array(1);
+  pk.pack_double(1e300);
+  Message m;
+  wire::DecodeScratch scratch;
+  EXPECT_EQ(wire::Decode({reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size()}, m, scratch),
+            DecodeError::Malformed);
 }
 
 TEST(RoomProtocol, ServerAddresses) {
