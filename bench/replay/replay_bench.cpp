@@ -6,7 +6,9 @@
 //   build/release/bin/replay_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 #include "../physics/allocation_counter.h"
@@ -30,11 +32,12 @@ constexpr double kFrame = 1.0 / 60;
 // A headless round steered by the perfect player; it never dies soon, so any length of play can
 // be had. The offer (if it comes) is declined.
 struct PlayedRound {
-  explicit PlayedRound(uint64_t seed) : round([seed] {
-    game::RoundSettings s;
-    s.seed = seed;
-    return s;
-  }()) {
+  explicit PlayedRound(uint64_t seed)
+      : round([seed] {
+          game::RoundSettings s;
+          s.seed = seed;
+          return s;
+        }()) {
     engine::log::SetConsoleLevel(engine::LogLevel::Warning);
     engine::Screen::SetSize(540, 960);
     game::round_data::SetDetached(true);
@@ -82,19 +85,34 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Reference: a playing frame of the round (recording included, as always).
+// Reference: a playing frame of the round (recording included, as always). A round that ends is
+// replaced by a new one outside the timing, so every frame timed is one of play.
 void BM_RoundFrame(benchmark::State& state) {
-  PlayedRound played(5);
-  for (int i = 0; i < 120; ++i)
-    played.Frame();
-  const uint64_t allocations = bench_support::AllocationCount();
+  uint64_t seed = 5;
+  auto fresh = [&seed] {
+    auto played = std::make_unique<PlayedRound>(seed++);
+    for (int i = 0; i < 120; ++i)
+      played->Frame();
+    return played;
+  };
+  std::unique_ptr<PlayedRound> played = fresh();
+  uint64_t allocations = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    played.Frame();
+    if (!played->round.Objects().controller->isPlay) {
+      state.PauseTiming();
+      played.reset();
+      played = fresh();
+      state.ResumeTiming();
+      continue;
+    }
+    const uint64_t before = bench_support::AllocationCount();
+    played->Frame();
+    allocations += bench_support::AllocationCount() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(bench_support::AllocationCount() - allocations) / static_cast<double>(frames);
+      static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, frames));
 }
 BENCHMARK(BM_RoundFrame);
 
@@ -134,8 +152,8 @@ void BM_VerifyAMinute(benchmark::State& state) {
   state.counters["game_s_per_cpu_s"] = gameSeconds / cpu;
   state.counters["frames"] = static_cast<double>(replay.result.frames);
   state.counters["replay_bytes"] = static_cast<double>(game::EncodeReplay(replay).size());
-  state.counters["bytes_per_minute"] =
-      static_cast<double>(game::EncodeReplay(replay).size()) * 60.0 / (static_cast<double>(replay.result.frames) * kFrame);
+  state.counters["bytes_per_minute"] = static_cast<double>(game::EncodeReplay(replay).size()) * 60.0 /
+                                       (static_cast<double>(replay.result.frames) * kFrame);
 }
 BENCHMARK(BM_VerifyAMinute)->Unit(benchmark::kMillisecond);
 
