@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   presentation.screenshotEvery = options.screenshotEvery;
   presentation.windowSize = options.windowSize;
   presentation.screenshotFolder = paths.state / "screenshots";
+  presentation.generatedFolder = app::GeneratedAssetsFolder(paths);
   if (!services.OpenPresentation(presentation, error)) {
     std::fprintf(stderr, "switchback: %s\n", error.c_str());
     return 1;

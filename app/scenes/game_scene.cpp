@@ -123,6 +123,10 @@ void BuildGameScene(engine::World& world) {
                   game::currency::kGemIcon);
   auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0",
                                     26, {1, 0.6f, 0.85f, 1});
+  // The round's pickups and the balances beside them share their pictures: a caption under each
+  // column tells them apart.
+  round_ui::Label(hud, "PickupsCaption", {{0, 0}, {0, 0}, {88, 160}, {150, 24}}, "This round", 17,
+                  {1, 1, 1, 0.75f}, false);
   auto& labels = hud.AddComponent<RoundLabels>();
   labels.controller = &controller;
   labels.player = &player;

@@ -75,7 +75,12 @@ void RedeemTicket(const http::Request& request, http::Response& response, http::
   const auto app_id = AppIdOf(*body, response);
   if (!app_id) return;
   std::optional<storage::UserRow> user;
-  if (!ticket->empty() && ticket->size() <= kMaxTicketLength) {
+  // Anyone may call this: a ticket that is not stored is refused from a read connection, so made-up
+  // tickets never queue for the writer.
+  const bool stored =
+      !ticket->empty() && ticket->size() <= kMaxTicketLength &&
+      state.Read([&](storage::Database& db) { return storage::RoomTicketStore(db).Exists(*ticket); });
+  if (stored) {
     user = state.Write([&](storage::Database& db) -> std::optional<storage::UserRow> {
       const auto user_id = storage::RoomTicketStore(db).Redeem(*ticket, *app_id, UnixSeconds(ServiceNow(db)));
       if (!user_id) return std::nullopt;
