@@ -8,12 +8,12 @@
 #include <ctime>
 
 #include "engine/core/application.h"
+#include "engine/core/generated_cache.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/art/runtime_pictures.h"
-#include "game/content/art/game_art.h"
 
 namespace app {
 
@@ -45,8 +45,11 @@ std::unique_ptr<Presenter> Presenter::Create(World& world, const PresenterOption
   if (!device) return nullptr;
   std::unique_ptr<Presenter> presenter(new Presenter(world, options));
   presenter->device_ = std::move(device);
-  presenter->art_.Build(*presenter->device_, game::art::PaintGameArt());
-  RegisterArtSprites(presenter->art_, kArtPixelsPerUnit);
+  if (!options.generatedFolder.empty()) presenter->generated_.emplace(options.generatedFolder);
+  presenter->artSupply_ =
+      std::make_unique<game::art::GameArtSupply>(presenter->generated_ ? &*presenter->generated_ : nullptr);
+  RegisterArtSprites(presenter->artSupply_->Shapes(), kArtPixelsPerUnit);
+  if (!options.headless) presenter->EnsureArt();  // a window shows the first frame at once
   presenter->painter_ = std::make_unique<FramePainter>(*presenter->device_, presenter->art_);
   if (options.windowSize && !options.headless)
     presenter->device_->ResizeWindow(options.windowSize->first, options.windowSize->second);
@@ -94,6 +97,8 @@ void Presenter::OnFrameStart() {
       if (e.key.keysym.sym == SDLK_F11) device_->ToggleFullscreen();
     }
   }
+  // A window whose picture was lost or changed shape is painted again, changed or not.
+  if (events.exposed || events.resized || events.restored) repaint_.Invalidate();
   // A window of another shape: the logical screen follows it, and the screens lay out again.
   if (events.resized && events.output_width > 0 && events.output_height > 0) {
     const PixelSize logical = LogicalSizeFor({events.output_width, events.output_height});
@@ -107,14 +112,26 @@ void Presenter::OnFrameStart() {
   FeedSdlEvents(device_->RawEvents());
 }
 
-void Presenter::PaintFrame() {
-  for (const engine::art::ArtImage& picture : engine::art::RuntimePictures::TakePending())
+bool Presenter::PaintFrame(bool onlyWhenChanged) {
+  EnsureArt();
+  for (const engine::art::ArtImage& picture : engine::art::RuntimePictures::TakePending()) {
     art_.Add(*device_, picture);
+    repaint_.Invalidate();  // a picture the lists name by key may look different now
+  }
   const auto& worldDraws = sceneRenderer_.Collect(world_);
   const DrawList& uiDraws = ui_->Collect();
+  const std::uint64_t signature = FrameSignature(worldDraws, uiDraws, sceneRenderer_.ClearColor());
+  if (!repaint_.ShouldPaint(signature) && onlyWhenChanged) return false;
   device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
   painter_->PaintWorld(worldDraws);
   painter_->PaintUi(uiDraws);
+  return true;
+}
+
+void Presenter::EnsureArt() {
+  if (!artSupply_) return;
+  art_.Build(*device_, artSupply_->Take());
+  artSupply_.reset();
 }
 
 void Presenter::Draw(bool present) {
@@ -126,7 +143,9 @@ void Presenter::Draw(bool present) {
   // facility either way), also in a headless run.
   if (present && Input::GetKeyDown("F12")) wantF12_ = true;
   if (options_.headless && present && !shotDue && !wantF12_) return;
-  PaintFrame();
+  // A window that already shows this frame's picture keeps it: an idle screen costs no painting.
+  const bool mustPaint = !present || shotDue || wantF12_ || options_.headless;
+  if (!PaintFrame(!mustPaint)) return;
   if (present) {
     if (shotDue) {
       nextShotAt_ += options_.screenshotEvery;
@@ -144,7 +163,7 @@ void Presenter::Draw(bool present) {
 }
 
 bool Presenter::CaptureNow(const std::filesystem::path& file) {
-  PaintFrame();
+  PaintFrame(false);
   bool ok = device_->SavePng(file);
   device_->EndFrame();
   if (ok) ++shots_;

@@ -3,12 +3,16 @@
 #include <cstdlib>
 
 #include "engine/audio/scene/audio_clips.h"
-#include "game/content/sound/sounds.h"
+#include "engine/core/generated_cache.h"
 #include "engine/core/log.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/http_client.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/script_targets.h"
+#include "game/content/sound/sounds.h"
+#include "sdk/api/api_connection.h"
+#include "sdk/manager/orvik_sdk_manager.h"
+#include "sdk/records/envelopes.h"
 
 namespace app {
 
@@ -36,6 +40,10 @@ engine::DesktopDeviceOptions DeviceOptions(const AppPaths& paths, const std::str
 
 }  // namespace
 
+std::filesystem::path GeneratedAssetsFolder(const AppPaths& paths) {
+  return paths.cache / "generated";
+}
+
 std::filesystem::path DeepLinkSocketFor(const AppPaths& paths) {
   return engine::DeepLinkChannel::SocketPath(engine::DeepLinkChannel::RuntimeDir(), paths.data.string());
 }
@@ -44,7 +52,21 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
                          bool headless, bool backendOnThisMachine)
     : world_(world), physics_(world), rooms_(&world) {
   prefs_.Open(paths.PrefsFile());
-  rooms_.SetAccessTokenSource([this] { return prefs_.GetProtectedString("access_token"); });
+  // Each connection to the room service shows a fresh room ticket, asked of the backend with the
+  // player's access token; the token itself never goes over the room transport.
+  // The ticket names the application the room service serves: its RoomsAppId, or the game's own
+  // slug where the deployment names none.
+  rooms_.SetTicketSource([this](std::function<void(std::string)> deliver) {
+    const std::string& appId = engine::net::RoomClient::ProjectSettings().appId;
+    OrvikSDK::ApiConnection::GetRoomTicket<Response<RoomTicket>>(
+        appId.empty() ? OrvikSDK::OrvikSDKManager::orvikSDKSettings().GameSlug : appId,
+        prefs_.GetProtectedString("access_token"),
+        [deliver = std::move(deliver)](const Response<RoomTicket>& answer) {
+          if (!answer.success || !answer.result)
+            engine::log::Warning("rooms: no room ticket ({})", answer.message);
+          deliver(answer.success && answer.result ? answer.result->ticket : std::string());
+        });
+  });
   engine::Prefs::Use(&prefs_);
   device_ = std::make_unique<engine::DesktopDevice>(DeviceOptions(paths, launchUrl, backendOnThisMachine));
   engine::DeviceServices::Use(device_.get());
@@ -54,7 +76,9 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   audio.clock = [this] { return world_.Time().unscaledTime; };
   audio_ = std::make_unique<engine::AudioDevice>(audio);
   engine::Audio::Use(audio_.get());
-  game::sound::LoadGameSounds();
+  // Made once per build of the game and kept in the cache folder (see GeneratedAssetsFolder).
+  const engine::GeneratedCache generated(GeneratedAssetsFolder(paths));
+  game::sound::LoadGameSounds(&generated);
   // Haptics: a log line, and a rumble where a haptic device or gamepad is connected.
   haptics_ = std::make_unique<engine::SdlHaptics>();
   engine::HapticsService::Use(haptics_.get());

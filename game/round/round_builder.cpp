@@ -22,6 +22,7 @@
 #include "game/round/generator.h"
 #include "game/round/player_controller.h"
 #include "game/round/pooling_system.h"
+#include "game/round/round_data.h"
 #include "game/round/round_inputs.h"
 #include "game/round/round_random.h"
 #include "game/round/round_state_hash.h"
@@ -112,6 +113,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   round.inputs->header.build = RoundBuild();
   round.inputs->header.tuningHash = RoundTuningHash(settings);
   round.inputs->header.seed = seed;
+  round.inputs->header.player = round_data::PlayerId();
   round.inputs->header.screenWidth = static_cast<uint16_t>(engine::Screen::Width());
   round.inputs->header.screenHeight = static_cast<uint16_t>(engine::Screen::Height());
   round.values = &controllerObject.AddComponent<GameValues>();
@@ -211,17 +213,14 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   cameraObject.AddComponent<VirtualCameraLocking>().m_XPosition = 0;
 
   if (settings.background) {
-    // Two layers tiled along y around the camera (square tiles, so the tiling step is the
-    // height); the near one is drawn over the far one.
+    // One layer tiled along y around the camera (square tiles, so the tiling step is the
+    // height): the far and near pictures already laid one over the other, so a frame copies one
+    // opaque picture instead of blending a second one over the whole screen.
     auto& loop = cameraObject.AddComponent<backgroundLoop>();
     const float tile = settings.cameraSize * 2;
-    const std::pair<std::string_view, int> layers[] = {{art::keys::kBackgroundFar, -20},
-                                                       {art::keys::kBackgroundNear, -19}};
-    for (const auto& [key, order] : layers) {
-      engine::SceneObject& layer = world.CreateObject(std::string(key));
-      AddSprite(layer, key, {tile, tile}, order);
-      loop.levels.push_back(&layer);
-    }
+    engine::SceneObject& layer = world.CreateObject(std::string(art::keys::kBackground));
+    AddSprite(layer, art::keys::kBackground, {tile, tile}, -20);
+    loop.levels.push_back(&layer);
   }
   return round;
 }
