@@ -278,7 +278,8 @@ void RoomClient::HandleTransportDisconnect(uint32_t data) {
       if (static_cast<int32_t>(enet_time_get() - resumeUntil_) < 0) return TryResume();
       log::Warning("room service: the seat could not be taken back in time");
     } else if (state_ == ConnectionState::Joined && transport_ && transport_->connected &&
-               !session_.empty()) {
+               !session_.empty() &&
+               refusedCause_ == DisconnectCause::None) {  // a server that said why it closed is not resumed
       return BeginResume();
     }
   }
@@ -307,7 +308,12 @@ void RoomClient::TryResume() {
   auto next = OpenTransport(url_, failure);
   retired_ = std::move(transport_);
   transport_ = std::move(next);
-  if (!transport_) EndConnection(DisconnectCause::ConnectionLost);
+  if (!transport_) return EndConnection(DisconnectCause::ConnectionLost);
+  // No attempt outlives the seat: the last one gives up when the window ends.
+  const auto left =
+      static_cast<enet_uint32>(std::max<int32_t>(1, static_cast<int32_t>(resumeUntil_ - enet_time_get())));
+  enet_peer_timeout(transport_->peer, 0, std::min(kConnectTimeoutMinimumMs, left),
+                    std::min(kConnectTimeoutMaximumMs, left));
 }
 
 // ---- matchmaking ----
