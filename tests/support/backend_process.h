@@ -35,7 +35,7 @@ struct BackendOptions {
   // which lets a test restart the service on the same data.
   std::filesystem::path db_file;
   std::chrono::milliseconds start_timeout{10'000};
-  // More `serve` options, e.g. {"--workers", "4"}.
+  // More `serve` options, e.g. {"--io-threads", "2"}.
   std::vector<std::string> serve_args = {};
   // Reported scores wait for switchback-verify before they reach the board; the suites about
   // reporting and listing as such run the service with --unverified-scores (false).
