@@ -14,7 +14,6 @@
 
 int main(int argc, char** argv) {
   backend::http::HttpLimits limits;
-  limits.workers = 0;
   limits.max_connections_per_address = 100'000;
   if (argc > 1) limits.io_threads = std::atoi(argv[1]);
   sigset_t stop_signals;

@@ -26,7 +26,7 @@ struct ServeOptions {
   int port = 0;
   std::string public_url;
   std::string max_join_credit = "1000";
-  int workers = 16;
+  int workers = 0;  // no longer used; see the option's help
   int io_threads = 4;
   std::size_t max_connections_per_address = 512;
   std::int64_t max_score = leaderboards::DefaultMaxScore();
@@ -94,7 +94,11 @@ int Serve(const ServeOptions& options) {
   settings.verify_scores = !options.unverified_scores;
   http::ServiceState state(settings);
   http::HttpLimits limits;
-  limits.workers = options.workers;
+  if (options.workers != 0) {
+    engine::log::Warning(
+        "--workers is no longer used: requests are answered on the --io-threads threads, "
+        "and writes wait for their commit without holding one");
+  }
   limits.io_threads = options.io_threads;
   limits.max_connections_per_address = options.max_connections_per_address;
   http::BackendServer server(state, limits);
@@ -142,10 +146,12 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
       ->add_option("--max-join-credit", options->max_join_credit,
                    "Largest positive coin amount one signed join may book")
       ->capture_default_str();
-  serve->add_option("--workers", options->workers, "Threads that answer requests")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 256));
-  serve->add_option("--io-threads", options->io_threads, "Threads that read and write connections")
+  serve
+      ->add_option("--workers", options->workers,
+                   "No longer used (requests are answered on the I/O threads); accepted so that existing "
+                   "command lines still start")
+      ->check(CLI::Range(0, 256));
+  serve->add_option("--io-threads", options->io_threads, "Threads that serve connections and answer requests")
       ->capture_default_str()
       ->check(CLI::Range(1, 64));
   serve

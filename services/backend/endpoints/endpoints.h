@@ -1,5 +1,6 @@
 // One registration function per endpoint group; the server calls them all. Handlers run on the
-// server's workers: reads through state.Read, changes through state.Write (never both nested).
+// connection's I/O thread: reads through state.Read; changes through state.Write, which queues them
+// and answers the request once their commit is durable (never a write inside a read).
 #pragma once
 
 #include "services/backend/http/router.h"

@@ -146,10 +146,16 @@ void BuyItem(const http::Request& request, http::Response& response, http::Servi
     http::ReplyFailure(response, 404, "Game item not found");
     return;
   }
-  auto outcome =
-      state.Write([&](storage::Database& db) { return BookPurchase(db, user->id, *id, key, now); });
-  response.status = outcome.status;
-  response.set_content(std::move(outcome.body), "application/json");
+  state.Write(
+      request, response,
+      [user_id = user->id, item_id = *id, key, now](storage::Database& db) {
+        return BookPurchase(db, user_id, item_id, key, now);
+      },
+      [](http::Written<PurchaseOutcome>& booked, http::Response& answer) {
+        auto& outcome = booked.get();
+        answer.status = outcome.status;
+        answer.set_content(std::move(outcome.body), "application/json");
+      });
 }
 
 template <class Handler>

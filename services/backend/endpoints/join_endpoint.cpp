@@ -95,11 +95,25 @@ Outcome BookJoin(storage::Database& db, std::int64_t user_id, std::int64_t game_
   return outcome;
 }
 
-Outcome RunJoin(const http::Request& request, http::ServiceState& state, std::int64_t user_id,
-                const std::string& stamp, std::int64_t sent_at, std::int64_t now) {
+// Remembers the outcome for repeats and gives it as the answer.
+void Answer(http::ServiceState& state, const std::string& stamp, Outcome outcome, http::Response& response) {
+  if (outcome.status == 403) {
+    state.Replays().Release(stamp);  // the stamp belongs to another account's recorded join
+  } else {
+    state.Replays().Complete(stamp, outcome);
+  }
+  response.status = outcome.status;
+  response.set_content(std::move(outcome.body), "application/json");
+}
+
+// The join's outcome when it is known without the writer; otherwise the booking is queued to the
+// writer and the request answered once its commit is durable (nothing is given then).
+std::optional<Outcome> RunJoin(const http::Request& request, http::Response& response,
+                               http::ServiceState& state, std::int64_t user_id, const std::string& stamp,
+                               std::int64_t sent_at, std::int64_t now) {
   auto read = ReadJoinBody(request, state.MaxJoinCredit());
   if (auto* refused = std::get_if<Outcome>(&read)) return std::move(*refused);
-  const auto& join = std::get<JoinBody>(read);
+  auto& join = std::get<JoinBody>(read);
 
   const std::string& slug = request.matches[1];
   std::optional<Outcome> answered;
@@ -113,9 +127,23 @@ Outcome RunJoin(const http::Request& request, http::ServiceState& state, std::in
     return found;
   });
   if (!game) return Failure(404, "Game not found");
-  if (answered) return std::move(*answered);
-  return state.Write(
-      [&](storage::Database& db) { return BookJoin(db, user_id, game->id, join, stamp, sent_at, now); });
+  if (answered) return answered;
+  state.Write(
+      request, response,
+      [user_id, game_id = game->id, join = std::move(join), stamp, sent_at, now](storage::Database& db) {
+        return BookJoin(db, user_id, game_id, join, stamp, sent_at, now);
+      },
+      [&state, stamp](http::Written<Outcome>& booked, http::Response& answer) {
+        Outcome outcome;
+        try {
+          outcome = std::move(booked.get());
+        } catch (...) {
+          state.Replays().Release(stamp);  // no answer given: a retry may run it
+          throw;
+        }
+        Answer(state, stamp, std::move(outcome), answer);
+      });
+  return std::nullopt;
 }
 
 void Join(const http::Request& request, http::Response& response, http::ServiceState& state) {
@@ -149,20 +177,14 @@ void Join(const http::Request& request, http::Response& response, http::ServiceS
     case auth::ReplayGuard::Verdict::Fresh:
       break;
   }
-  Outcome outcome;
+  std::optional<Outcome> outcome;
   try {
-    outcome = RunJoin(request, state, user->id, stamp, sent_at, UnixSeconds(now));
+    outcome = RunJoin(request, response, state, user->id, stamp, sent_at, UnixSeconds(now));
   } catch (...) {
-    state.Replays().Release(stamp);  // no answer given: a retry may run it
+    if (!response.IsAnsweredLater()) state.Replays().Release(stamp);  // no answer given: a retry may run it
     throw;
   }
-  if (outcome.status == 403) {
-    state.Replays().Release(stamp);  // the stamp belongs to another account's recorded join
-  } else {
-    state.Replays().Complete(stamp, outcome);
-  }
-  response.status = outcome.status;
-  response.set_content(std::move(outcome.body), "application/json");
+  if (outcome) Answer(state, stamp, std::move(*outcome), response);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Leaderboards are this game's own endpoints (the maker's API has none): the routes only
 // authenticate and forward to leaderboards/leaderboard_requests, which holds the work. Reads run on
-// the worker's read connection; a report is checked first and then queued as one write.
+// a read connection; a report is checked first and then queued as one write, answered once it is
+// committed.
 #include "services/backend/endpoints/endpoints.h"
 #include "services/backend/http/authentication.h"
 #include "services/backend/http/json_reply.h"
@@ -30,9 +31,14 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
         Send(response, *refusal);
         return;
       }
-      Send(response, state.Write([&](storage::Database& db) {
-        return leaderboards::RecordPendingReport(db, *player, board, report);
-      }));
+      state.Write(
+          request, response,
+          [player = *player, board, report](storage::Database& db) {
+            return leaderboards::RecordPendingReport(db, player, board, report);
+          },
+          [](http::Written<leaderboards::Reply>& reply, http::Response& answer) {
+            Send(answer, reply.get());
+          });
       return;
     }
     std::int64_t value = 0;
@@ -40,9 +46,12 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
       Send(response, *refusal);
       return;
     }
-    Send(response, state.Write([&](storage::Database& db) {
-      return leaderboards::RecordReport(db, *player, board, value);
-    }));
+    state.Write(
+        request, response,
+        [player = *player, board, value](storage::Database& db) {
+          return leaderboards::RecordReport(db, player, board, value);
+        },
+        [](http::Written<leaderboards::Reply>& reply, http::Response& answer) { Send(answer, reply.get()); });
   });
   router.Get(R"(/leaderboards/([^/]+))", [&state](const http::Request& request, http::Response& response) {
     state.Read([&](storage::Database& db) {

@@ -38,22 +38,26 @@ void RegisterProfileEndpoints(http::Router& router, http::ServiceState& state) {
       return http::Authenticate(request, response, state, db, auth::TokenKind::Refresh, &claims);
     });
     if (!user) return;
-    const bool spent_now = state.Write([&](storage::Database& db) {
-      storage::UserStore users(db);
-      users.ForgetSpentTokens(now);
-      if (users.SpendRefreshToken(user->id, claims.token_id, claims.expires_at)) return true;
-      users.RevokeRefreshTokens(user->id, now + 1);
-      users.RevokeFamily(user->id, claims.family, now);
-      return false;
-    });
-    if (!spent_now) {
-      http::ReplyTokenRefused(response);
-      return;
-    }
-    http::ReplyJson(response, 200,
-                    Json{{"success", true},
-                         {"message", "Tokens refreshed"},
-                         {"result", answers::TokensJson(state.TokenSecret(), claims, now)}});
+    state.Write(
+        request, response,
+        [user_id = user->id, claims, now](storage::Database& db) {
+          storage::UserStore users(db);
+          users.ForgetSpentTokens(now);
+          if (users.SpendRefreshToken(user_id, claims.token_id, claims.expires_at)) return true;
+          users.RevokeRefreshTokens(user_id, now + 1);
+          users.RevokeFamily(user_id, claims.family, now);
+          return false;
+        },
+        [&state, claims, now](http::Written<bool>& spent_now, http::Response& answer) {
+          if (!spent_now.get()) {
+            http::ReplyTokenRefused(answer);
+            return;
+          }
+          http::ReplyJson(answer, 200,
+                          Json{{"success", true},
+                               {"message", "Tokens refreshed"},
+                               {"result", answers::TokensJson(state.TokenSecret(), claims, now)}});
+        });
   });
 }
 

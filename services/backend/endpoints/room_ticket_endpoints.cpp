@@ -54,15 +54,21 @@ void IssueTicket(const http::Request& request, http::Response& response, http::S
   if (!body) return;
   const auto app_id = AppIdOf(*body, response);
   if (!app_id) return;
-  const auto issued = state.Write([&](storage::Database& db) {
-    storage::RoomTicketStore tickets(db);
-    tickets.ForgetExpired(now);
-    return tickets.Issue(user->id, *app_id, now);
-  });
-  http::ReplyJson(response, 200,
-                  Json{{"success", true},
-                       {"message", ""},
-                       {"result", Json{{"ticket", issued.ticket}, {"expires_in", issued.expires_at - now}}}});
+  state.Write(
+      request, response,
+      [user_id = user->id, app_id = *app_id, now](storage::Database& db) {
+        storage::RoomTicketStore tickets(db);
+        tickets.ForgetExpired(now);
+        return tickets.Issue(user_id, app_id, now);
+      },
+      [now](http::Written<storage::IssuedTicket>& issued, http::Response& answer) {
+        const auto& ticket = issued.get();
+        http::ReplyJson(
+            answer, 200,
+            Json{{"success", true},
+                 {"message", ""},
+                 {"result", Json{{"ticket", ticket.ticket}, {"expires_in", ticket.expires_at - now}}}});
+      });
 }
 
 // Called by the room server, not by players: the ticket is the credential. One refusal for a
@@ -74,28 +80,34 @@ void RedeemTicket(const http::Request& request, http::Response& response, http::
   if (!ticket) return;
   const auto app_id = AppIdOf(*body, response);
   if (!app_id) return;
-  std::optional<storage::UserRow> user;
+  // One refusal for every ticket that does not redeem.
+  const auto answer = [](std::optional<storage::UserRow> user, http::Response& answered) {
+    if (!user || !user->active) {
+      http::ReplyFailure(answered, 401, "Room ticket invalid or expired");
+      return;
+    }
+    http::ReplyJson(
+        answered, 200,
+        Json{{"success", true},
+             {"message", ""},
+             {"result", Json{{"user_id", std::to_string(user->id)}, {"username", user->username}}}});
+  };
   // Anyone may call this: a ticket that is not stored is refused from a read connection, so made-up
   // tickets never queue for the writer.
   const bool stored =
       !ticket->empty() && ticket->size() <= kMaxTicketLength &&
       state.Read([&](storage::Database& db) { return storage::RoomTicketStore(db).Exists(*ticket); });
-  if (stored) {
-    user = state.Write([&](storage::Database& db) -> std::optional<storage::UserRow> {
-      const auto user_id = storage::RoomTicketStore(db).Redeem(*ticket, *app_id, UnixSeconds(ServiceNow(db)));
-      if (!user_id) return std::nullopt;
-      return storage::UserStore(db).Find(*user_id);
-    });
-  }
-  if (!user || !user->active) {
-    http::ReplyFailure(response, 401, "Room ticket invalid or expired");
-    return;
-  }
-  http::ReplyJson(
-      response, 200,
-      Json{{"success", true},
-           {"message", ""},
-           {"result", Json{{"user_id", std::to_string(user->id)}, {"username", user->username}}}});
+  if (!stored) return answer(std::nullopt, response);
+  state.Write(
+      request, response,
+      [ticket = *ticket, app_id = *app_id](storage::Database& db) -> std::optional<storage::UserRow> {
+        const auto user_id = storage::RoomTicketStore(db).Redeem(ticket, app_id, UnixSeconds(ServiceNow(db)));
+        if (!user_id) return std::nullopt;
+        return storage::UserStore(db).Find(*user_id);
+      },
+      [answer](http::Written<std::optional<storage::UserRow>>& user, http::Response& answered) {
+        answer(user.get(), answered);
+      });
 }
 
 }  // namespace

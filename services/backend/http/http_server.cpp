@@ -5,11 +5,12 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -62,9 +63,9 @@ int HexValue(char c) {
   return -1;
 }
 
-std::optional<std::string> PercentDecoded(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
+// Decodes into `decoded` (whose buffer is reused from request to request); false when malformed.
+bool PercentDecode(std::string_view text, std::string& decoded) {
+  decoded.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
       decoded += text[i];
@@ -72,13 +73,13 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
     }
     const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
     const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-    if (high < 0 || low < 0) return std::nullopt;
+    if (high < 0 || low < 0) return false;
     const char byte = static_cast<char>(high * 16 + low);
-    if (byte == '\0') return std::nullopt;
+    if (byte == '\0') return false;
     decoded += byte;
     i += 2;
   }
-  return decoded;
+  return true;
 }
 
 bool IsQuietEnd(const beast::error_code& error) {
@@ -88,46 +89,99 @@ bool IsQuietEnd(const beast::error_code& error) {
          error == asio::error::broken_pipe;
 }
 
+bool IsHeaderSafe(std::string_view text) {
+  return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+// The status line and header of an answer, written into a buffer the connection reuses.
+void WriteHead(std::string& head, unsigned version, bool keep_alive, const Response& response) {
+  head.clear();
+  head += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+  char digits[16];
+  const auto status = static_cast<unsigned>(response.status);
+  auto end = std::to_chars(digits, digits + sizeof digits, status).ptr;
+  head.append(digits, end);
+  head += ' ';
+  const auto reason = bhttp::obsolete_reason(static_cast<bhttp::status>(status));
+  head.append(reason.data(), reason.size());
+  head += "\r\n";
+  if (!response.content_type.empty() && IsHeaderSafe(response.content_type)) {
+    head += "Content-Type: ";
+    head += response.content_type;
+    head += "\r\n";
+  }
+  for (const auto& [name, value] : response.headers) {
+    if (!IsHeaderSafe(name) || !IsHeaderSafe(value)) continue;
+    head += name;
+    head += ": ";
+    head += value;
+    head += "\r\n";
+  }
+  if (version == 10 && keep_alive) head += "Connection: keep-alive\r\n";
+  if (version != 10 && !keep_alive) head += "Connection: close\r\n";
+  head += "Content-Length: ";
+  end = std::to_chars(digits, digits + sizeof digits, response.body.size()).ptr;
+  head.append(digits, end);
+  head += "\r\n\r\n";
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
   Impl(HttpLimits l, Handler h, Refusal r)
-      : limits(l),
-        handler(std::move(h)),
-        refusal(std::move(r)),
-        counter(limits),
-        io(std::max(1, l.io_threads)) {
-    if (limits.workers > 0) workers.emplace(static_cast<std::size_t>(limits.workers));
+      : limits(l), handler(std::move(h)), refusal(std::move(r)), counter(limits) {
+    const int threads = std::max(1, l.io_threads);
+    for (int i = 0; i < threads; ++i) {
+      // One thread runs each loop, so the loop needs no locking of its own.
+      loops.push_back(std::make_unique<asio::io_context>(1));
+      keep_running.emplace_back(asio::make_work_guard(*loops.back()));
+    }
   }
   ~Impl() {
-    io.stop();
-    if (workers) workers->join();
-    workers.reset();
+    for (auto& loop : loops)
+      loop->stop();
   }
 
   void Accept();
+  void Admit(tcp::socket socket);
+  asio::io_context& NextLoop() { return *loops[next_loop++ % loops.size()]; }
 
   HttpLimits limits;
   Handler handler;
   Refusal refusal;
+  AccessLogger access_logger;
   ConnectionCounter counter;
-  asio::io_context io;
-  tcp::acceptor acceptor{io};
-  asio::steady_timer accept_retry{io};
-  std::optional<asio::thread_pool> workers;
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+  std::size_t next_loop = 0;
+  std::unique_ptr<tcp::acceptor> acceptor;
+  std::unique_ptr<asio::steady_timer> accept_retry;
 };
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
+class Session final : public std::enable_shared_from_this<Session>, public Connection {
  public:
   Session(tcp::socket socket, HttpServer::Impl& server, std::string address)
       : stream_(std::move(socket)), server_(server), address_(std::move(address)) {}
-  ~Session() { server_.counter.Release(address_); }
+  virtual ~Session() { server_.counter.Release(address_); }
 
   void Start() {
     asio::dispatch(stream_.get_executor(),
                    beast::bind_front_handler(&Session::ReadHeader, shared_from_this()));
+  }
+
+  // From the writer's thread (or any other): the fill and the answer run on this connection's loop.
+  void AnswerLater(AnswerFill fill) override {
+    asio::post(stream_.get_executor(), [self = shared_from_this(), fill = std::move(fill)] {
+      try {
+        fill(self->response_);
+      } catch (...) {
+        self->response_.Clear();
+        self->server_.refusal(self->response_, 500, "Internal server error");
+      }
+      self->Write();
+    });
   }
 
  private:
@@ -163,6 +217,7 @@ class Session : public std::enable_shared_from_this<Session> {
       return bhttp::async_write(stream_, *continue_,
                                 beast::bind_front_handler(&Session::OnContinueSent, shared_from_this()));
     }
+    if (parser_->is_done()) return OnBody({}, 0);  // no body: nothing more to wait for
     ReadBody();
   }
 
@@ -179,60 +234,59 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void OnBody(beast::error_code error, std::size_t) {
     if (error) return Fail(error);
-    auto message = parser_->release();
-    parser_.reset();
+    auto& message = parser_->get();
     keep_alive_ = message.keep_alive();
-    Request request;
-    request.method = std::string(message.method_string());
+    // The request's buffers are the connection's own and keep their size from request to request.
+    Request& request = request_;
+    request.method.assign(message.method_string().data(), message.method_string().size());
     const std::string_view target(message.target().data(), message.target().size());
     const auto question = target.find('?');
-    auto path = PercentDecoded(target.substr(0, question));
-    if (!path || path->empty() || path->front() != '/') return Refuse(400, "Malformed request address");
-    request.path = std::move(*path);
-    if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
-    request.headers.reserve(Limits().max_header_count);
+    if (!PercentDecode(target.substr(0, question), request.path) || request.path.empty() ||
+        request.path.front() != '/')
+      return Refuse(400, "Malformed request address");
+    if (question != std::string_view::npos) {
+      request.query.assign(target.substr(question + 1));
+    } else {
+      request.query.clear();
+    }
+    std::size_t count = 0;
     for (const auto& field : message) {
-      request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+      if (count == request.headers.size()) request.headers.emplace_back();
+      auto& [name, value] = request.headers[count++];
+      name.assign(field.name_string().data(), field.name_string().size());
+      value.assign(field.value().data(), field.value().size());
     }
-    request.body = std::move(message.body());
-    Dispatch(std::move(request));
+    request.headers.resize(count);
+    request.body.swap(message.body());
+    parser_.reset();
+    Dispatch();
   }
 
-  void Dispatch(Request request) {
-    if (!server_.workers) {
-      Response response = Handle(request);
-      return Write(std::move(response));
-    }
-    asio::post(*server_.workers, [self = shared_from_this(), request = std::move(request)]() mutable {
-      Response response = self->Handle(request);
-      asio::post(self->stream_.get_executor(),
-                 [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
-    });
-  }
-
-  Response Handle(Request& request) {
-    Response response;
+  void Dispatch() {
+    response_.Clear();
+    response_.answered_later_ = false;
+    response_.connection = std::shared_ptr<Connection>(shared_from_this(), this);
     try {
-      server_.handler(request, response);
+      server_.handler(request_, response_);
     } catch (...) {
-      response = Response{};
-      server_.refusal(response, 500, "Internal server error");
+      response_.Clear();
+      server_.refusal(response_, 500, "Internal server error");
     }
-    return response;
+    // A deferred answer holds the connection in its handle; an immediate one needs no link back.
+    if (response_.IsAnsweredLater()) {
+      response_.connection.reset();
+      return;
+    }
+    response_.connection.reset();
+    Write();
   }
 
-  void Write(Response response) {
-    answer_ = {};
-    answer_.version(version_);
-    answer_.result(static_cast<unsigned>(response.status));
-    if (!response.content_type.empty()) answer_.set(bhttp::field::content_type, response.content_type);
-    for (const auto& [name, value] : response.headers)
-      answer_.insert(name, value);
-    answer_.body() = std::move(response.body);
-    answer_.keep_alive(keep_alive_);
-    answer_.prepare_payload();
+  void Write() {
+    if (server_.access_logger) server_.access_logger(request_, response_.status);
+    WriteHead(head_, version_, keep_alive_, response_);
     stream_.expires_after(Limits().write_deadline);
-    bhttp::async_write(stream_, answer_, beast::bind_front_handler(&Session::OnWritten, shared_from_this()));
+    const std::array<asio::const_buffer, 2> parts{asio::buffer(head_), asio::buffer(response_.body)};
+    asio::async_write(stream_, parts, beast::bind_front_handler(&Session::OnWritten, shared_from_this()));
   }
 
   void OnWritten(beast::error_code error, std::size_t) {
@@ -273,9 +327,16 @@ class Session : public std::enable_shared_from_this<Session> {
   // Answers and closes: after a framing problem the rest of the stream cannot be trusted.
   void Refuse(int status, std::string_view message) {
     keep_alive_ = false;
-    Response response;
-    server_.refusal(response, status, message);
-    Write(std::move(response));
+    if (parser_ && parser_->is_header_done()) {
+      const auto& header = parser_->get();
+      request_.method.assign(header.method_string().data(), header.method_string().size());
+    } else {
+      request_.method.clear();
+    }
+    request_.path.clear();
+    response_.Clear();
+    server_.refusal(response_, status, message);
+    Write();
   }
 
   void Close() {
@@ -290,7 +351,9 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   std::optional<bhttp::response<bhttp::empty_body>> continue_;
-  bhttp::response<bhttp::string_body> answer_;
+  Request request_;
+  Response response_;
+  std::string head_;
   std::vector<char> drain_;
   std::size_t drained_ = 0;
   unsigned version_ = 11;
@@ -299,32 +362,52 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
+void HttpServer::Impl::Admit(tcp::socket socket) {
+  beast::error_code ignored;
+  const auto remote = socket.remote_endpoint(ignored);
+  std::string address = ignored ? std::string() : remote.address().to_string();
+  if (!ignored && counter.Acquire(address)) {
+    socket.set_option(tcp::no_delay(true), ignored);  // answers go out at once, no Nagle delay
+    std::make_shared<Session>(std::move(socket), *this, std::move(address))->Start();
+  } else {
+    socket.close(ignored);
+  }
+}
+
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
-    if (!acceptor.is_open()) return;
+  // Each connection goes to the next loop in turn and stays there.
+  acceptor->async_accept(NextLoop(), [this](beast::error_code error, tcp::socket socket) {
+    if (!acceptor->is_open()) return;
     if (error) {
       // Out of file descriptors: wait a moment instead of spinning on the same error.
-      accept_retry.expires_after(std::chrono::milliseconds(50));
-      accept_retry.async_wait([this](beast::error_code) { Accept(); });
+      accept_retry->expires_after(std::chrono::milliseconds(50));
+      accept_retry->async_wait([this](beast::error_code) { Accept(); });
       return;
     }
-    beast::error_code ignored;
-    const auto remote = socket.remote_endpoint(ignored);
-    std::string address = ignored ? std::string() : remote.address().to_string();
-    if (!ignored && counter.Acquire(address)) {
-      socket.set_option(tcp::no_delay(true), ignored);  // answers go out at once, no Nagle delay
-      std::make_shared<Session>(std::move(socket), *this, std::move(address))->Start();
-    } else {
-      socket.close(ignored);
+    Admit(std::move(socket));
+    // Then every connection already waiting: the accepting loop also serves requests, and taking
+    // one connection per turn would leave a crowd that arrives at once queued behind them.
+    for (int more = 0; more < 1024; ++more) {
+      beast::error_code none_waiting;
+      tcp::socket next = acceptor->accept(NextLoop(), none_waiting);
+      if (none_waiting) break;
+      Admit(std::move(next));
     }
     Accept();
   });
 }
 
 HttpServer::HttpServer(HttpLimits limits, Handler handler, Refusal refusal)
-    : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(refusal))) {}
+    : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(refusal))) {
+  impl_->acceptor = std::make_unique<tcp::acceptor>(*impl_->loops.front());
+  impl_->accept_retry = std::make_unique<asio::steady_timer>(*impl_->loops.front());
+}
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::SetAccessLogger(AccessLogger logger) {
+  impl_->access_logger = std::move(logger);
+}
 
 std::optional<int> HttpServer::Bind(const std::string& host, int port, std::string* failure) {
   const auto fail = [failure](const beast::error_code& error) -> std::optional<int> {
@@ -332,16 +415,17 @@ std::optional<int> HttpServer::Bind(const std::string& host, int port, std::stri
     return std::nullopt;
   };
   beast::error_code error;
-  tcp::resolver resolver(impl_->io);
+  tcp::resolver resolver(*impl_->loops.front());
   const auto results = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, error);
   if (error || results.empty()) return fail(error);
   const tcp::endpoint endpoint = *results.begin();
-  auto& acceptor = impl_->acceptor;
+  auto& acceptor = *impl_->acceptor;
   acceptor.open(endpoint.protocol(), error);
   if (error) return fail(error);
   acceptor.set_option(asio::socket_base::reuse_address(true), error);
   acceptor.bind(endpoint, error);
   if (!error) acceptor.listen(impl_->limits.listen_backlog, error);
+  if (!error) acceptor.non_blocking(true, error);  // the accept loop takes what waits, never blocks
   if (error) {
     beast::error_code ignored;
     acceptor.close(ignored);
@@ -351,17 +435,18 @@ std::optional<int> HttpServer::Bind(const std::string& host, int port, std::stri
 }
 
 void HttpServer::Run() {
-  impl_->Accept();
+  asio::post(*impl_->loops.front(), [this] { impl_->Accept(); });
   std::vector<std::thread> threads;
-  for (int i = 1; i < impl_->limits.io_threads; ++i)
-    threads.emplace_back([this] { impl_->io.run(); });
-  impl_->io.run();
+  for (std::size_t i = 1; i < impl_->loops.size(); ++i)
+    threads.emplace_back([this, i] { impl_->loops[i]->run(); });
+  impl_->loops.front()->run();
   for (auto& thread : threads)
     thread.join();
 }
 
 void HttpServer::Stop() {
-  impl_->io.stop();
+  for (auto& loop : impl_->loops)
+    loop->stop();
 }
 
 }  // namespace backend::http

@@ -1,7 +1,9 @@
 // The HTTP/1.1 server under the service (and under the benchmark's bare reference). Connections are
-// served asynchronously by a few I/O threads, so an idle or slow connection costs a socket and a
-// buffer, never a thread; a request reaches a worker only once its header and body have arrived in
-// full. Every limit that protects the service from its clients is set here.
+// served asynchronously by a few I/O threads, each with its own event loop: a connection lives on one
+// of them from accept to close, its handler runs there once the header and body have arrived in full,
+// and its answer is written from there, so a request crosses no thread unless its handler defers the
+// answer (a write waiting for its commit). An idle or slow connection costs a socket and a buffer,
+// never a thread. Every limit that protects the service from its clients is set here.
 #pragma once
 
 #include "services/backend/http/message.h"
@@ -28,15 +30,17 @@ struct HttpLimits {
   std::size_t max_connections_per_address = 512;  // further connections are closed at once
   std::size_t max_connections = 20'000;
   int listen_backlog = 4096;
+  // Threads that serve connections and run their handlers: handlers must not wait long (a short
+  // database read is fine); anything slower defers its answer (Response::AnswerLater).
   int io_threads = 4;
-  // Threads that run handlers; 0 runs them on the I/O threads (only for handlers that never block).
-  int workers = 16;
 };
 
 class HttpServer {
  public:
-  // Runs on a worker with a complete request; fills the answer.
+  // Runs on the connection's I/O thread with a complete request; fills the answer or defers it.
   using Handler = std::function<void(Request&, Response&)>;
+  // Told every answer sent (after the handler, or the deferred fill, or a refusal).
+  using AccessLogger = std::function<void(const Request&, int status)>;
   // Writes the body of a refusal the server makes itself (400, 413, 431, ...).
   using Refusal = std::function<void(Response&, int status, std::string_view message)>;
 
@@ -45,6 +49,8 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
+  // Set before Run().
+  void SetAccessLogger(AccessLogger logger);
   // Binds host:port (port 0: any free port) and listens; the bound port, or nothing with the reason
   // in `failure` when given (the system's words: "Address already in use").
   std::optional<int> Bind(const std::string& host, int port, std::string* failure = nullptr);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,40 @@ struct Request {
   std::size_t header_count(std::string_view name) const;
 };
 
+struct Response;
+
+// Fills an answer that is given after the handler has returned.
+using AnswerFill = std::function<void(Response&)>;
+
+// The connection a request came on, as a handler that answers later sees it.
+class Connection {
+ public:
+  // From any thread, exactly once per deferred request: fill runs on the connection's own thread,
+  // then the answer is sent.
+  virtual void AnswerLater(AnswerFill fill) = 0;
+
+ protected:
+  ~Connection() = default;
+};
+
+// The promise of an answer: Send() once (from any thread). One dropped without Send() answers 500,
+// so a connection never waits forever.
+class LaterAnswer {
+ public:
+  LaterAnswer() = default;
+  explicit LaterAnswer(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+  LaterAnswer(LaterAnswer&&) noexcept = default;
+  LaterAnswer& operator=(LaterAnswer&& other) noexcept;
+  LaterAnswer(const LaterAnswer&) = delete;
+  LaterAnswer& operator=(const LaterAnswer&) = delete;
+  ~LaterAnswer();
+
+  void Send(AnswerFill fill);
+
+ private:
+  std::shared_ptr<Connection> connection_;
+};
+
 struct Response {
   int status = 200;
   std::string body;
@@ -40,6 +76,24 @@ struct Response {
   void set_header(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
   }
+  // Status, body, type and headers moved over from another answer.
+  void TakeAnswer(Response& other) {
+    status = other.status;
+    body.swap(other.body);
+    content_type.swap(other.content_type);
+    headers.swap(other.headers);
+  }
+  // Back to an empty 200 (keeping the buffers and what the connection set).
+  void Clear();
+
+  // For a handler whose answer waits for something (a write's commit): nothing is sent when it
+  // returns; the answer goes out when the handle's Send() runs. At most once per request.
+  LaterAnswer AnswerLater();
+  bool IsAnsweredLater() const { return answered_later_; }
+
+  // Set by the HTTP layer before the handler runs.
+  std::shared_ptr<Connection> connection;
+  bool answered_later_ = false;
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

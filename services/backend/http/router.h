@@ -28,6 +28,7 @@ class Router {
     std::string method;
     std::string literal;              // set when the pattern has no regular-expression syntax
     std::optional<std::regex> regex;  // otherwise
+    std::string prefix;               // the pattern's literal start: a path without it cannot match
     Handler handler;
   };
   void Add(std::string method, std::string pattern, Handler handler);

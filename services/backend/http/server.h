@@ -3,6 +3,7 @@
 // and a request log that never shows headers or queries.
 #pragma once
 
+#include "services/backend/http/access_log.h"
 #include "services/backend/http/http_server.h"
 #include "services/backend/http/router.h"
 #include "services/backend/http/service_state.h"
@@ -15,6 +16,8 @@ namespace backend::http {
 class BackendServer {
  public:
   BackendServer(ServiceState& state, HttpLimits limits);
+  // Stops serving and lets the writes in flight finish before the connections go.
+  ~BackendServer();
   BackendServer(const BackendServer&) = delete;
   BackendServer& operator=(const BackendServer&) = delete;
 
@@ -30,7 +33,9 @@ class BackendServer {
  private:
   void Handle(Request& request, Response& response) const;
 
+  ServiceState& state_;
   Router router_;
+  AccessLog access_log_;
   HttpServer server_;
 };
 

@@ -2,14 +2,8 @@
 
 #include "services/backend/storage/settings_store.h"
 
-#include <atomic>
-#include <memory>
-#include <unordered_map>
-
 namespace backend::http {
 namespace {
-
-std::atomic<std::uint64_t> next_serial{1};
 
 // Readers wait only briefly: in WAL mode a reader is blocked only while another process recovers or
 // truncates the journal.
@@ -18,21 +12,29 @@ constexpr std::chrono::milliseconds kReadBusyTimeout{250};
 }  // namespace
 
 ServiceState::ServiceState(ServiceSettings settings)
-    : settings_(std::move(settings)),
-      serial_(next_serial++),
-      writer_(settings_.db_file, settings_.busy_timeout) {
-  token_secret_ = storage::SettingsStore(Reader()).TokenSecret();
+    : settings_(std::move(settings)), writer_(settings_.db_file, settings_.busy_timeout) {
+  token_secret_ = Read([](storage::Database& db) { return storage::SettingsStore(db).TokenSecret(); });
 }
 
-storage::Database& ServiceState::Reader() {
-  // One connection per worker thread and service (tests may run more than one service).
-  thread_local std::unordered_map<std::uint64_t, std::unique_ptr<storage::Database>> readers;
-  auto& reader = readers[serial_];
-  if (!reader) {
-    reader = std::make_unique<storage::Database>(settings_.db_file,
-                                                 storage::DatabaseOptions{kReadBusyTimeout, false});
+ServiceState::~ServiceState() = default;
+
+ServiceState::ReaderLease::ReaderLease(ServiceState& owner) : state(owner) {
+  {
+    std::lock_guard lock(state.readers_mutex_);
+    if (!state.idle_readers_.empty()) {
+      db = std::move(state.idle_readers_.back());
+      state.idle_readers_.pop_back();
+      return;
+    }
   }
-  return *reader;
+  // As many connections as reads ever ran at once: about one per thread that serves requests.
+  db = std::make_unique<storage::Database>(state.settings_.db_file,
+                                           storage::DatabaseOptions{kReadBusyTimeout, false});
+}
+
+ServiceState::ReaderLease::~ReaderLease() {
+  std::lock_guard lock(state.readers_mutex_);
+  state.idle_readers_.push_back(std::move(db));
 }
 
 }  // namespace backend::http

@@ -1,9 +1,13 @@
-// What every request handler shares. Reads go through a connection of the worker's own (so readers
-// never wait for each other or for the writer: the file is in WAL mode); writes go to the one writer
-// connection, which groups them into shared commits. No lock is held while a handler waits.
+// What every request handler shares. Reads go through a read connection of the service's own,
+// borrowed for the length of the read (readers never wait for each other or for the writer: the file
+// is in WAL mode); writes go to the one writer connection, which groups them into shared commits. A
+// handler that writes returns at once and its answer goes out once the commit is durable, so a write
+// waiting for the disk holds no thread. No lock is held while a handler waits.
 #pragma once
 
 #include "services/backend/auth/replay_guard.h"
+#include "services/backend/http/failure_answer.h"
+#include "services/backend/http/message.h"
 #include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/media/picture_cache.h"
 #include "services/backend/money.h"
@@ -12,10 +16,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace backend::http {
 
@@ -33,25 +43,87 @@ struct ServiceSettings {
   bool verify_scores = true;
 };
 
+// A write's outcome as its answer sees it: get() gives the result, or rethrows why the write or its
+// commit failed (answered 503 or 500 unless the answer catches it).
+template <class Result>
+class Written {
+ public:
+  Result& get() {
+    if (failure_) std::rethrow_exception(failure_);
+    return *value_;
+  }
+
+ protected:
+  std::optional<Result> value_;
+  std::exception_ptr failure_;
+};
+
 class ServiceState {
  public:
   // The file must exist with its schema (see storage::OpenBackendDatabase).
   explicit ServiceState(ServiceSettings settings);
+  // Finishes the writes queued so far.
+  ~ServiceState();
   ServiceState(const ServiceState&) = delete;
   ServiceState& operator=(const ServiceState&) = delete;
 
-  // work(Database&) on this thread's read connection.
+  // work(Database&) on a read connection, inside one read snapshot.
   template <class Work>
   decltype(auto) Read(Work&& work) {
-    storage::Database& db = Reader();
-    storage::ReadSnapshot snapshot(db);
-    return std::forward<Work>(work)(db);
+    ReaderLease lease(*this);
+    storage::ReadSnapshot snapshot(*lease.db);
+    return std::forward<Work>(work)(*lease.db);
   }
-  // work(Database&) on the writer, answered once its commit is durable (see storage::WriteQueue).
+
+  // Queues work(Database&) -> R for the writer's next group commit and returns at once; the request
+  // is answered later. Once the commit is durable (or failed), answer(Written<R>&, Response&) fills
+  // the answer on the writer's thread, so it must be quick (bookkeeping others wait for belongs
+  // here: it is done before the next group starts); a failure it does not catch is answered 503
+  // (busy) or 500. The answer then goes out from the connection's own thread. work and answer must
+  // own what they use: the handler's locals are gone by then (the request stays).
+  template <class Work, class Answer>
+  void Write(const Request& request, Response& response, Work work, Answer answer) {
+    using Result = std::invoke_result_t<Work&, storage::Database&>;
+    static_assert(!std::is_void_v<Result>, "a write gives its answer something to go by");
+    struct Pending : Written<Result> {
+      Pending(LaterAnswer later, Answer answer, const Request& request)
+          : later(std::move(later)), answer(std::move(answer)), request(request) {}
+      LaterAnswer later;
+      Answer answer;
+      const Request& request;
+      void Store(storage::Database& db, Work& work) { this->value_.emplace(work(db)); }
+      void Settle(std::exception_ptr failure) {
+        this->failure_ = failure;
+        if (failure) this->value_.reset();
+      }
+    };
+    auto pending = std::make_shared<Pending>(response.AnswerLater(), std::move(answer), request);
+    writer_.Submit(
+        [pending, work = std::move(work)](storage::Database& db) mutable { pending->Store(db, work); },
+        [pending](std::exception_ptr failure) {
+          pending->Settle(failure);
+          Response prepared;
+          try {
+            pending->answer(*pending, prepared);
+          } catch (...) {
+            AnswerFailure(pending->request, prepared, std::current_exception());
+          }
+          auto later = std::move(pending->later);
+          later.Send([prepared = std::move(prepared)](Response& answered) mutable {
+            answered.TakeAnswer(prepared);
+          });
+        });
+  }
+
+  // The write on the calling thread, waiting for its commit: for callers outside the request path.
+  // A handler uses the form above, which holds no thread while the disk syncs.
   template <class Work>
-  auto Write(Work&& work) {
+  auto WriteAndWait(Work&& work) {
     return writer_.Run(std::forward<Work>(work));
   }
+
+  // Returns once every write queued so far has been answered (handed to its connection).
+  void FinishWrites() { writer_.Drain(); }
 
   std::string_view SigningKey() const { return settings_.signing_key; }
   // The raw bytes that sign bearer tokens; fixed for the life of the file.
@@ -67,15 +139,24 @@ class ServiceState {
   media::PictureCache& Pictures() { return pictures_; }
 
  private:
-  storage::Database& Reader();
+  // A read connection taken from the service's idle ones (or opened when none is idle) and given back.
+  struct ReaderLease {
+    explicit ReaderLease(ServiceState& state);
+    ~ReaderLease();
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+    ServiceState& state;
+    std::unique_ptr<storage::Database> db;
+  };
 
   const ServiceSettings settings_;
-  const std::uint64_t serial_;
+  std::mutex readers_mutex_;
+  std::vector<std::unique_ptr<storage::Database>> idle_readers_;
   std::string token_secret_;
   std::string public_base_;
-  storage::WriteQueue writer_;
   auth::ReplayGuard replays_;
   media::PictureCache pictures_;
+  storage::WriteQueue writer_;  // last: it finishes its writes before the rest goes
 };
 
 }  // namespace backend::http

@@ -8,8 +8,8 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   Check(sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
 }
 
-Statement::Statement(sqlite3* db, sqlite3_stmt* statement, Database* cache, std::string sql)
-    : db_(db), statement_(statement), cache_(cache), sql_(std::move(sql)) {}
+Statement::Statement(sqlite3* db, StatementCache::node_type entry, Database* cache)
+    : db_(db), statement_(entry.mapped()), cache_(cache), entry_(std::move(entry)) {}
 
 Statement::~Statement() {
   if (statement_ == nullptr) return;
@@ -19,14 +19,14 @@ Statement::~Statement() {
   }
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
-  cache_->Return(std::move(sql_), statement_);
+  cache_->Return(std::move(entry_));
 }
 
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_),
       statement_(std::exchange(other.statement_, nullptr)),
       cache_(other.cache_),
-      sql_(std::move(other.sql_)) {}
+      entry_(std::move(other.entry_)) {}
 
 namespace {
 
@@ -123,17 +123,14 @@ Database::Database(const std::filesystem::path& file, DatabaseOptions options) {
 Database::~Database() {
   for (auto& [sql, statement] : idle_statements_)
     sqlite3_finalize(statement);
+  sqlite3_finalize(begin_read_);
+  sqlite3_finalize(commit_read_);
   sqlite3_close(db_);
 }
 
 Statement Database::Prepare(std::string_view sql) {
-  std::string key(sql);
-  const auto idle = idle_statements_.find(key);
-  if (idle != idle_statements_.end()) {
-    sqlite3_stmt* statement = idle->second;
-    idle_statements_.erase(idle);
-    return Statement(db_, statement, this, std::move(key));
-  }
+  const auto idle = idle_statements_.find(sql);
+  if (idle != idle_statements_.end()) return Statement(db_, idle_statements_.extract(idle), this);
   sqlite3_stmt* statement = nullptr;
   const int code = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
                                       SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
@@ -143,28 +140,81 @@ Statement Database::Prepare(std::string_view sql) {
     if (IsBusy(code)) throw BusyError("database busy: " + message);
     throw StorageError("database: " + message);
   }
-  return Statement(db_, statement, this, std::move(key));
+  StatementCache entry;
+  return Statement(db_, entry.extract(entry.emplace(std::string(sql), statement)), this);
 }
 
-void Database::Return(std::string sql, sqlite3_stmt* statement) {
+void Database::Return(StatementCache::node_type entry) {
   // Statements built from varying text (list queries) are not worth keeping beyond a few.
   if (idle_statements_.size() >= 256) {
-    sqlite3_finalize(statement);
+    sqlite3_finalize(entry.mapped());
     return;
   }
-  idle_statements_.emplace(std::move(sql), statement);
+  idle_statements_.insert(std::move(entry));
+}
+
+namespace {
+
+void StepOnce(sqlite3* db, sqlite3_stmt*& statement, const char* sql) {
+  if (statement == nullptr) {
+    const int prepared = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (prepared != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      statement = nullptr;
+      if (IsBusy(prepared)) throw BusyError(std::string("database busy: ") + sqlite3_errmsg(db));
+      throw StorageError(std::string("database: ") + sqlite3_errmsg(db));
+    }
+  }
+  const int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (code == SQLITE_DONE) return;
+  if (IsBusy(code)) throw BusyError(std::string("database busy: ") + sqlite3_errmsg(db));
+  throw StorageError(std::string("database: ") + sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+void Database::OnCommit(std::function<void(int)> after_commit) {
+  after_commit_ = std::move(after_commit);
+  if (!after_commit_) {
+    sqlite3_wal_autocheckpoint(db_, 1000);  // SQLite's default
+    return;
+  }
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) {
+        static_cast<Database*>(self)->after_commit_(frames);
+        return SQLITE_OK;
+      },
+      this);
+}
+
+int Database::CheckpointPassive() {
+  int frames = 0;
+  int copied = 0;
+  const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+  if (code != SQLITE_OK && !IsBusy(code)) throw StorageError(std::string("database: ") + sqlite3_errmsg(db_));
+  return frames - copied;
+}
+
+void Database::BeginRead() {
+  StepOnce(db_, begin_read_, "BEGIN");
+}
+
+void Database::CommitRead() {
+  StepOnce(db_, commit_read_, "COMMIT");
 }
 
 ReadSnapshot::ReadSnapshot(Database& db) : db_(db) {
   if (!db_.InAutocommit()) return;
-  db_.ExecuteScript("BEGIN");
+  db_.BeginRead();
   open_ = true;
 }
 
 ReadSnapshot::~ReadSnapshot() {
   if (!open_) return;
   try {
-    if (!db_.InAutocommit()) db_.ExecuteScript("COMMIT");
+    if (!db_.InAutocommit()) db_.CommitRead();
   } catch (const StorageError&) {
     // A read transaction has nothing to lose.
   }

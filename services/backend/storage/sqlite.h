@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,11 +32,19 @@ class BusyError : public StorageError {
 
 class Database;
 
+// Prepared statements by their SQL text, looked up without building a string.
+struct SqlHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+};
+using StatementCache = std::unordered_multimap<std::string, sqlite3_stmt*, SqlHash, std::equal_to<>>;
+
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
-  // A statement from the connection's cache: reset and handed back on destruction.
-  Statement(sqlite3* db, sqlite3_stmt* statement, Database* cache, std::string sql);
+  // A statement from the connection's cache (its entry travels with it, so taking it out and
+  // handing it back allocates nothing): reset and handed back on destruction.
+  Statement(sqlite3* db, StatementCache::node_type entry, Database* cache);
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -72,7 +81,7 @@ class Statement {
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
   Database* cache_ = nullptr;
-  std::string sql_;
+  StatementCache::node_type entry_;
 };
 
 struct DatabaseOptions {
@@ -99,14 +108,27 @@ class Database {
   std::int64_t LastInsertId() const;
   // False inside a transaction.
   bool InAutocommit() const;
+  // Calls after_commit(frames in the journal) after every commit of this connection, in place of
+  // SQLite's own checkpoint after a commit (the caller checkpoints elsewhere); nullptr restores it.
+  void OnCommit(std::function<void(int)> after_commit);
+  // Copies what the journal holds into the database file as far as no reader still needs it,
+  // without waiting for any other connection; gives the frames left uncopied.
+  int CheckpointPassive();
+  // A read transaction's start and end (ReadSnapshot), without parsing SQL each time.
+  void BeginRead();
+  void CommitRead();
   bool IsReadOnly() const;
 
  private:
   friend class Statement;
-  void Return(std::string sql, sqlite3_stmt* statement);
+  void Return(StatementCache::node_type entry);
 
   sqlite3* db_ = nullptr;
-  std::unordered_multimap<std::string, sqlite3_stmt*> idle_statements_;
+  std::function<void(int)> after_commit_;
+  StatementCache idle_statements_;
+  // BEGIN and COMMIT of read snapshots, prepared once.
+  sqlite3_stmt* begin_read_ = nullptr;
+  sqlite3_stmt* commit_read_ = nullptr;
 };
 
 // One read transaction around a handler's reads, so they see one snapshot and take the journal's

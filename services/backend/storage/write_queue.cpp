@@ -1,9 +1,69 @@
 #include "services/backend/storage/write_queue.h"
 
+#include "services/backend/storage/wal_checkpointer.h"
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+
 namespace backend::storage {
+namespace {
+
+// A checkpoint once the journal holds this many pages (16 MiB): a busy group commit writes hundreds.
+constexpr int kCheckpointFrames = 4096;
+
+class SqliteGroupStore final : public GroupStore {
+ public:
+  SqliteGroupStore(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout)
+      : db_(file, DatabaseOptions{busy_timeout, true}), checkpointer_(file, kCheckpointFrames) {
+    db_.OnCommit([this](int frames) { checkpointer_.Nudge(frames); });
+  }
+  ~SqliteGroupStore() override { db_.OnCommit(nullptr); }
+
+  Database& Connection() override { return db_; }
+  // Immediate, so that a booking reads and writes the balance under the same write lock.
+  // Prepared once and kept by the connection: these run for every write.
+  void Begin() override { db_.Prepare("BEGIN IMMEDIATE").Run(); }
+  void MarkWrite() override { db_.Prepare("SAVEPOINT job").Run(); }
+  void KeepWrite() override { db_.Prepare("RELEASE job").Run(); }
+  bool UndoWrite() noexcept override {
+    // SQLite ends the whole transaction by itself on some errors (a full disk, an I/O error).
+    if (db_.InAutocommit()) return false;
+    try {
+      db_.Prepare("ROLLBACK TO job").Run();
+      db_.Prepare("RELEASE job").Run();
+    } catch (const StorageError&) {
+      Abandon();
+      return false;
+    }
+    return true;
+  }
+  void Commit() override { db_.Prepare("COMMIT").Run(); }
+  void Abandon() noexcept override {
+    try {
+      if (!db_.InAutocommit()) db_.ExecuteScript("ROLLBACK");
+    } catch (const StorageError&) {
+      // Nothing is left to roll back.
+    }
+  }
+
+ private:
+  Database db_;
+  WalCheckpointer checkpointer_;
+};
+
+}  // namespace
+
+std::unique_ptr<GroupStore> OpenSqliteGroupStore(const std::filesystem::path& file,
+                                                 std::chrono::milliseconds busy_timeout) {
+  return std::make_unique<SqliteGroupStore>(file, busy_timeout);
+}
+
+WriteQueue::WriteQueue(std::unique_ptr<GroupStore> store)
+    : store_(std::move(store)), thread_([this] { Loop(); }) {}
 
 WriteQueue::WriteQueue(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout)
-    : db_(file, DatabaseOptions{busy_timeout, true}), thread_([this] { Loop(); }) {}
+    : WriteQueue(OpenSqliteGroupStore(file, busy_timeout)) {}
 
 WriteQueue::~WriteQueue() {
   {
@@ -14,76 +74,111 @@ WriteQueue::~WriteQueue() {
   thread_.join();
 }
 
-void WriteQueue::Submit(std::function<void(Database&)> work, std::promise<void>& done) {
+void WriteQueue::Submit(Work work, Done done) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(work), &done, nullptr});
+    queue_.push_back({std::move(work), std::move(done), nullptr, std::chrono::steady_clock::now()});
   }
   wake_.notify_one();
 }
 
+void WriteQueue::Drain() {
+  std::unique_lock lock(mutex_);
+  drained_.wait(lock, [this] { return queue_.empty() && !running_; });
+}
+
 void WriteQueue::Loop() {
+  std::vector<Job> group;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty() && stopping_) return;
-    std::deque<Job> group;
-    while (!queue_.empty() && group.size() < kMaxGroup) {
-      group.push_back(std::move(queue_.front()));
-      queue_.pop_front();
+    // Everything in flight joins this commit: the writes that queued while the last one synced.
+    if (queue_.size() <= kMaxGroup) {
+      group.swap(queue_);
+    } else {
+      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(kMaxGroup);
+      group.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(end));
+      queue_.erase(queue_.begin(), end);
     }
+    running_ = true;
     lock.unlock();
     RunGroup(group);
-    for (auto& job : group) {
-      if (job.failure) {
-        job.done->set_exception(job.failure);
-      } else {
-        job.done->set_value();
-      }
-    }
+    for (auto& job : group)
+      job.done(job.failure);
+    Count(group);
+    group.clear();
     lock.lock();
+    running_ = false;
+    if (queue_.empty()) drained_.notify_all();
   }
 }
 
-void WriteQueue::RunGroup(std::deque<Job>& group) {
+void WriteQueue::Count(const std::vector<Job>& group) {
+  // One line every ten seconds while writes come: how many shared a commit, and how long a write
+  // waited from its queueing to its answer.
+  constexpr auto kEvery = std::chrono::seconds(10);
+  const auto now = std::chrono::steady_clock::now();
+  if (tally_.commits == 0) tally_.since = now;  // the window opens with the first commit after a quiet time
+  for (const auto& job : group) {
+    const double waited = std::chrono::duration<double, std::milli>(now - job.queued_at).count();
+    tally_.waited_ms += waited;
+    tally_.longest_ms = std::max(tally_.longest_ms, waited);
+  }
+  tally_.writes += group.size();
+  tally_.commits += 1;
+  tally_.largest = std::max(tally_.largest, group.size());
+  if (now - tally_.since < kEvery) return;
+  engine::log::Info(
+      "group commit: {} writes in {} commits over {:.0f} s ({:.1f} a commit, {} at most); a write waited "
+      "{:.1f} ms "
+      "on average, {:.1f} ms at most",
+      tally_.writes, tally_.commits, std::chrono::duration<double>(now - tally_.since).count(),
+      static_cast<double>(tally_.writes) / static_cast<double>(tally_.commits), tally_.largest,
+      tally_.waited_ms / static_cast<double>(tally_.writes), tally_.longest_ms);
+  tally_ = Tally{};
+}
+
+void WriteQueue::RunGroup(std::vector<Job>& group) {
+  // Each retry leaves out at least the write that failed, so this ends.
+  while (!TryGroup(group)) {
+  }
+}
+
+bool WriteQueue::TryGroup(std::vector<Job>& group) {
   try {
-    db_.ExecuteScript("BEGIN IMMEDIATE");
+    store_->Begin();
   } catch (...) {
-    for (auto& job : group)
-      job.failure = std::current_exception();
-    return;
+    for (auto& job : group) {
+      if (!job.failure) job.failure = std::current_exception();
+    }
+    return true;
   }
   for (auto& job : group) {
+    if (job.failure) continue;
     try {
-      db_.ExecuteScript("SAVEPOINT job");
+      store_->MarkWrite();
+      job.work(store_->Connection());
+      store_->KeepWrite();
     } catch (...) {
       job.failure = std::current_exception();
-      continue;
-    }
-    try {
-      job.work(db_);
-      db_.ExecuteScript("RELEASE job");
-    } catch (...) {
-      job.failure = std::current_exception();
-      try {
-        db_.ExecuteScript("ROLLBACK TO job; RELEASE job");
-      } catch (const StorageError&) {
-        // SQLite ended the whole transaction by itself; the COMMIT below reports it.
+      if (!store_->UndoWrite()) {
+        // The writes before this one went with the transaction: run them again without it.
+        store_->Abandon();
+        return false;
       }
     }
   }
   try {
-    db_.ExecuteScript("COMMIT");
+    store_->Commit();
   } catch (...) {
     const auto failure = std::current_exception();
-    try {
-      if (!db_.InAutocommit()) db_.ExecuteScript("ROLLBACK");
-    } catch (const StorageError&) {
-    }
+    store_->Abandon();
     for (auto& job : group) {
       if (!job.failure) job.failure = failure;
     }
   }
+  return true;
 }
 
 }  // namespace backend::storage

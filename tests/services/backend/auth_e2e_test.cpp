@@ -2,6 +2,9 @@
 
 #include "services/backend/auth/crypto.h"
 
+#include <chrono>
+#include <thread>
+
 namespace backend_e2e {
 namespace {
 
@@ -94,8 +97,14 @@ TEST_F(AuthTest, TheServiceLogNeverShowsTokensOrTheSigningKey) {
   ASSERT_EQ(client_.Profile(player.token).status, 200);
   ASSERT_EQ(client_.Join(player.token, R"({"coin":-1,"config":{}})").status, 200);
   ASSERT_EQ(client_.Get("/authenticate/me?1", "forged." + player.token).status, 401);
-  const std::string log = backend_.ServiceLog();
+  // The request log is written out in batches: wait for the line itself.
+  std::string log = backend_.ServiceLog();
+  for (int wait = 0; wait < 200 && log.find("GET /authenticate/me 401") == std::string::npos; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    log = backend_.ServiceLog();
+  }
   EXPECT_NE(log.find("GET /authenticate/me 200"), std::string::npos) << log;
+  EXPECT_NE(log.find("GET /authenticate/me 401"), std::string::npos) << log;  // the last request's line
   EXPECT_EQ(log.find(player.token), std::string::npos);
   EXPECT_EQ(log.find(player.token.substr(player.token.rfind('.') + 1)), std::string::npos);
   EXPECT_EQ(log.find(backend_.SigningKey()), std::string::npos);

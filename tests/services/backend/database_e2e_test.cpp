@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace backend_e2e {
@@ -153,30 +154,64 @@ TEST(DatabaseCrashTest, EveryAnsweredBookingSurvivesAKill) {
   const auto player = backend->AddUser();
   backend->AddCoins(player, "1000");
   const std::string token = backend->Token(player);
-  std::atomic<int> answered = 0;
+  // Many joins in flight at once, so the kill lands among commits that each carry many of them.
+  constexpr int kSpenders = 32;
+  struct Answered {
+    httplib::Headers headers;
+    std::string text;
+  };
+  std::mutex answered_mutex;
+  std::vector<Answered> answered;
   std::atomic<bool> stop = false;
+  std::atomic<std::int64_t> next_tick = 0;
+  const auto start = Clock::now();
   std::vector<std::thread> spenders;
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < kSpenders; ++t) {
     spenders.emplace_back([&] {
       BackendClient own(*backend);
       for (int i = 0; i < 200 && !stop; ++i) {
-        if (own.Join(token, R"({"coin":-1,"config":{}})").status == 200) ++answered;
+        // Each join its own 100 ns tick: a shared stamp would be answered as a repeat.
+        const auto at =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(100) * next_tick++);
+        const std::string stamp = FileTimeText(at);
+        const httplib::Headers headers = {{"x-orvik-request-timestamp", stamp},
+                                          {"x-orvik-signature", SignatureOf(backend->SigningKey(), stamp)}};
+        const auto answer = own.JoinWithHeaders(token, R"({"coin":-1,"config":{}})", headers);
+        if (answer.status != 200) continue;
+        std::lock_guard lock(answered_mutex);
+        answered.push_back({headers, answer.text});
       }
     });
   }
-  std::this_thread::sleep_for(400ms);
+  // Kill in the middle of the burst: once a good number of joins have been answered.
+  for (int wait = 0; wait < 3000; ++wait) {
+    {
+      std::lock_guard lock(answered_mutex);
+      if (answered.size() >= 150) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
   backend->Kill();
   stop = true;
   for (auto& spender : spenders)
     spender.join();
-  ASSERT_GT(answered, 0);
+  ASSERT_GT(answered.size(), 0u);
 
   backend = std::make_unique<test_support::BackendProcess>(options);
   const auto booked = backend->Ledger(player, kGame);
-  EXPECT_GE(booked.size(), static_cast<std::size_t>(answered.load()));  // answered means on the disk
+  EXPECT_GE(booked.size(), answered.size());  // answered means on the disk
   const Json user = BackendClient(*backend).Profile(token).body["user"];
   EXPECT_EQ(user["coin"], std::to_string(1000 - booked.size()));
   EXPECT_EQ(user["games"][0]["coin"], -static_cast<double>(booked.size()));
+  // Each answered join by its own stamp: sent again, it is known with its first answer and books
+  // nothing more.
+  BackendClient again(*backend);
+  for (const auto& join : answered) {
+    const auto repeat = again.JoinWithHeaders(token, R"({"coin":-1,"config":{}})", join.headers);
+    ASSERT_EQ(repeat.status, 200) << repeat.text;
+    EXPECT_EQ(repeat.text, join.text);
+  }
+  EXPECT_EQ(backend->Ledger(player, kGame).size(), booked.size());
 }
 
 }  // namespace
