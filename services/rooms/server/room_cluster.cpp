@@ -12,13 +12,6 @@
 
 namespace rooms {
 
-using engine::net::DisconnectCause;
-using engine::net::RpcTarget;
-namespace ErrorCode = engine::net::ErrorCode;
-namespace wire = engine::net::wire;
-using wire::Kind;
-using wire::Message;
-
 // Logs a change of the directory's reachability once a request has been handled.
 struct RoomServer::DirectoryWatch {
   RoomServer& server;

@@ -11,13 +11,6 @@
 
 namespace rooms {
 
-using engine::net::DisconnectCause;
-using engine::net::RpcTarget;
-namespace ErrorCode = engine::net::ErrorCode;
-namespace wire = engine::net::wire;
-using wire::Kind;
-using wire::Message;
-
 Room* RoomServer::RoomOf(const Peer& peer) {
   return peer.room;
 }

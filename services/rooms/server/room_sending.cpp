@@ -6,13 +6,6 @@
 
 namespace rooms {
 
-using engine::net::DisconnectCause;
-using engine::net::RpcTarget;
-namespace ErrorCode = engine::net::ErrorCode;
-namespace wire = engine::net::wire;
-using wire::Kind;
-using wire::Message;
-
 // ---- sending ----
 
 bool RoomServer::Send(Peer& peer, const Message& m) {

@@ -18,13 +18,6 @@
 
 namespace rooms {
 
-using engine::net::DisconnectCause;
-using engine::net::RpcTarget;
-namespace ErrorCode = engine::net::ErrorCode;
-namespace wire = engine::net::wire;
-using wire::Kind;
-using wire::Message;
-
 namespace {
 
 constexpr double kHousekeepingSeconds = 0.25;

@@ -12,6 +12,14 @@
 
 namespace rooms {
 
+// The protocol's names as every server file writes them.
+using engine::net::DisconnectCause;
+using engine::net::RpcTarget;
+namespace ErrorCode = engine::net::ErrorCode;
+namespace wire = engine::net::wire;
+using wire::Kind;
+using wire::Message;
+
 // Several nodes: how often a node renews its entries, and how long they live without renewal.
 inline constexpr double kHeartbeatSeconds = 1.0;
 inline constexpr std::chrono::milliseconds kDirectoryTtl{3000};

@@ -22,6 +22,23 @@ using match_test::MatchWorld;
 
 constexpr uint32_t kControllerView = game::match_names::kControllerViewId;
 
+// The other device connects, makes a room for two and is its master; this world's client joins it.
+void MeetInRoom(test_support::RoomsProcess& rooms, test_support::RecordingClient& master,
+                engine::net::RoomClient& client, MatchWorld& w, const std::string& room) {
+  ASSERT_TRUE(master.client.Connect(master.Settings(rooms.Url(), "master")));
+  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.IsConnectedAndReady(); }));
+  ASSERT_TRUE(master.client.CreateRoom(room, {.maxPlayers = 2}));
+  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.InRoom(); }));
+  test_support::RecordingClient joinerSettings;
+  ASSERT_TRUE(client.Connect(joinerSettings.Settings(rooms.Url(), "joiner")));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return client.IsConnectedAndReady(); }));
+  ASSERT_TRUE(client.JoinRoom(room));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    master.client.Poll();
+    return client.InRoom();
+  }));
+}
+
 TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayable) {
   test_support::RoomsProcess rooms;
   MatchWorld w(MatchWorld::Quiet(), 0, false);
@@ -32,20 +49,7 @@ TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayab
 
   // The other device made the room and is its master; this one joins it and opens the match.
   test_support::RecordingClient master;
-  ASSERT_TRUE(master.client.Connect(master.Settings(rooms.Url(), "master")));
-  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.IsConnectedAndReady(); }));
-  engine::net::RoomOptions options;
-  options.maxPlayers = 2;
-  ASSERT_TRUE(master.client.CreateRoom("Room17", options));
-  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.InRoom(); }));
-  test_support::RecordingClient joinerSettings;
-  ASSERT_TRUE(client->Connect(joinerSettings.Settings(rooms.Url(), "joiner")));
-  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return client->IsConnectedAndReady(); }));
-  ASSERT_TRUE(client->JoinRoom("Room17"));
-  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
-    master.client.Poll();
-    return client->InRoom();
-  }));
+  ASSERT_NO_FATAL_FAILURE(MeetInRoom(rooms, master, *client, w, "Room17"));
   EXPECT_FALSE(client->IsMasterClient());
   w.Load();
   auto& notes = w.world.CreateObject("Notes").AddComponent<game::MatchNotes>();
@@ -157,18 +161,7 @@ TEST(MatchRoomsTest, ASilentRivalIsWaitedForAndTheNoteGoesWhenItIsHeardAgain) {
   auto client = std::make_unique<engine::net::RoomClient>(&w.world);
   client->PollEveryFrame();
   test_support::RecordingClient master;
-  ASSERT_TRUE(master.client.Connect(master.Settings(rooms.Url(), "master")));
-  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.IsConnectedAndReady(); }));
-  ASSERT_TRUE(master.client.CreateRoom("Room18", {.maxPlayers = 2}));
-  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.InRoom(); }));
-  test_support::RecordingClient joinerSettings;
-  ASSERT_TRUE(client->Connect(joinerSettings.Settings(rooms.Url(), "joiner")));
-  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return client->IsConnectedAndReady(); }));
-  ASSERT_TRUE(client->JoinRoom("Room18"));
-  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
-    master.client.Poll();
-    return client->InRoom();
-  }));
+  ASSERT_NO_FATAL_FAILURE(MeetInRoom(rooms, master, *client, w, "Room18"));
   w.Load();
   auto& notes = w.world.CreateObject("Notes").AddComponent<game::MatchNotes>();
   engine::SceneObject& note = w.world.CreateObject("Note");
