@@ -19,6 +19,8 @@
 #include "app/loop/main_loop.h"
 #include "app/paths/app_paths.h"
 #include "app/paths/throwaway_folder.h"
+#include "app/replays/replay_keeper.h"
+#include "app/replays/replay_playback.h"
 #include "app/scenes/leaderboard_scene.h"
 #include "app/scenes/register_scenes.h"
 #include "app/scenes/start_scene.h"
@@ -90,6 +92,12 @@ int main(int argc, char** argv) {
   }
 
   engine::log::OpenFile(paths.LogFile());
+  // A recorded round is played again on its own, without settings, backend or login.
+  if (options.replay) {
+    const int code = app::PlayReplayFile(options, paths);
+    engine::log::Flush();
+    return code;
+  }
 
   // Deployment settings: --config, else the user's config file when there is one, then the
   // environment. The game needs them; the engine demo runs without.
@@ -118,6 +126,10 @@ int main(int argc, char** argv) {
   else
     clock = std::make_unique<engine::RealClock>();
   engine::World world(*clock);
+  // Whole 240ths of a second per frame: a steady frame rate gives frames of one length, which a
+  // round's recording stores as runs.
+  world.SetFrameTicks(240);
+  app::ReplayKeeper replays(paths.state / "replays");
   app::AppServices services(world, paths, launchUrl, options.headless, backendOnThisMachine);
   app::PresenterOptions presentation;
   presentation.headless = options.headless;
@@ -125,6 +137,7 @@ int main(int argc, char** argv) {
   presentation.screenshotEvery = options.screenshotEvery;
   presentation.windowSize = options.windowSize;
   presentation.screenshotFolder = paths.state / "screenshots";
+  presentation.generatedFolder = app::GeneratedAssetsFolder(paths);
   if (!services.OpenPresentation(presentation, error)) {
     std::fprintf(stderr, "switchback: %s\n", error.c_str());
     return 1;

@@ -129,6 +129,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                                     "Visit every screen and popup, writing one PNG per screen into DIR "
                                     "(headless, virtual clock), then quit")
                          ->check(FolderToWrite());
+  std::filesystem::path replay;
+  auto* replayOption =
+      cli.add_option("--replay", replay,
+                     "Play a recorded round (a .swr file) again and check that it reaches its "
+                     "recorded score; with --fast, headless and as fast as it goes")
+          ->check(CLI::ExistingFile);
   cli.add_flag("--link-stdin", options.linkFromStdin,
                "Read the launch link from the first line of standard input (keeps its token off the "
                "command line)");
@@ -155,6 +161,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   if (*scriptOption) options.script = script;
   if (*shotOption) options.screenshot = screenshot;
   if (*tourOption) options.tour = tour;
+  if (*replayOption) options.replay = replay;
   if (*windowOption) {
     const PixelSize size = *ParseWindowSize(windowSize);
     options.windowSize = std::pair{size.width, size.height};
@@ -166,7 +173,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     const char* message;
   };
   const Rule rules[] = {
-      {options.fast && !options.headless && !options.tour, "--fast needs --headless"},
+      {options.fast && !options.headless && !options.tour && !options.replay, "--fast needs --headless"},
+      {options.replay && options.autoplay, "--replay plays a recorded round; leave out --autoplay"},
+      {options.replay && options.script, "--replay plays a recorded round; leave out --script"},
+      {options.replay && (options.tour || options.demo),
+       "--replay plays a recorded round; leave out --tour and --demo"},
       {*offerOption && !options.autoplay, "--autoplay-offer needs --autoplay"},
       {*skillOption && !options.autoplay, "--autoplay-skill needs --autoplay"},
       {*seedOption && !options.autoplay, "--autoplay-seed needs --autoplay"},
@@ -182,6 +193,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 
   // A tour is a review run: no window, and the virtual clock so it takes seconds, not minutes.
   if (options.tour) options.headless = options.fast = true;
+  // A replay checked as fast as it goes is not watched.
+  if (options.replay && options.fast) options.headless = true;
   ParseResult result;
   result.options = std::move(options);
   return result;

@@ -31,6 +31,7 @@ struct AppOptions {
   std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (pattern with -every)
   double screenshotEvery = 0;                       // seconds between numbered screenshots
   std::optional<std::filesystem::path> tour;        // folder for one PNG per screen (--tour)
+  std::optional<std::filesystem::path> replay;      // a recorded round to play again and check
   bool linkFromStdin = false;                       // the launch link comes on standard input
   std::optional<std::pair<int, int>> windowSize;    // --window-size WxH: the window's (or frame's) shape
   std::vector<std::string> urls;                    // positional arguments (a launch URL)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/render/scene/sprite_catalog.h"
 #include "game/content/art/art_keys.h"
 
@@ -168,15 +169,19 @@ void FramePainter::PaintUi(const DrawList& list) {
   }
 }
 
-void RegisterArtSprites(const art::ArtLibrary& art, float pixelsPerUnit) {
+void RegisterArtSprites(const std::vector<art::ArtShape>& shapes, float pixelsPerUnit) {
   for (const auto& entry : game::art::keys::All()) {
-    art::ArtSprite sprite = art.Get(entry.key);
-    if (sprite.IsNull()) continue;
+    const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                    [&entry](const art::ArtShape& s) { return s.key == entry.key; });
+    if (shape == shapes.end()) {
+      log::Warning("art: no image named '{}'", entry.key);
+      continue;
+    }
     SpriteInfo info;
     info.key = std::string(entry.key);
-    info.pixelSize = sprite.size;
+    info.pixelSize = {static_cast<float>(shape->width), static_cast<float>(shape->height)};
     info.pixelsPerUnit = pixelsPerUnit;
-    info.border = {sprite.slice.left, sprite.slice.top, sprite.slice.right, sprite.slice.bottom};
+    info.border = {shape->slice.left, shape->slice.top, shape->slice.right, shape->slice.bottom};
     Sprites::Register(std::move(info));
   }
 }

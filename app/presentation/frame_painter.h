@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/render/art/art_book_file.h"
 #include "engine/render/art/art_library.h"
 #include "engine/render/gfx/graphics_device.h"
 #include "engine/render/scene/scene_renderer.h"
@@ -28,6 +29,6 @@ class FramePainter {
 };
 
 // Every art image in the sprite catalogue, at `pixelsPerUnit` pixels per world unit.
-void RegisterArtSprites(const engine::art::ArtLibrary& art, float pixelsPerUnit);
+void RegisterArtSprites(const std::vector<engine::art::ArtShape>& shapes, float pixelsPerUnit);
 
 }  // namespace app

@@ -8,12 +8,12 @@
 #include <ctime>
 
 #include "engine/core/application.h"
+#include "engine/core/generated_cache.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/art/runtime_pictures.h"
-#include "game/content/art/game_art.h"
 
 namespace app {
 
@@ -45,8 +45,11 @@ std::unique_ptr<Presenter> Presenter::Create(World& world, const PresenterOption
   if (!device) return nullptr;
   std::unique_ptr<Presenter> presenter(new Presenter(world, options));
   presenter->device_ = std::move(device);
-  presenter->art_.Build(*presenter->device_, game::art::PaintGameArt());
-  RegisterArtSprites(presenter->art_, kArtPixelsPerUnit);
+  if (!options.generatedFolder.empty()) presenter->generated_.emplace(options.generatedFolder);
+  presenter->artSupply_ =
+      std::make_unique<game::art::GameArtSupply>(presenter->generated_ ? &*presenter->generated_ : nullptr);
+  RegisterArtSprites(presenter->artSupply_->Shapes(), kArtPixelsPerUnit);
+  if (!options.headless) presenter->EnsureArt();  // a window shows the first frame at once
   presenter->painter_ = std::make_unique<FramePainter>(*presenter->device_, presenter->art_);
   if (options.windowSize && !options.headless)
     presenter->device_->ResizeWindow(options.windowSize->first, options.windowSize->second);
@@ -108,6 +111,7 @@ void Presenter::OnFrameStart() {
 }
 
 void Presenter::PaintFrame() {
+  EnsureArt();
   for (const engine::art::ArtImage& picture : engine::art::RuntimePictures::TakePending())
     art_.Add(*device_, picture);
   const auto& worldDraws = sceneRenderer_.Collect(world_);
@@ -115,6 +119,12 @@ void Presenter::PaintFrame() {
   device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
   painter_->PaintWorld(worldDraws);
   painter_->PaintUi(uiDraws);
+}
+
+void Presenter::EnsureArt() {
+  if (!artSupply_) return;
+  art_.Build(*device_, artSupply_->Take());
+  artSupply_.reset();
 }
 
 void Presenter::Draw(bool present) {

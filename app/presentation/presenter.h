@@ -9,11 +9,13 @@
 #include <string>
 
 #include "app/presentation/frame_painter.h"
+#include "engine/core/generated_cache.h"
 #include "engine/core/world.h"
 #include "engine/render/art/art_library.h"
 #include "engine/render/gfx/graphics_device.h"
 #include "engine/render/scene/scene_renderer.h"
 #include "engine/ui/ui_runtime.h"
+#include "game/content/art/game_art.h"
 
 namespace app {
 
@@ -22,6 +24,7 @@ struct PresenterOptions {
   std::filesystem::path screenshot;               // written when the run ends (and the pattern for -every)
   double screenshotEvery = 0;                     // seconds of the game's clock between numbered shots
   std::filesystem::path screenshotFolder;         // where F12 writes its shots
+  std::filesystem::path generatedFolder;          // where painted pictures are kept (empty: not kept)
   std::optional<std::pair<int, int>> windowSize;  // the window's size (headless: the frame's shape)
 };
 
@@ -52,11 +55,16 @@ class Presenter {
   void Draw(bool present);
   // Collects this frame's world and UI draw lists and paints them (the frame stays open).
   void PaintFrame();
+  // The art's textures, made before the first frame is painted (a headless run that never paints
+  // never reads the pictures' pixels).
+  void EnsureArt();
   std::filesystem::path NumberedShot(int index) const;
 
   engine::World& world_;
   PresenterOptions options_;
   std::unique_ptr<engine::GraphicsDevice> device_;
+  std::optional<engine::GeneratedCache> generated_;
+  std::unique_ptr<game::art::GameArtSupply> artSupply_;
   engine::art::ArtLibrary art_;
   std::unique_ptr<FramePainter> painter_;
   std::unique_ptr<engine::UiRuntime> ui_;

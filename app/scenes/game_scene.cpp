@@ -23,6 +23,7 @@
 #include "game/round/camera_background.h"
 #include "game/round/game_controller.h"
 #include "game/round/player_controller.h"
+#include "game/round/replay_player.h"
 #include "game/round/round_builder.h"
 #include "game/shell/music_play_interface.h"
 #include "game/shell/scenes_controller.h"
@@ -64,7 +65,13 @@ BuffButton MakeBuffButton(engine::SceneObject& hud, const std::string& name, std
   return {&button, &back, &iconImage, &badge, &count};
 }
 
+game::ReplayPlayer* g_recording = nullptr;
+
 }  // namespace
+
+void PlayRecordingInNextRound(game::ReplayPlayer* player) {
+  g_recording = player;
+}
 
 void BuildGameScene(engine::World& world) {
   engine::Time::SetTimeScale(1);
@@ -75,9 +82,10 @@ void BuildGameScene(engine::World& world) {
   feedback.sounds = world.FindFirst<SoundPlayingInterface>();
   feedback.music = &feedbackObject.AddComponent<MusicPlayInterface>();
 
-  game::RoundSettings settings;
+  game::RoundSettings settings = g_recording ? g_recording->Settings() : game::RoundSettings{};
   settings.feedback = &feedback;
   game::RoundObjects round = game::BuildRound(world, settings);
+  if (g_recording) g_recording->Arm(*round.inputs);
   WearSelectedSkin(world, round, settings.characterSize);
   engine::Ref<ScenesController> flow(scenes);
   round.controller->changeSceneWithDelay = [flow](const std::string& name) {
@@ -115,6 +123,10 @@ void BuildGameScene(engine::World& world) {
                   game::currency::kGemIcon);
   auto& tokenText = round_ui::Label(tokenPill.Object(), "TokenText", {{0, 0}, {1, 1}, {18, 0}, {-36, 0}}, "0",
                                     26, {1, 0.6f, 0.85f, 1});
+  // The round's pickups and the balances beside them share their pictures: a caption under each
+  // column tells them apart.
+  round_ui::Label(hud, "PickupsCaption", {{0, 0}, {0, 0}, {88, 160}, {150, 24}}, "This round", 17,
+                  {1, 1, 1, 0.75f}, false);
   auto& labels = hud.AddComponent<RoundLabels>();
   labels.controller = &controller;
   labels.player = &player;

@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "engine/audio/scene/audio_clips.h"
-#include "game/content/sound/sounds.h"
+#include "engine/core/generated_cache.h"
 #include "engine/core/log.h"
 #include "engine/device/deep_link_channel.h"
 #include "engine/http/http_client.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/script_targets.h"
+#include "game/content/sound/sounds.h"
 
 namespace app {
 
@@ -36,6 +37,10 @@ engine::DesktopDeviceOptions DeviceOptions(const AppPaths& paths, const std::str
 
 }  // namespace
 
+std::filesystem::path GeneratedAssetsFolder(const AppPaths& paths) {
+  return paths.cache / "generated";
+}
+
 std::filesystem::path DeepLinkSocketFor(const AppPaths& paths) {
   return engine::DeepLinkChannel::SocketPath(engine::DeepLinkChannel::RuntimeDir(), paths.data.string());
 }
@@ -54,7 +59,9 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   audio.clock = [this] { return world_.Time().unscaledTime; };
   audio_ = std::make_unique<engine::AudioDevice>(audio);
   engine::Audio::Use(audio_.get());
-  game::sound::LoadGameSounds();
+  // Made once per build of the game and kept in the cache folder (see GeneratedAssetsFolder).
+  const engine::GeneratedCache generated(GeneratedAssetsFolder(paths));
+  game::sound::LoadGameSounds(&generated);
   // Haptics: a log line, and a rumble where a haptic device or gamepad is connected.
   haptics_ = std::make_unique<engine::SdlHaptics>();
   engine::HapticsService::Use(haptics_.get());

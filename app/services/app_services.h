@@ -21,6 +21,8 @@ namespace app {
 
 // The socket a running game listens on for links from a second start (one per data folder).
 std::filesystem::path DeepLinkSocketFor(const AppPaths& paths);
+// Where the pictures and sounds the game makes for itself are kept between starts.
+std::filesystem::path GeneratedAssetsFolder(const AppPaths& paths);
 
 class AppServices {
  public:

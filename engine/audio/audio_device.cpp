@@ -81,11 +81,17 @@ ClipId AudioDevice::CreateClip(std::span<const std::int16_t> mono, int sample_ra
     clips_.emplace_back();
   }
   ClipSlot& clip = clips_[index];
-  // Resample (linear) to the device rate and duplicate into two channels.
+  // Resample (linear) to the device rate and duplicate into two channels. A silent device plays
+  // nothing: it keeps only the length.
   const double step = static_cast<double>(sample_rate) / device_rate_;
   const auto frames = static_cast<std::size_t>(std::floor(static_cast<double>(mono.size()) / step));
-  clip.frames.resize(frames * 2);
-  for (std::size_t i = 0; i < frames; ++i) {
+  clip.frames.clear();
+  if (mixer_open_) clip.frames.resize(frames * 2);
+  if (mixer_open_ && sample_rate == device_rate_) {
+    for (std::size_t i = 0; i < frames; ++i)
+      clip.frames[i * 2] = clip.frames[i * 2 + 1] = mono[i];
+  }
+  for (std::size_t i = 0; mixer_open_ && sample_rate != device_rate_ && i < frames; ++i) {
     const double pos = static_cast<double>(i) * step;
     const auto a = static_cast<std::size_t>(pos);
     const std::size_t b = std::min(a + 1, mono.size() - 1);

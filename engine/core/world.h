@@ -93,6 +93,8 @@ class World {
   void SetFrameTicks(int ticksPerSecond) { ticksPerSecond_ = ticksPerSecond; }
   // True while the frame-start hooks run: the moment the outside world (input, answers) speaks.
   bool InFrameStart() const { return inFrameStart_; }
+  // True from the start of Frame() to its end (false between frames).
+  bool InFrame() const { return inFrame_; }
   // With a virtual clock: advances it by `frameSeconds` and runs a frame, until `seconds` passed.
   void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
   void RunFrames(int frames, double frameSeconds = 1.0 / 60.0);

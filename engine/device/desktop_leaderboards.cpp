@@ -60,6 +60,33 @@ void AnswerLater(HttpClient& http, std::function<void()> answer) {
   http.Send({}, [answer = std::move(answer)](HttpResult) { answer(); });
 }
 
+// Unpadded base64url, as the backend reads a replay.
+std::string Base64Url(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  out.reserve((bytes.size() * 4 + 2) / 3);
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const uint32_t n = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8) |
+                       static_cast<uint8_t>(bytes[i + 2]);
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += kAlphabet[(n >> 6) & 63];
+    out += kAlphabet[n & 63];
+  }
+  if (i + 1 == bytes.size()) {
+    const uint32_t n = static_cast<uint8_t>(bytes[i]) << 16;
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+  } else if (i + 2 == bytes.size()) {
+    const uint32_t n = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += kAlphabet[(n >> 6) & 63];
+  }
+  return out;
+}
+
 }  // namespace
 
 DesktopLeaderboards::DesktopLeaderboards(HttpClient& http, DesktopLeaderboardsOptions options)
@@ -106,7 +133,7 @@ void DesktopLeaderboards::Authenticate(SignedIn done) {
 void DesktopLeaderboards::LoadScores(const std::string& id, Loaded done) {
   if (!PlainId(id)) {
     AnswerLater(http_, [done] {
-      if (done) done({false, "not a leaderboard id", {}});
+      if (done) done({false, "not a leaderboard id", {}, std::nullopt});
     });
     return;
   }
@@ -120,6 +147,10 @@ void DesktopLeaderboards::LoadScores(const std::string& id, Loaded done) {
                  load.error = "unreadable answer";
                if (load.error.empty()) {
                  load.ok = true;
+                 if (const auto pending = body.find("pending");
+                     pending != body.end() && pending->is_object() && pending->contains("value") &&
+                     (*pending)["value"].is_number_integer())
+                   load.ownPending = (*pending)["value"].get<std::int64_t>();
                  for (const Json& row : *rows)
                    if (auto score = ScoreFrom(row)) load.scores.push_back(std::move(*score));
                }
@@ -128,6 +159,11 @@ void DesktopLeaderboards::LoadScores(const std::string& id, Loaded done) {
 }
 
 void DesktopLeaderboards::ReportScore(std::int64_t value, const std::string& id, Reported done) {
+  ReportScoreWithProof(value, id, {}, std::move(done));
+}
+
+void DesktopLeaderboards::ReportScoreWithProof(std::int64_t value, const std::string& id, std::string proof,
+                                               Reported done) {
   if (!PlainId(id) || value < 0) {
     AnswerLater(http_, [done] {
       if (done) done(false);
@@ -135,12 +171,18 @@ void DesktopLeaderboards::ReportScore(std::int64_t value, const std::string& id,
     return;
   }
   if (const auto unsent = unsent_.find(id); unsent != unsent_.end()) {
-    value = std::max(value, unsent->second);
+    if (unsent->second > value) {
+      value = unsent->second;
+      proof = unsentProof_[id];
+    }
     unsent_.erase(unsent);
+    unsentProof_.erase(id);
   }
   std::weak_ptr<bool> alive = alive_;
-  http_.Send(Request("POST", "/leaderboards/" + id + "/scores", Json{{"value", value}}.dump()),
-             [this, alive, id, value, done](HttpResult result) {
+  Json body{{"value", value}};
+  if (!proof.empty()) body["replay"] = Base64Url(proof);
+  http_.Send(Request("POST", "/leaderboards/" + id + "/scores", body.dump()),
+             [this, alive, id, value, proof = std::move(proof), done](HttpResult result) {
                const std::string failure = FailureOf(result, Json::parse(result.body, nullptr, false));
                if (!failure.empty()) {
                  log::Warning("leaderboards: report to {} failed: {}", id, failure);
@@ -148,7 +190,10 @@ void DesktopLeaderboards::ReportScore(std::int64_t value, const std::string& id,
                  const bool refusedValue = result.outcome == HttpOutcome::Answered && result.status == 400;
                  if (!alive.expired() && !refusedValue) {
                    auto& kept = unsent_[id];
-                   kept = std::max(kept, value);
+                   if (value >= kept) {
+                     kept = value;
+                     unsentProof_[id] = proof;
+                   }
                  }
                }
                if (done) done(failure.empty());

@@ -29,6 +29,8 @@ class DesktopLeaderboards final : public LeaderboardService {
   bool IsAuthenticated() const override { return authenticated_; }
   void LoadScores(const std::string& id, Loaded done) override;
   void ReportScore(std::int64_t value, const std::string& id, Reported done) override;
+  void ReportScoreWithProof(std::int64_t value, const std::string& id, std::string proof,
+                            Reported done) override;
   void ShowLeaderboardUI(const std::string& id) override;
 
  private:
@@ -37,7 +39,8 @@ class DesktopLeaderboards final : public LeaderboardService {
   HttpClient& http_;
   DesktopLeaderboardsOptions options_;
   bool authenticated_ = false;
-  std::map<std::string, std::int64_t> unsent_;  // best failed report per board
+  std::map<std::string, std::int64_t> unsent_;      // best failed report per board
+  std::map<std::string, std::string> unsentProof_;  // the proof that came with it
   // Completions hold this, not `this`: a request that ends after the service is gone is dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -15,7 +15,7 @@ class NoLeaderboards final : public LeaderboardService {
   }
   bool IsAuthenticated() const override { return false; }
   void LoadScores(const std::string&, Loaded done) override {
-    if (done) done({false, "no leaderboard service", {}});
+    if (done) done({false, "no leaderboard service", {}, std::nullopt});
   }
   void ReportScore(std::int64_t, const std::string&, Reported done) override {
     if (done) done(false);

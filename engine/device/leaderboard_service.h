@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct LeaderboardLoad {
   bool ok = false;                       // the service answered; false: unreachable, refused or unreadable
   std::string error;                     // why not, when !ok (never a token or an address)
   std::vector<LeaderboardScore> scores;  // best first
+  // The local player's own score that the service is still checking (not on the board yet), when
+  // there is one: shown to them marked as pending.
+  std::optional<std::int64_t> ownPending;
 };
 
 class LeaderboardService {
@@ -46,6 +50,14 @@ class LeaderboardService {
   virtual void LoadScores(const std::string& id, Loaded done) = 0;
   // Reports `value` for the local player on board `id`; the service keeps the player's best.
   virtual void ReportScore(std::int64_t value, const std::string& id, Reported done) = 0;
+  // The same with the proof of the score: the replay of the round that made it, which a service
+  // that checks scores plays again before the board shows them. A service that checks nothing
+  // takes the value alone.
+  virtual void ReportScoreWithProof(std::int64_t value, const std::string& id, std::string proof,
+                                    Reported done) {
+    (void)proof;
+    ReportScore(value, id, std::move(done));
+  }
   // Opens the service's own view of board `id`.
   virtual void ShowLeaderboardUI(const std::string& id) = 0;
 

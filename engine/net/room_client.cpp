@@ -288,9 +288,12 @@ bool RoomClient::CreateRoom(std::string_view name, const RoomOptions& options) {
   m.visible = options.isVisible;
   m.open = options.isOpen;
   m.maxPlayers = options.maxPlayers;
+  m.flag = options.joinOpenRoomInstead;
   if (!SendMessage(m)) return false;
   state_ = ConnectionState::Joining;
   creatingRequested_ = true;
+  creatingName_.assign(name);
+  lastRequest_ = Kind::CreateRoom;
   return true;
 }
 
@@ -705,8 +708,11 @@ void RoomClient::HandleRedirect(const Message& m) {
     state_ = ConnectionState::ConnectedToMaster;
     const Kind request = lastRequest_;
     const std::string text = "the node that holds the room cannot be reached";
+    creatingRequested_ = false;
     if (request == Kind::JoinRandom)
       Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(ErrorCode::kRedirectFailed, text); });
+    else if (request == Kind::CreateRoom)
+      Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(ErrorCode::kRedirectFailed, text); });
     else
       Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(ErrorCode::kRedirectFailed, text); });
     return;
@@ -722,7 +728,8 @@ void RoomClient::HandleRedirect(const Message& m) {
 
 void RoomClient::HandleJoined(const Message& m) {
   redirect_.reset();
-  const bool created = state_ == ConnectionState::Joining && creatingRequested_;
+  // A create may be answered with a seat in another room (joinOpenRoomInstead): made only if named so.
+  const bool created = state_ == ConnectionState::Joining && creatingRequested_ && m.name == creatingName_;
   ClearRoom();
   room_.name_.assign(m.name);
   room_.visible_ = m.visible;

@@ -231,6 +231,7 @@ class RoomClient {
   Room room_;
   int localActor_ = 0;
   bool creatingRequested_ = false;
+  std::string creatingName_;
   wire::Kind lastRequest_ = wire::Kind::JoinRandom;
   std::optional<Redirect> redirect_;
   bool autoSyncScene_ = false;

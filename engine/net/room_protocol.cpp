@@ -25,7 +25,7 @@ enum class Field : uint8_t {
   Name,         // str, kMaxNameBytes: a room's name
   Visible,      // bool
   Open,         // bool
-  Flag,         // bool: LeaveRoom keepInactive, PlayerLeft inactive
+  Flag,         // bool: LeaveRoom keepInactive, PlayerLeft inactive, CreateRoom joinOpen
   MaxPlayers,   // 0..255
   Actor,        // 1..INT32_MAX: a player
   Sender,       // 0..INT32_MAX: a remote call's sender (stored in `actor`)
@@ -65,7 +65,7 @@ using enum Field;
 constexpr KindSchema kSchema[] = {
     {Kind::Hello,          "Hello",          kFields<Version, AppId, AppVersion, Region, Token>},
     {Kind::JoinRandom,     "JoinRandom",     kFields<>},
-    {Kind::CreateRoom,     "CreateRoom",     kFields<Name, Visible, Open, MaxPlayers>},
+    {Kind::CreateRoom,     "CreateRoom",     kFields<Name, Visible, Open, MaxPlayers, Flag>},
     {Kind::JoinRoom,       "JoinRoom",       kFields<Name, Claim>},
     {Kind::LeaveRoom,      "LeaveRoom",      kFields<Flag>},
     {Kind::SetOpen,        "SetOpen",        kFields<Open>},

@@ -13,7 +13,10 @@
 //    1 Hello     version appId appVersion   32 Welcome        region
 //                region token               33 Refused        cause text   (then the disconnect)
 //    2 JoinRandom                           34 Joined         name visible open maxPlayers
-//    3 CreateRoom name visible open max                        localActor masterActor [actors]
+//    3 CreateRoom name visible open max     localActor masterActor [actors]
+//                 joinOpen  (true: a seat in an open room of the same size, when one has
+//                 space, instead of a new room; one step at the server, so two players
+//                 who create at once meet)
 //    4 JoinRoom  name claim                 35 RoomFailed     requestKind code text
 //    5 LeaveRoom keepInactive               36 PlayerEntered  actor
 //    6 SetOpen   open                       37 PlayerLeft     actor inactive
@@ -47,7 +50,7 @@
 
 namespace engine::net::wire {
 
-inline constexpr uint32_t kProtocolVersion = 2;
+inline constexpr uint32_t kProtocolVersion = 3;
 
 inline constexpr uint8_t kReliableChannel = 0;
 inline constexpr uint8_t kPositionChannel = 1;
@@ -108,7 +111,7 @@ struct Message {
   std::string_view name;  // room name (CreateRoom, JoinRoom, Joined, Redirect's room)
   bool visible = true;
   bool open = true;
-  bool flag = false;  // LeaveRoom keepInactive, PlayerLeft inactive
+  bool flag = false;  // LeaveRoom keepInactive, PlayerLeft inactive, CreateRoom joinOpen
   uint8_t maxPlayers = 0;
   int32_t actor = 0;                // local actor (Joined), the player (Entered/Left/Switched), sender/owner
   int32_t master = 0;               // Joined

@@ -74,6 +74,10 @@ struct RoomOptions {
   bool isVisible = true;
   bool isOpen = true;
   uint8_t maxPlayers = 0;
+  // When an open, visible room of the same maximum has a free seat, take it instead of making
+  // this one (decided at the server in one step; the answer is OnJoinedRoom without
+  // OnCreatedRoom). Two players who find no room and create at the same moment meet this way.
+  bool joinOpenRoomInstead = false;
 };
 
 // A member of the current room, as the server reported it.

@@ -58,6 +58,7 @@ void DataManager::LoadData(std::function<void()> action) {
                                                    manager->isLoading = false;
                                                    return;
                                                  }
+                                                 if (answer.user) manager->playerId = answer.user->id;
                                                  manager->ApplyLoaded(answer);
                                                  manager->isLoaded = true;
                                                  manager->loadedOnce_ = true;

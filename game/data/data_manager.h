@@ -33,6 +33,7 @@ class DataManager : public Singleton<DataManager> {
 
   std::unique_ptr<IData> data;
   bool isLoaded = false;   // the last load succeeded
+  int playerId = 0;        // the backend's id of the player, from the last load (0: not known)
   bool isLoading = false;  // a profile request of a load is outstanding
   bool isDirty = false;    // the store holds changes the backend has not acknowledged
   engine::Event<> OnLoadedData;

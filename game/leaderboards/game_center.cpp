@@ -4,12 +4,21 @@
 #include "engine/core/log.h"
 #include "engine/device/leaderboard_service.h"
 #include "game/leaderboards/best_score.h"
+#include "game/round/replay_format.h"
+#include "game/round/round_inputs.h"
 
 using engine::LeaderboardService;
 
 void ReportScoreTo(const std::string& id, long long value) {
   engine::log::Info("Reporting score {} on leaderboard {}", value, id);
-  LeaderboardService::Current().ReportScore(value, id, [](bool success) {
+  // The round that made the score goes with it, when it was the last one played here: the board
+  // checks a score by playing that round again.
+  std::string proof;
+  if (const game::Replay* last = game::RoundInputs::LastFinished(); last && last->result.score == value) {
+    const std::vector<uint8_t> bytes = game::EncodeReplay(*last);
+    proof.assign(bytes.begin(), bytes.end());
+  }
+  LeaderboardService::Current().ReportScoreWithProof(value, id, std::move(proof), [](bool success) {
     if (success)
       engine::log::Info("Reported score to leaderboard successfully");
     else
@@ -53,7 +62,7 @@ void GameCenter::SignedIn(bool success) {
       center->loadFailed = true;
       engine::log::Warning("leaderboard: the scores could not be loaded: {}", load.error);
     }
-    if (load.scores.empty()) {
+    if (load.scores.empty() && !load.ownPending) {
       if (load.ok) center->loadedEmpty = true;
       engine::log::Info("No scores have been loaded.");
       return;
@@ -66,6 +75,8 @@ void GameCenter::SignedIn(bool success) {
       center->data.push_back({static_cast<int>(i) + 1, score.userId, score.formattedValue});
       text += "\t" + score.userId + " " + score.formattedValue + " " + score.date + "\n";
     }
+    // The player's own score that is still being checked shows below the board, marked.
+    if (load.ownPending) center->data.push_back({0, "You (being checked)", std::to_string(*load.ownPending)});
     center->dataIsReady = true;
     engine::log::Info("{}", text);
   });

@@ -46,6 +46,9 @@ void DelayStartLobbyCont::CreateRoom() {
   options.isVisible = true;
   options.isOpen = true;
   options.maxPlayers = static_cast<uint8_t>(roomSize);
+  // Two players who press at the same moment both find no room and both create: the server seats
+  // the later one in the earlier one's room instead, so neither waits alone.
+  options.joinOpenRoomInstead = true;
   engine::net::RoomClient* client = Client();
   // Without a connection the request is not sent (the join routine starts again once connected),
   // so a failure reported at once cannot turn the retry into an endless loop.

@@ -91,8 +91,7 @@ void GameController::TakeContinuePayment(bool success) {
     ClearFieldForContinue(6);
     engine::Time::SetTimeScale(1);
     isPlay = true;
-    if (!replayed)
-      ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
+    if (!replayed) ShowResult(true, "Your order has been succcess", OrvikSDK::TransactionStatus::Successful);
   } else {
     // Nothing moves while the time scale is still 0; the offer stays open with its countdown.
     isPlay = true;

@@ -20,6 +20,7 @@ enum Op : uint8_t {
   kScaleOne = 0x83,
   kScaleExact = 0x84,
   kCheckpoint = 0x85,
+  kAfterFrame = 0x86,  // the event that follows came after its frame
   kEventBase = 0xA0,
 };
 
@@ -202,6 +203,13 @@ void ReplayOpWriter::Event(RoundEvent event, int value) {
   if (EventHasValue(event)) Varint(ZigZag(value));
 }
 
+void ReplayOpWriter::EventAfterFrame(RoundEvent event, int value) {
+  Flush();
+  Byte(kAfterFrame);
+  Byte(static_cast<uint8_t>(kEventBase + static_cast<uint8_t>(event)));
+  if (EventHasValue(event)) Varint(ZigZag(value));
+}
+
 void ReplayOpWriter::Checkpoint(uint16_t check) {
   Flush();
   Byte(kCheckpoint);
@@ -215,8 +223,11 @@ std::optional<ReplayScript> ReadReplayOps(std::span<const uint8_t> ops, std::str
   Reader in(ops);
   float step = 0, scale = 1;
   bool haveStep = false;
+  bool after = false;
   while (!in.AtEnd()) {
     const uint8_t op = in.Byte();
+    if (after && !(op >= kEventBase && op < kEventBase + static_cast<uint8_t>(RoundEvent::Count)))
+      return Fail(error, "a mark for an event that is not there");
     if (op <= kRunLast) {
       if (!haveStep) return Fail(error, "frames before their length");
       for (int i = 0; i <= op; ++i) {
@@ -238,6 +249,9 @@ std::optional<ReplayScript> ReadReplayOps(std::span<const uint8_t> ops, std::str
     } else if (op == kScaleExact) {
       scale = in.Float();
       if (!(scale >= 0) || !std::isfinite(scale)) return Fail(error, "a time scale out of range");
+    } else if (op == kAfterFrame) {
+      after = true;
+      continue;
     } else if (op == kCheckpoint) {
       if (script.frames.empty()) return Fail(error, "a checkpoint before the first frame");
       script.frames.back().hasCheckpoint = true;
@@ -247,8 +261,13 @@ std::optional<ReplayScript> ReadReplayOps(std::span<const uint8_t> ops, std::str
       const auto event = static_cast<RoundEvent>(op - kEventBase);
       int32_t value = 0;
       if (EventHasValue(event)) value = UnZigZag(static_cast<uint32_t>(in.Varint()));
-      script.events.push_back({event, value});
-      ++script.frames.back().eventCount;
+      ReplayFrame& frame = script.frames.back();
+      // A frame's events are its start's first, then those after it: a start event never follows.
+      if (!after && frame.eventCount > 0 && script.events.back().afterFrame)
+        return Fail(error, "an event at a frame's start after one at its end");
+      script.events.push_back({event, value, after});
+      ++frame.eventCount;
+      after = false;
     } else {
       return Fail(error, "an unknown code in the frames");
     }

@@ -73,6 +73,9 @@ class ReplayOpWriter {
   explicit ReplayOpWriter(std::vector<uint8_t>& out) : out_(out) {}
   void Frame(float realSeconds, float timeScale);
   void Event(RoundEvent event, int value = 0);
+  // An event that came between two frames (a tool calling, a test): it belongs after the frame
+  // written last, before the next one begins.
+  void EventAfterFrame(RoundEvent event, int value = 0);
   void Checkpoint(uint16_t check);
   // Writes the run still open.
   void Flush();
@@ -98,6 +101,7 @@ struct ReplayFrame {
 struct ReplayEventEntry {
   RoundEvent event;
   int32_t value;
+  bool afterFrame = false;  // applied once the frame is over, not at its start
 };
 struct ReplayScript {
   std::vector<ReplayFrame> frames;

@@ -65,6 +65,7 @@ bool ReplayPlayer::Step(engine::World& world) {
   const ReplayFrame& frame = script_.frames[static_cast<size_t>(played_)];
   ++played_;
   world.FrameOf(frame.realSeconds, frame.timeScale);
+  inputs_->ApplyAfterFrame();
   return played_ < FrameCount() && !inputs_->Finished();
 }
 
@@ -97,33 +98,34 @@ ReplayVerdict ReplayPlayer::Verdict() const {
   return v;
 }
 
-namespace {
+HeadlessRound::HeadlessRound(const RoundSettings& settings)
+    : settings_(settings),
+      clock_(std::make_unique<engine::VirtualClock>()),
+      world_(std::make_unique<engine::World>(*clock_)),
+      physics_(std::make_unique<engine::PhysicsWorld2D>(*world_)) {
+  world_->Scenes().Register("GameScene", [this](engine::World& w) {
+    round_ = BuildRound(w, settings_);
+    engine::SceneObject& offer = w.CreateObject("OfferPanel");
+    offer.SetActive(false);
+    round_.controller->payorMenuPanel = &offer;
+    round_.playerController->payorMenuPanel = &offer;
+    for (CloneBuff* clone : round_.clones)
+      if (clone) clone->payorMenuPanel = &offer;
+    auto& pause = round_.controller->Object().AddComponent<PauseController>();
+    pause.gameController = round_.controller;
+    pause.playerController = round_.playerController;
+  });
+  world_->Scenes().Register("GameOverScene", [](engine::World&) {});
+}
 
-// The round as the game scene builds it, less what is only seen or heard: the offer panel the
-// character and the clones look at, and the pause controller the door pauses through.
-struct HeadlessRound {
-  explicit HeadlessRound(const RoundSettings& settings) {
-    world.Scenes().Register("GameScene", [this, &settings](engine::World& w) {
-      round = BuildRound(w, settings);
-      engine::SceneObject& offer = w.CreateObject("OfferPanel");
-      offer.SetActive(false);
-      round.controller->payorMenuPanel = &offer;
-      round.playerController->payorMenuPanel = &offer;
-      for (CloneBuff* clone : round.clones)
-        if (clone) clone->payorMenuPanel = &offer;
-      auto& pause = round.controller->Object().AddComponent<PauseController>();
-      pause.gameController = round.controller;
-      pause.playerController = round.playerController;
-    });
-    world.Scenes().Register("GameOverScene", [](engine::World&) {});
-  }
-  engine::VirtualClock clock;
-  engine::World world{clock};
-  engine::PhysicsWorld2D physics{world};
-  RoundObjects round;
-};
+HeadlessRound::~HeadlessRound() {
+  physics_.reset();
+  world_.reset();
+}
 
-}  // namespace
+void HeadlessRound::Load() {
+  world_->LoadSceneNow("GameScene");
+}
 
 ReplayVerdict CheckReplay(const Replay& replay, const RoundSettings& settings) {
   ReplayPlayer player(replay, settings);
@@ -131,18 +133,16 @@ ReplayVerdict CheckReplay(const Replay& replay, const RoundSettings& settings) {
   const int width = engine::Screen::Width(), height = engine::Screen::Height();
   engine::Screen::SetSize(replay.header.screenWidth, replay.header.screenHeight);
   round_data::SetDetached(true);
-  engine::Time::SetTimeScale(1);
   ReplayVerdict verdict;
   {
     HeadlessRound round(player.Settings());
-    round.world.LoadSceneNow("GameScene");
-    player.Arm(*round.round.inputs);
-    while (player.Step(round.world)) {
+    round.Load();
+    player.Arm(*round.Objects().inputs);
+    while (player.Step(round.World())) {
     }
     verdict = player.Verdict();
   }
   round_data::SetDetached(false);
-  engine::Time::SetTimeScale(1);
   engine::Screen::SetSize(width, height);
   return verdict;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,8 +13,10 @@
 #include "game/round/round_builder.h"
 
 namespace engine {
+class PhysicsWorld2D;
+class VirtualClock;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -52,6 +55,26 @@ class ReplayPlayer {
   int64_t played_ = 0;
   bool refused_ = false;
   ReplayVerdict refusal_;
+};
+
+// The round as the game scene builds it, less what is only seen or heard (the offer panel the
+// character looks at and the pause controller are there), in a world of its own on a virtual
+// clock. Load() builds it.
+class HeadlessRound {
+ public:
+  explicit HeadlessRound(const RoundSettings& settings = {});
+  ~HeadlessRound();
+  void Load();
+  engine::World& World() { return *world_; }
+  engine::VirtualClock& Clock() { return *clock_; }
+  RoundObjects& Objects() { return round_; }
+
+ private:
+  RoundSettings settings_;
+  std::unique_ptr<engine::VirtualClock> clock_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::PhysicsWorld2D> physics_;
+  RoundObjects round_;
 };
 
 // Builds a round of its own from the recording and plays it headless.

@@ -22,6 +22,7 @@
 #include "game/round/generator.h"
 #include "game/round/player_controller.h"
 #include "game/round/pooling_system.h"
+#include "game/round/round_data.h"
 #include "game/round/round_inputs.h"
 #include "game/round/round_random.h"
 #include "game/round/round_state_hash.h"
@@ -112,6 +113,7 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   round.inputs->header.build = RoundBuild();
   round.inputs->header.tuningHash = RoundTuningHash(settings);
   round.inputs->header.seed = seed;
+  round.inputs->header.player = round_data::PlayerId();
   round.inputs->header.screenWidth = static_cast<uint16_t>(engine::Screen::Width());
   round.inputs->header.screenHeight = static_cast<uint16_t>(engine::Screen::Height());
   round.values = &controllerObject.AddComponent<GameValues>();

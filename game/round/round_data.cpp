@@ -33,6 +33,12 @@ BoosterTypes TypeOf(Booster booster) {
 }
 }  // namespace
 
+std::string PlayerId() {
+  if (g_detached || !DataManager::HasInstance()) return {};
+  const int id = DataManager::Instance()->playerId;
+  return id > 0 ? std::to_string(id) : std::string();
+}
+
 void SetDetached(bool detached) {
   g_detached = detached;
   Scratch().clear();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace game::round_data {
@@ -21,6 +22,9 @@ void GetCoin(std::function<void(int)> done);
 // Calls `onLoaded` whenever the server-backed data was (re)loaded; 0 is no subscription.
 int SubscribeLoadedData(std::function<void()> onLoaded);
 void UnsubscribeLoadedData(int id);
+
+// The backend's id of the player whose data this is, as text ("" before it is known or detached).
+std::string PlayerId();
 
 // Detached (a round played again from its recording), every call above works on a scratch store
 // of its own that starts empty: a replay never changes the player's data, asks the backend

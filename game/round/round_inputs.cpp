@@ -15,6 +15,11 @@ namespace game {
 
 namespace {
 
+std::optional<Replay>& LastRound() {
+  static std::optional<Replay> last;
+  return last;
+}
+
 RoundInputs::Sink& TheSink() {
   static RoundInputs::Sink sink;
   return sink;
@@ -81,7 +86,7 @@ void RoundInputs::FrameStart() {
     const ReplayFrame& frame = script_->frames[static_cast<size_t>(frames_ - 1)];
     for (uint32_t i = 0; i < frame.eventCount && !finished_; ++i) {
       const ReplayEventEntry& e = script_->events[frame.firstEvent + i];
-      Apply(e.event, e.value);
+      if (!e.afterFrame) Apply(e.event, e.value);
     }
     return;
   }
@@ -95,6 +100,12 @@ bool RoundInputs::Route(RoundEvent event, int value) {
   RoundInputs* in = Instance;
   if (!in || in->finished_) return false;
   if (in->script_) return true;
+  if (!in->GetWorld().InFrame() && in->frames_ > 0) {
+    // Between two frames (a tool, a test): it acts now, before the next frame takes its length.
+    in->writer_.EventAfterFrame(event, value);
+    in->Apply(event, value);
+    return true;
+  }
   if (in->GetWorld().InFrameStart()) {
     in->Take(event, value);
     return true;
@@ -106,6 +117,15 @@ bool RoundInputs::Route(RoundEvent event, int value) {
   }
   in->pending_[in->pendingCount_++] = {event, value};
   return true;
+}
+
+void RoundInputs::ApplyAfterFrame() {
+  if (!script_ || finished_ || frames_ == 0 || frames_ > static_cast<int64_t>(script_->frames.size())) return;
+  const ReplayFrame& frame = script_->frames[static_cast<size_t>(frames_ - 1)];
+  for (uint32_t i = 0; i < frame.eventCount && !finished_; ++i) {
+    const ReplayEventEntry& e = script_->events[frame.firstEvent + i];
+    if (e.afterFrame) Apply(e.event, e.value);
+  }
 }
 
 void RoundInputs::Take(RoundEvent event, int value) {
@@ -209,6 +229,10 @@ void RoundInputs::BoosterSpent(round_data::Booster booster) {
   if (in && !in->finished_) in->boosters_[BoosterIndex(booster)] -= 1;
 }
 
+const Replay* RoundInputs::LastFinished() {
+  return LastRound() ? &*LastRound() : nullptr;
+}
+
 void RoundInputs::RoundOver() {
   if (Instance && !Instance->finished_) Instance->Finish(RoundEnd::Over);
 }
@@ -228,7 +252,9 @@ void RoundInputs::Finish(RoundEnd end) {
     r.continuesByAd = view->continuesByAd;
   }
   replay_.header = header;
-  if (!script_ && TheSink()) TheSink()(replay_);
+  if (script_) return;
+  if (end == RoundEnd::Over) LastRound() = replay_;
+  if (TheSink()) TheSink()(replay_);
 }
 
 }  // namespace game

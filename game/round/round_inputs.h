@@ -49,6 +49,13 @@ class RoundInputs : public engine::Component {
   static int Boosters(round_data::Booster booster);
   static void BoosterSpent(round_data::Booster booster);
 
+  // Played from a recording: the events that came after the frame just run (its player calls this
+  // between frames).
+  void ApplyAfterFrame();
+
+  // The recording of the last round played to its end here (not replayed), or nullptr.
+  static const Replay* LastFinished();
+
   // The round ended (its GameOver): the recording is complete and handed to the sink.
   static void RoundOver();
 

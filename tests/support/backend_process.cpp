@@ -19,6 +19,7 @@ CommandResult RunBackend(const std::vector<std::string>& args,
 std::vector<std::string> BackendProcess::ServeArguments() const {
   std::vector<std::string> args = {"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"};
   args.insert(args.end(), options_.serve_args.begin(), options_.serve_args.end());
+  if (!options_.verified_scores) args.push_back("--unverified-scores");
   return args;
 }
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace test_support {
 
@@ -37,6 +37,9 @@ struct BackendOptions {
   std::chrono::milliseconds start_timeout{10'000};
   // More `serve` options, e.g. {"--io-threads", "2"}.
   std::vector<std::string> serve_args = {};
+  // Reported scores wait for switchback-verify before they reach the board; the suites about
+  // reporting and listing as such run the service with --unverified-scores (false).
+  bool verified_scores = false;
 };
 
 class BackendProcess {

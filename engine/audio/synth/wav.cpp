@@ -1,6 +1,7 @@
 #include "engine/audio/synth/pcm.h"
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -55,8 +56,14 @@ bool WriteWav(const std::filesystem::path& path, const Pcm& pcm) {
 }
 
 std::optional<Pcm> ReadWav(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::vector<unsigned char> bytes;
+  if (file) {
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) bytes.clear();
+  }
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
       std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     log::Error("{} is not a WAVE file", path.string());

@@ -28,10 +28,15 @@ std::string_view Name(Music music);
 
 }  // namespace game::sound
 
+namespace engine {
+class GeneratedCache;
+}
+
 namespace game::sound {
 
 // Makes the game's effects ("ButtonClick", "Switch", "Coin", "Point", "Smash1", "Smash2") and
-// music loops ("MenuMusic", "GameMusic") on the current audio device, under those names.
-void LoadGameSounds();
+// music loops ("MenuMusic", "GameMusic") on the current audio device, under those names. With a
+// cache, each is read from it when this build made it before, else made and kept there.
+void LoadGameSounds(const engine::GeneratedCache* cache = nullptr);
 
 }  // namespace game::sound

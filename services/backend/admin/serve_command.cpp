@@ -30,6 +30,7 @@ struct ServeOptions {
   int io_threads = 4;
   std::size_t max_connections_per_address = 512;
   std::int64_t max_score = leaderboards::DefaultMaxScore();
+  bool unverified_scores = false;
 };
 
 bool IsLowercaseHex(std::string_view text) {
@@ -90,6 +91,7 @@ int Serve(const ServeOptions& options) {
   settings.signing_key = signing_key;
   settings.max_join_credit = *max_credit;
   settings.max_score = options.max_score;
+  settings.verify_scores = !options.unverified_scores;
   http::ServiceState state(settings);
   http::HttpLimits limits;
   if (options.workers != 0) {
@@ -163,6 +165,9 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
                    "round tuning)")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  serve->add_flag("--unverified-scores", options->unverified_scores,
+                  "Put reported scores on the board at once, without the replay of their round being "
+                  "checked (local play without switchback-verify)");
   serve->callback([options, &run] { run = [options] { return Serve(*options); }; });
 }
 

@@ -23,6 +23,19 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
         state.Read([&](storage::Database& db) { return http::Authenticate(request, response, state, db); });
     if (!player) return;
     const std::string board = request.matches[1];
+    if (state.VerifyScores()) {
+      // Kept as pending: the board shows it once switchback-verify has played its replay again.
+      leaderboards::CheckedReport report;
+      if (auto refusal =
+              leaderboards::CheckVerifiedReport(*player, board, request.body, state.MaxScore(), report)) {
+        Send(response, *refusal);
+        return;
+      }
+      Send(response, state.Write([&](storage::Database& db) {
+        return leaderboards::RecordPendingReport(db, *player, board, report);
+      }));
+      return;
+    }
     std::int64_t value = 0;
     if (auto refusal = leaderboards::CheckReport(*player, board, request.body, state.MaxScore(), value)) {
       Send(response, *refusal);
@@ -37,9 +50,14 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
   });
   router.Get(R"(/leaderboards/([^/]+))", [&state](const http::Request& request, http::Response& response) {
     state.Read([&](storage::Database& db) {
-      if (!http::Authenticate(request, response, state, db)) return;
-      Send(response, leaderboards::ListScores(db, request.matches[1],
-                                              leaderboards::QueryValue(request.query, "limit")));
+      const auto player = http::Authenticate(request, response, state, db);
+      if (!player) return;
+      leaderboards::Reply reply =
+          leaderboards::ListScores(db, request.matches[1], leaderboards::QueryValue(request.query, "limit"));
+      // The player's own score still being checked is shown to them alone, marked as pending.
+      if (reply.status == 200)
+        reply.body["pending"] = leaderboards::OpenReportOf(db, request.matches[1], player->id);
+      Send(response, reply);
     });
   });
 }

@@ -92,7 +92,12 @@ void RedeemTicket(const http::Request& request, http::Response& response, http::
              {"message", ""},
              {"result", Json{{"user_id", std::to_string(user->id)}, {"username", user->username}}}});
   };
-  if (ticket->empty() || ticket->size() > kMaxTicketLength) return answer(std::nullopt, response);
+  // Anyone may call this: a ticket that is not stored is refused from a read connection, so made-up
+  // tickets never queue for the writer.
+  const bool stored =
+      !ticket->empty() && ticket->size() <= kMaxTicketLength &&
+      state.Read([&](storage::Database& db) { return storage::RoomTicketStore(db).Exists(*ticket); });
+  if (!stored) return answer(std::nullopt, response);
   state.Write(
       request, response,
       [ticket = *ticket, app_id = *app_id](storage::Database& db) -> std::optional<storage::UserRow> {

@@ -38,6 +38,9 @@ struct ServiceSettings {
   std::chrono::milliseconds busy_timeout{250};
   // Highest value a leaderboard takes (see leaderboards/score_bound.h).
   std::int64_t max_score = leaderboards::DefaultMaxScore();
+  // A reported score waits for its replay's check before it goes on the board (false: it goes on
+  // at once, for local play without a verifier).
+  bool verify_scores = true;
 };
 
 // A write's outcome as its answer sees it: get() gives the result, or rethrows why the write or its
@@ -127,6 +130,7 @@ class ServiceState {
   const std::string& TokenSecret() const { return token_secret_; }
   Cents MaxJoinCredit() const { return settings_.max_join_credit; }
   std::int64_t MaxScore() const { return settings_.max_score; }
+  bool VerifyScores() const { return settings_.verify_scores; }
   // "http://host:port" that picture addresses start with: --public-url, or the bound address.
   const std::string& PublicBase() const { return public_base_; }
   void SetPublicBase(std::string base) { public_base_ = std::move(base); }

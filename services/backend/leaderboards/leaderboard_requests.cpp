@@ -1,9 +1,11 @@
 #include "services/backend/leaderboards/leaderboard_requests.h"
 
+#include "services/backend/auth/crypto.h"
 #include "services/backend/http/json_limits.h"
 #include "services/backend/http/strict_json.h"
 #include "services/backend/service_clock.h"
 #include "services/backend/storage/leaderboard_store.h"
+#include "services/backend/storage/score_report_store.h"
 
 #include <charconv>
 #include <chrono>
@@ -93,6 +95,37 @@ Reply ReportScore(storage::Database& db, const storage::UserRow& player, std::st
   std::int64_t value = 0;
   if (auto refusal = CheckReport(player, board, body, max_value, value)) return std::move(*refusal);
   return RecordReport(db, player, board, value);
+}
+
+std::optional<Reply> CheckVerifiedReport(const storage::UserRow& player, std::string_view board,
+                                         std::string_view body_text, std::int64_t max_value,
+                                         CheckedReport& report) {
+  if (auto refusal = CheckReport(player, board, body_text, max_value, report.value)) return refusal;
+  // CheckReport has read the body as a JSON object already.
+  const Json body = Json::parse(body_text, nullptr, false);
+  const auto replay = body.find("replay");
+  if (replay == body.end() || !replay->is_string())
+    return Failure(400, "A score needs the replay of the round that made it (\"replay\")");
+  const std::string& text = replay->get_ref<const std::string&>();
+  if (text.size() > kMaxReplayBytes * 4 / 3 + 4 || !crypto::Base64UrlDecode(text, report.replay) ||
+      report.replay.empty() || report.replay.size() > kMaxReplayBytes)
+    return Failure(400, "replay must be a replay file in base64url, at most 256 KiB");
+  return std::nullopt;
+}
+
+Reply RecordPendingReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
+                          const CheckedReport& report) {
+  const std::int64_t id = storage::ScoreReportStore(db).Add(board, player.id, report.value, report.replay,
+                                                            UnixSeconds(ServiceNow(db)));
+  return {200, Json{{"success", true},
+                    {"message", "Score pending verification"},
+                    {"result", Json{{"value", report.value}, {"status", "pending"}, {"report", id}}}}};
+}
+
+Json OpenReportOf(storage::Database& db, std::string_view board, std::int64_t user_id) {
+  const auto open = storage::ScoreReportStore(db).OpenReportOf(board, user_id);
+  if (!open) return nullptr;
+  return Json{{"value", open->value}, {"status", "pending"}};
 }
 
 std::optional<std::string_view> QueryValue(std::string_view query, std::string_view name) {

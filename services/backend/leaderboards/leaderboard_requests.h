@@ -33,6 +33,23 @@ bool ValidBoardId(std::string_view id);
 // (403). In two steps, so that the check runs before the write is queued: CheckReport gives the
 // refusal, or nothing with `value` set; RecordReport keeps the value and answers with the player's
 // best and rank.
+// With a verified board the body also carries "replay": the replay file of the round that made
+// the score, in unpadded base64url. Such a report is kept as pending (RecordPendingReport) until
+// switchback-verify has played the replay again; without one it is refused.
+struct CheckedReport {
+  std::int64_t value = 0;
+  std::string replay;  // the decoded bytes; empty when none came
+};
+inline constexpr std::size_t kMaxReplayBytes = 256 * 1024;
+std::optional<Reply> CheckVerifiedReport(const storage::UserRow& player, std::string_view board,
+                                         std::string_view body, std::int64_t max_value,
+                                         CheckedReport& report);
+Reply RecordPendingReport(storage::Database& db, const storage::UserRow& player, std::string_view board,
+                          const CheckedReport& report);
+// The player's own report still waiting on a board, as the list shows it ({"value", "status"}), or
+// null.
+Json OpenReportOf(storage::Database& db, std::string_view board, std::int64_t user_id);
+
 std::optional<Reply> CheckReport(const storage::UserRow& player, std::string_view board,
                                  std::string_view body, std::int64_t max_value, std::int64_t& value);
 Reply RecordReport(storage::Database& db, const storage::UserRow& player, std::string_view board,

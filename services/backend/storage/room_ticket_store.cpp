@@ -41,6 +41,12 @@ std::optional<std::int64_t> RoomTicketStore::Redeem(std::string_view ticket, std
   return user_id;
 }
 
+bool RoomTicketStore::Exists(std::string_view ticket) {
+  auto statement = db_.Prepare("SELECT 1 FROM room_tickets WHERE ticket_hash = ?");
+  statement.Bind(1, HashOf(ticket));
+  return statement.Step();
+}
+
 void RoomTicketStore::ForgetExpired(std::int64_t now) {
   db_.Prepare("DELETE FROM room_tickets WHERE expires_at <= ?").Bind(1, now).Run();
 }

@@ -42,6 +42,9 @@ class RoomTicketStore {
   // app_id; the ticket is then spent. A ticket shown for another app stays as it was (its own app
   // may still redeem it); an expired one is dropped.
   std::optional<std::int64_t> Redeem(std::string_view ticket, std::string_view app_id, std::int64_t now);
+  // Whether a ticket is stored (spent or not yet, expired or not): lets a caller refuse unknown
+  // tickets without a write.
+  bool Exists(std::string_view ticket);
   // Drops tickets that have expired.
   void ForgetExpired(std::int64_t now);
 

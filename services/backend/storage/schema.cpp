@@ -3,6 +3,7 @@
 #include "services/backend/auth/crypto.h"
 #include "services/backend/storage/leaderboard_store.h"
 #include "services/backend/storage/room_ticket_store.h"
+#include "services/backend/storage/score_report_store.h"
 #include "services/backend/storage/settings_store.h"
 
 #include <chrono>
@@ -12,8 +13,9 @@ namespace {
 
 constexpr int kFirstVersion = 1;
 // 2: running game totals; 3: leaderboards (leaderboard_store.h); 4: room tickets
-// (room_ticket_store.h); 5: revoked logins and purchases answered by their request key.
-constexpr int kSchemaVersion = 5;
+// (room_ticket_store.h); 5: revoked logins and purchases answered by their request key; 6: reported
+// scores waiting for their replay's check (score_report_store.h).
+constexpr int kSchemaVersion = 6;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -188,6 +190,7 @@ void EnsureSchema(Database& db) {
   if (version <= 2) db.ExecuteScript(kLeaderboardSchema);
   if (version <= 3) db.ExecuteScript(kRoomTicketSchema);
   if (version <= 4) db.ExecuteScript(kVersion5);
+  if (version <= 5) db.ExecuteScript(kScoreReportSchema);
   db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.Commit();
 }

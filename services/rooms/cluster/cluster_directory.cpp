@@ -113,6 +113,28 @@ end
 return {'none'}
 )lua";
 
+// ARGV: as kPutRoom, then token, claim_ttl_ms. A seat in the longest-waiting open, visible room of
+// the same maximum ({'ok', ...} as a claim), else the name reserved ({'reserved'}) or taken
+// ({'taken'}).
+constexpr const char* kClaimOrReserve = R"lua(
+local p, name, max = ARGV[1], ARGV[2], ARGV[7]
+local token, ttl, now = ARGV[9], tonumber(ARGV[10]), now_ms()
+for _, candidate in ipairs(redis.call('ZRANGE', p .. 'open', 0, 31)) do
+  local r = redis.call('HMGET', p .. 'room:' .. candidate, 'visible', 'max')
+  if r[1] == '1' and r[2] == max then
+    local answer = claim_in(p, candidate, token, ttl, now)
+    if answer[1] == 'ok' then return answer end
+  end
+end
+local key = p .. 'room:' .. name
+if node_alive(p, redis.call('HGET', key, 'node')) then return {'taken'} end
+redis.call('DEL', key, p .. 'claims:' .. name)
+redis.call('HSET', key, 'node', ARGV[3], 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', max)
+redis.call('PEXPIRE', key, ARGV[8])
+index_room(p, name)
+return {'reserved'}
+)lua";
+
 // ARGV: prefix, token, claim_ttl_ms, name.
 constexpr const char* kClaimNamed = R"lua(
 return claim_in(ARGV[1], ARGV[4], ARGV[2], tonumber(ARGV[3]), now_ms())
@@ -291,6 +313,20 @@ std::pair<ClusterStatus, SeatClaim> ClusterDirectory::ClaimRandom() {
   const std::string token = NewToken();
   return Claimed(Script(kClaimRandom, {options_.prefix, token, std::to_string(options_.claimTtl.count())}),
                  token);
+}
+
+ClaimOrReservation ClusterDirectory::ClaimOrReserve(const SharedRoom& room) {
+  const std::string token = NewToken();
+  auto args = RoomArgs(options_, room);
+  args.push_back(token);
+  args.push_back(std::to_string(options_.claimTtl.count()));
+  const auto reply = Script(kClaimOrReserve, std::move(args));
+  if (!reply || reply->type != RedisValue::Type::List || reply->list.empty()) return {};
+  const std::string& verdict = reply->list[0].text;
+  if (verdict == "reserved") return {ClusterStatus::Ok, true, {}};
+  if (verdict == "taken") return {ClusterStatus::NameTaken, false, {}};
+  auto [status, claim] = Claimed(reply, token);
+  return {status == ClusterStatus::Ok ? status : ClusterStatus::Unavailable, false, std::move(claim)};
 }
 
 std::pair<ClusterStatus, SeatClaim> ClusterDirectory::ClaimNamed(std::string_view name) {

@@ -67,6 +67,13 @@ enum class ClusterStatus {
 };
 const char* Describe(ClusterStatus status);
 
+// What ClaimOrReserve did: claimed a seat in a waiting room, or reserved the name.
+struct ClaimOrReservation {
+  ClusterStatus status = ClusterStatus::Unavailable;
+  bool reserved = false;  // Ok and true: the name is this node's; Ok and false: `claim` holds a seat
+  SeatClaim claim;
+};
+
 class ClusterDirectory {
  public:
   explicit ClusterDirectory(ClusterOptions options);
@@ -87,6 +94,10 @@ class ClusterDirectory {
   bool Remove(std::string_view name);
   // Claims a seat in the longest-waiting open, visible room with space on a live node.
   std::pair<ClusterStatus, SeatClaim> ClaimRandom();
+  // In one step: claims a seat in the longest-waiting open, visible room of the same maximum with
+  // space, or, when there is none, reserves `room`'s name as Reserve does. Two players creating
+  // at the same moment on two nodes so end up in one room.
+  ClaimOrReservation ClaimOrReserve(const SharedRoom& room);
   // Claims a seat in the named room, wherever it is.
   std::pair<ClusterStatus, SeatClaim> ClaimNamed(std::string_view name);
   // On the node that holds the room: turns a live claim into a taken seat (players + 1).

@@ -8,9 +8,11 @@ namespace {
 
 class LocalRoomDirectory final : public RoomDirectory {
  public:
-  Room* FindJoinable() override {
+  Room* FindJoinable(uint8_t maxPlayers) override {
     for (auto& room : rooms_)  // creation order: the longest-waiting room first
-      if (room.open && room.visible && !room.Full() && room.ActiveCount() > 0) return &room;
+      if (room.open && room.visible && !room.Full() && room.ActiveCount() > 0 &&
+          (maxPlayers == 0 || room.maxPlayers == maxPlayers))
+        return &room;
     return nullptr;
   }
 

@@ -108,6 +108,27 @@ bool RoomServer::ClusterReserve(Peer& peer, const RoomRequest& request) {
   return false;
 }
 
+void RoomServer::ClusterJoinOrCreate(Peer& peer, const RoomRequest& request) {
+  const DirectoryWatch watch{*this};
+  if (directory_->Find(request.name))
+    return Fail(peer, Kind::CreateRoom, ErrorCode::kNameTaken, "a room of that name exists");
+  if (!cluster_->Available() && !cluster_->Heartbeat({}))
+    return Fail(peer, Kind::CreateRoom, ErrorCode::kDirectoryUnavailable,
+                cluster::Describe(cluster::ClusterStatus::Unavailable));
+  const auto result =
+      cluster_->ClaimOrReserve({request.name, request.open, request.visible, 1, request.maxPlayers});
+  switch (result.status) {
+    case cluster::ClusterStatus::Ok:
+      break;
+    case cluster::ClusterStatus::NameTaken:
+      return Fail(peer, Kind::CreateRoom, ErrorCode::kNameTaken, "a room of that name exists");
+    default:
+      return Fail(peer, Kind::CreateRoom, ErrorCode::kDirectoryUnavailable, cluster::Describe(result.status));
+  }
+  if (result.reserved) return CreateReserved(peer, request);
+  TakeClaim(peer, Kind::CreateRoom, result.claim);
+}
+
 void RoomServer::ClusterJoin(Peer& peer, const Message& m) {
   const DirectoryWatch watch{*this};
   if (!m.claim.empty()) {  // sent here by another node with a seat claimed for it

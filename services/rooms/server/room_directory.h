@@ -24,8 +24,9 @@ struct RoomRequest {
 class RoomDirectory {
  public:
   virtual ~RoomDirectory() = default;
-  // A room for join random: open, visible and with a free seat; nullptr when none fits.
-  virtual Room* FindJoinable() = 0;
+  // A room for join random: open, visible and with a free seat (and of this maximum, unless 0);
+  // nullptr when none fits.
+  virtual Room* FindJoinable(uint8_t maxPlayers = 0) = 0;
   virtual Room* Find(std::string_view name) = 0;
   // Reserves the name and makes the room; nullptr when the name is taken.
   virtual Room* Create(const RoomRequest& request) = 0;

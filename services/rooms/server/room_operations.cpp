@@ -49,7 +49,16 @@ void RoomServer::HandleCreate(Peer& peer, const Message& m) {
   request.open = m.open;
   request.maxPlayers =
       m.maxPlayers == 0 || m.maxPlayers > wire::kMaxRoomPlayers ? wire::kMaxRoomPlayers : m.maxPlayers;
+  if (m.flag && request.visible && request.open) {  // a seat in a waiting room beats a new room
+    if (cluster_) return ClusterJoinOrCreate(peer, request);
+    if (Room* waiting = directory_->FindJoinable(request.maxPlayers))
+      return EnterRoom(peer, *waiting, directory_->ClaimSeat(*waiting, peer.id, peer.identity), false);
+  }
   if (cluster_ && !ClusterReserve(peer, request)) return;
+  CreateReserved(peer, request);
+}
+
+void RoomServer::CreateReserved(Peer& peer, const RoomRequest& request) {
   Room* room = directory_->Create(request);
   if (!room) return Fail(peer, Kind::CreateRoom, ErrorCode::kNameTaken, "a room of that name exists");
   EnterRoom(peer, *room, directory_->ClaimSeat(*room, peer.id, peer.identity), false);

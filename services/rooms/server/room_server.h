@@ -103,6 +103,10 @@ class RoomServer {
   bool StartCluster(std::string& error);
   void ClusterJoinRandom(Peer& peer);
   bool ClusterReserve(Peer& peer, const RoomRequest& request);
+  // A create that takes a seat in an open room of the same size when one has space, else reserves
+  // the name: one step in the directory, so two nodes never both make a room for a waiting pair.
+  void ClusterJoinOrCreate(Peer& peer, const RoomRequest& request);
+  void CreateReserved(Peer& peer, const RoomRequest& request);
   void ClusterJoin(Peer& peer, const engine::net::wire::Message& m);
   // Takes a claimed seat in a room of this node, or sends the player to the node that holds it.
   void TakeClaim(Peer& peer, engine::net::wire::Kind request, const cluster::SeatClaim& claim);

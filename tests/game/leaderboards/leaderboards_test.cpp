@@ -31,7 +31,7 @@ namespace {
 class ScriptedBoards final : public engine::LeaderboardService {
  public:
   bool signIn = true;
-  engine::LeaderboardLoad load{true, "", {}};
+  engine::LeaderboardLoad load{true, "", {}, std::nullopt};
   std::vector<std::pair<std::string, std::int64_t>> reports;
   std::vector<std::string> loads;
   std::deque<std::function<void()>> pending;

@@ -161,6 +161,24 @@ TEST(LobbyRoomsTest, AnUnreachableServiceShowsConnectingAndIsTriedAgain) {
   close(silent);
 }
 
+TEST(LobbyRoomsTest, TwoLobbiesOpenedInTheSameSecondShareARoom) {
+  test_support::RoomsProcess rooms;
+  // Two devices, each its own lobby scene, opened together and run frame by frame side by side:
+  // both join at random, find nothing, and create at the same moment.
+  LobbyWorld a(rooms.Url());
+  LobbyWorld b(rooms.Url());
+  ASSERT_TRUE(test_support::RunUntil(
+      {&a.world, &b.world},
+      [&] {
+        return a.client.InRoom() && b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2 &&
+               b.client.CurrentRoom()->PlayerCount() == 2;
+      },
+      std::chrono::seconds(10)))
+      << rooms.ServiceLog();
+  EXPECT_EQ(a.client.CurrentRoom()->Name(), b.client.CurrentRoom()->Name());
+  EXPECT_NE(a.client.IsMasterClient(), b.client.IsMasterClient());
+}
+
 TEST(LobbyRoomsTest, WhenTheRoomServerGoesAwayTheLobbyForgetsTheRoomItWasIn) {
   test_support::RoomsProcess rooms;
   LobbyWorld w(rooms.Url());

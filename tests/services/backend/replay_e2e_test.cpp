@@ -132,7 +132,7 @@ TEST_F(ReplayTest, ARefreshTokenWorksOnceAndItsReuseRevokesTheSuccessor) {
   // The spent token is refused, and showing it again revokes what it was exchanged for.
   EXPECT_EQ(client_.Get("/authenticate/refresh", refresh).status, 401);
   EXPECT_EQ(client_.Get("/authenticate/refresh", successor).status, 401);
-  // Access tokens are not affected.
+  // The player's access token belongs to another login (another admin token): it keeps working.
   EXPECT_EQ(client_.Profile(player.token).status, 200);
 }
 
@@ -189,9 +189,8 @@ TEST_F(ReplayTest, NoTokenMintedFromAnotherOutlivesIt) {
     ASSERT_EQ(answer.status, 200) << c.what << ": " << answer.text;
     pairs.emplace_back(c.what, answer.body[c.members]);
   }
-  // Still good late in the admin token's life (with room for a slow machine's real seconds), gone at
-  // its 60th.
-  backend_.SetClockOffset(45);
+  // Good now, gone 60 s on (however long this test took so far), though the service's own tokens
+  // live a day and a month.
   for (const auto& [what, pair] : pairs)
     EXPECT_EQ(client_.Profile(pair["access_token"]).status, 200) << what;
   backend_.SetClockOffset(60);

@@ -66,12 +66,9 @@ TEST_F(RoomTicketTest, TicketsForOtherAppsUnknownOrExpiredAreRefused) {
   ExpectRefused(Redeem(""), "an empty ticket");
   ExpectRefused(Redeem(std::string(5000, 'A')), "an overlong ticket");
 
-  // On the service clock: shortly before its end a ticket is taken, at its end it is refused. The
-  // margin is the real time the test itself may take on a busy machine.
-  const std::string early = TicketFor(player.token);
+  // On the service clock: 120 s on (however long this test took so far) the ticket is refused.
+  // The exact last second is checked on the store, where the test holds the clock.
   const std::string late = TicketFor(player.token);
-  backend_.SetClockOffset(100);
-  EXPECT_EQ(Redeem(early).status, 200);
   backend_.SetClockOffset(120);
   ExpectRefused(Redeem(late), "an expired ticket");
   backend_.SetClockOffset(0);

@@ -3,10 +3,13 @@
 #include "services/backend/storage/ledger_store.h"
 #include "services/backend/storage/room_ticket_store.h"
 #include "services/backend/storage/schema.h"
+#include "services/backend/storage/score_report_store.h"
 #include "services/backend/storage/settings_store.h"
 #include "services/backend/storage/user_store.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "support/backend_process.h"
 
@@ -97,6 +100,35 @@ TEST_F(StorageTest, AnOlderFileGetsItsGameTotalsFromTheLedgerOnce) {
   EXPECT_EQ(GameStore(db_).EntriesOf(user).at(0).booked, 300);
 }
 
+TEST_F(StorageTest, ARoomTicketIsTakenOnceUntilItsLastSecondForItsAppOnly) {
+  const std::int64_t user = UserStore(db_).Add({}, 100);
+  RoomTicketStore tickets(db_);
+  const auto issued = tickets.Issue(user, "switchback", 1000);
+  EXPECT_EQ(issued.expires_at, 1000 + kRoomTicketLifetimeSeconds);
+  struct Case {
+    const char* what;
+    std::string ticket;
+    const char* app;
+    std::int64_t now;
+    std::optional<std::int64_t> taken_by;
+  };
+  const Case cases[] = {
+      {"another app leaves it", issued.ticket, "another", 1001, std::nullopt},
+      {"its last second", issued.ticket, "switchback", 1119, user},
+      {"spent", issued.ticket, "switchback", 1119, std::nullopt},
+      {"unknown", "not-a-ticket", "switchback", 1000, std::nullopt},
+  };
+  EXPECT_TRUE(tickets.Exists(issued.ticket));
+  for (const auto& c : cases)
+    EXPECT_EQ(tickets.Redeem(c.ticket, c.app, c.now), c.taken_by) << c.what;
+  EXPECT_FALSE(tickets.Exists(issued.ticket));
+  EXPECT_FALSE(tickets.Exists("not-a-ticket"));
+  const auto expiring = tickets.Issue(user, "switchback", 1000);
+  EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1120), std::nullopt);
+  // An expired ticket is dropped, so it stays refused when the clock goes back.
+  EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1000), std::nullopt);
+}
+
 // A file from before room tickets (version 3) or before revoked logins and keyed purchases
 // (version 4) gets the missing tables on opening, and keeps what it had.
 TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
@@ -105,8 +137,11 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     const char* back_to_it;  // the tables that version did not have yet
   };
   const Case cases[] = {
-      {3, "DROP TABLE room_tickets; DROP TABLE revoked_token_families; DROP TABLE keyed_purchases;"},
-      {4, "DROP TABLE revoked_token_families; DROP TABLE keyed_purchases;"},
+      {3,
+       "DROP TABLE room_tickets; DROP TABLE revoked_token_families; DROP TABLE keyed_purchases; DROP TABLE "
+       "score_reports;"},
+      {4, "DROP TABLE revoked_token_families; DROP TABLE keyed_purchases; DROP TABLE score_reports;"},
+      {5, "DROP TABLE score_reports;"},
   };
   for (const auto& c : cases) {
     Database db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
@@ -122,9 +157,14 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     EXPECT_FALSE(UserStore(db).IsFamilyRevoked("login-2")) << c.version;
     KeyedPurchaseStore(db).Record(user, "key", 100, {2, 200, "{}"});
     EXPECT_EQ(KeyedPurchaseStore(db).Find(user, "key")->status, 200) << c.version;
+    const std::int64_t report = ScoreReportStore(db).Add("switchback.best", user, 42, "replay", 100);
+    EXPECT_EQ(ScoreReportStore(db).Find(report)->value, 42) << c.version;
+    // Upgraded to the version a new file gets.
     auto version = db.Prepare("PRAGMA user_version");
-    ASSERT_TRUE(version.Step());
-    EXPECT_EQ(version.Int(0), 5) << c.version;
+    auto current = db_.Prepare("PRAGMA user_version");
+    ASSERT_TRUE(version.Step() && current.Step());
+    EXPECT_EQ(version.Int(0), current.Int(0)) << c.version;
+    EXPECT_GT(version.Int(0), 5) << c.version;
   }
 }
 

@@ -94,6 +94,41 @@ TEST_F(Matchmaking, ASecondPlayerJoinsTheSameRoomAtRandom) {
   EXPECT_EQ(guest.client.CurrentRoom()->MasterClientActorNumber(), 1);
 }
 
+// A create that may join instead takes a seat in a waiting room of its size, and only there.
+TEST(MatchmakingJoinOrCreate, ACreateThatMayJoinTakesAWaitingRoomOfItsSize) {
+  struct Case {
+    const char* what;
+    uint8_t waitingMax;
+    bool waitingOpen;
+    bool joinOpen;
+    bool joinsTheWaitingRoom;
+  };
+  const Case cases[] = {
+      {"same size, open, may join", 2, true, true, true},
+      {"same size, open, asked for a new room", 2, true, false, false},
+      {"another size", 3, true, true, false},
+      {"closed", 2, false, true, false},
+  };
+  for (const Case& c : cases) {
+    test_support::RoomsProcess server;
+    RecordingClient waiting, late;
+    ASSERT_TRUE(waiting.client.Connect(waiting.Settings(server.Url(), "a")));
+    ASSERT_TRUE(late.client.Connect(late.Settings(server.Url(), "b")));
+    ASSERT_TRUE(
+        PollUntil({&waiting.client, &late.client}, [&] { return waiting.connected && late.connected; }));
+    ASSERT_TRUE(waiting.client.CreateRoom("Room1", {.isOpen = c.waitingOpen, .maxPlayers = c.waitingMax}));
+    ASSERT_TRUE(PollUntil({&waiting.client}, [&] { return waiting.joined == 1; })) << c.what;
+    ASSERT_TRUE(late.client.CreateRoom("Room2", {.maxPlayers = 2, .joinOpenRoomInstead = c.joinOpen}));
+    ASSERT_TRUE(PollUntil({&waiting.client, &late.client}, [&] { return late.joined == 1; })) << c.what;
+    EXPECT_EQ(late.client.CurrentRoom()->Name(), c.joinsTheWaitingRoom ? "Room1" : "Room2") << c.what;
+    EXPECT_EQ(late.created, c.joinsTheWaitingRoom ? 0 : 1) << c.what;
+    if (c.joinsTheWaitingRoom) {
+      EXPECT_EQ(late.client.LocalActorNumber(), 2) << c.what;
+      EXPECT_TRUE(PollUntil({&waiting.client, &late.client}, [&] { return waiting.entered.size() == 1; }));
+    }
+  }
+}
+
 TEST_F(Matchmaking, JoinRandomSkipsFullClosedAndHiddenRoomsAndTakesTheOldestThatFits) {
   RecordingClient& full = Host("Full", 1);
   RecordingClient& closed = Host("Closed");

@@ -1,4 +1,7 @@
 #include "game/content/sound/sounds.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/scene/audio_clips.h"
+#include "engine/core/generated_cache.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,36 @@ TEST(Wav, RejectsWhatIsNotMonoPcm) {
     std::fclose(f);
   }
   EXPECT_FALSE(ReadWav(path).has_value());
+}
+
+// The sounds made once per build and read back at later starts: a kept file is what plays.
+TEST(GameSounds, AreKeptInTheCacheAndReadBackFromIt) {
+  const test_support::TempFolder folder;
+  const engine::GeneratedCache cache(folder.Path());
+  engine::AudioOptions options;
+  options.silent = true;
+  engine::AudioDevice device(options);
+  engine::Audio::Use(&device);
+  LoadGameSounds(&cache);
+  const double menu = device.ClipLength(engine::Audio::FindClip("MenuMusic"));
+  EXPECT_NEAR(menu, MakeMusic(Music::Menu).Seconds(), 0.01);
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    EXPECT_EQ(entry.path().extension(), ".wav");
+    ++kept;
+  }
+  EXPECT_EQ(kept, kEffectCount + 2);
+  // A kept file is read, not made again: one second of silence in place of the menu loop.
+  Pcm second;
+  second.samples.assign(kSampleRate, 0);
+  ASSERT_TRUE(WriteWav(cache.FileFor("sound-MenuMusic", ".wav"), second));
+  engine::Audio::Use(&device);  // a fresh start's clip names
+  LoadGameSounds(&cache);
+  EXPECT_NEAR(device.ClipLength(engine::Audio::FindClip("MenuMusic")), 1.0, 0.01);
+  EXPECT_NEAR(device.ClipLength(engine::Audio::FindClip("GameMusic")), MakeMusic(Music::Game).Seconds(),
+              0.01);
+  engine::Audio::Reset();
+  engine::Audio::Use(nullptr);
 }
 
 }  // namespace

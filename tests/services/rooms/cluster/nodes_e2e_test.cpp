@@ -71,6 +71,24 @@ TEST_F(NodesTest, PlayersOnDifferentNodesMeetThroughJoinRandom) {
   EXPECT_EQ(third->joinRandomFailures[0], ErrorCode::kNoRoomAvailable);
 }
 
+TEST_F(NodesTest, TwoPlayersWhoCreateAtOnceOnTwoNodesMeetInOneRoom) {
+  auto a = Node("a");
+  auto b = Node("b");
+  auto first = Player(a->Url());
+  auto second = Player(b->Url());
+  // Both found nothing at random, and both create in the same instant, each on its own node.
+  ASSERT_TRUE(first->client.CreateRoom("Room1", {.maxPlayers = 2, .joinOpenRoomInstead = true}));
+  ASSERT_TRUE(second->client.CreateRoom("Room2", {.maxPlayers = 2, .joinOpenRoomInstead = true}));
+  ASSERT_TRUE(PollUntil({&first->client, &second->client}, [&] {
+    return first->joined == 1 && second->joined == 1 && first->client.CurrentRoom()->PlayerCount() == 2 &&
+           second->client.CurrentRoom()->PlayerCount() == 2;
+  }));
+  EXPECT_EQ(first->client.CurrentRoom()->Name(), second->client.CurrentRoom()->Name());
+  EXPECT_EQ(first->created + second->created, 1);
+  EXPECT_TRUE(first->createFailures.empty());
+  EXPECT_TRUE(second->createFailures.empty());
+}
+
 TEST_F(NodesTest, ANameTakenOnOneNodeCannotBeCreatedOnTheOther) {
   auto a = Node("a");
   auto b = Node("b");
