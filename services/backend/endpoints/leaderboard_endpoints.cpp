@@ -31,9 +31,14 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
         Send(response, *refusal);
         return;
       }
-      Send(response, state.Write([&](storage::Database& db) {
-        return leaderboards::RecordPendingReport(db, *player, board, report);
-      }));
+      state.Write(
+          request, response,
+          [player = *player, board, report = std::move(report)](storage::Database& db) {
+            return leaderboards::RecordPendingReport(db, player, board, report);
+          },
+          [](http::Written<leaderboards::Reply>& reply, http::Response& answer) {
+            Send(answer, reply.get());
+          });
       return;
     }
     std::int64_t value = 0;
