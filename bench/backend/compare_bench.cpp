@@ -7,7 +7,9 @@
 // temporary folder. A last part compares the service over 1,000 players with the same service over
 // a million players.
 //   build/release/bin/backend_compare_bench [--seconds S] [--rounds N] [--players N] [--hold]
-// SWITCHBACK_TEST_BIN_DIR=<another build's bin> measures that build's service and bare server.
+//                                           [--before <another build's bin folder>]
+// --before adds that build's service and bare server to every round ("before: ..." rows), so two
+// builds are compared at the same moments against the same nginx.
 #include "compare_targets.h"
 #include "load_client.h"
 #include "support/backend_process.h"
@@ -20,18 +22,22 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace backend_bench {
 namespace {
 
+const std::string kBefore = "before: ";
+
 struct Settings {
   int seconds = 3;
   int rounds = 3;
   std::int64_t many_players = 1'000'000;
   std::vector<int> connections = {64, 256};
-  bool hold = false;  // --hold: start everything, print where it is, wait for standard input to end
+  bool hold = false;   // --hold: start everything, print where it is, wait for standard input to end
+  std::string before;  // --before: the bin folder of a build to measure beside this one
 };
 
 Settings ParseSettings(int argc, char** argv) {
@@ -39,12 +45,13 @@ Settings ParseSettings(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--hold") settings.hold = true;
   }
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i + 1 < argc; ++i) {
     const std::string name = argv[i];
     const long value = std::strtol(argv[i + 1], nullptr, 10);
     if (name == "--seconds") settings.seconds = static_cast<int>(std::max(1L, value));
     if (name == "--rounds") settings.rounds = static_cast<int>(std::max(1L, value));
     if (name == "--players") settings.many_players = std::max(2000L, value);
+    if (name == "--before") settings.before = argv[i + 1];
   }
   return settings;
 }
@@ -89,7 +96,10 @@ int Main(int argc, char** argv) {
   std::printf("backend_compare_bench: %d rounds of %d s per target and tool; load average %s\n",
               settings.rounds, settings.seconds, LoadAverage().c_str());
   test_support::TempFolder folder;
-  Fleet fleet(folder.Path(), 1000);
+  Fleet fleet(folder.Path(), 1000, true, true);
+  std::unique_ptr<Fleet> before;
+  if (!settings.before.empty())
+    before = std::make_unique<Fleet>(folder.Path() / "before", 1000, false, true, settings.before);
   if (settings.hold) {
     // For profiling by hand: the servers stay up, with wrk's scripts in the folder printed here.
     std::printf("holding: folder %s\n%s", folder.Path().c_str(), fleet.Describe().c_str());
@@ -99,8 +109,14 @@ int Main(int argc, char** argv) {
     }
     return 0;
   }
-  const std::vector<std::string> targets = {"nginx static",     "bare server", "/health",
-                                            "/authenticate/me", "join coin 0", "join moving coins"};
+  const std::vector<std::string> service_targets = {"bare server", "/health", "/authenticate/me",
+                                                    "join coin 0", "join moving coins"};
+  std::vector<std::string> targets = {"nginx static"};
+  targets.insert(targets.end(), service_targets.begin(), service_targets.end());
+  if (before) {
+    for (const auto& target : service_targets)
+      targets.push_back(kBefore + target);
+  }
   const auto duration = std::chrono::seconds(settings.seconds);
   for (const int connections : settings.connections) {
     std::map<Key, Series> series;
@@ -109,12 +125,16 @@ int Main(int argc, char** argv) {
         const std::string tool = use_wrk ? "wrk" : "own";
         std::map<std::string, RunResult> results;
         for (const auto& target : targets) {
-          results[target] = use_wrk ? fleet.RunWrk(target, connections, duration)
-                                    : fleet.RunOwn(target, connections, duration);
+          const bool old = target.rfind(kBefore, 0) == 0;
+          Fleet& driven = old ? *before : fleet;
+          const std::string name = old ? target.substr(kBefore.size()) : target;
+          results[target] = use_wrk ? driven.RunWrk(name, connections, duration)
+                                    : driven.RunOwn(name, connections, duration);
         }
         const double nginx = results["nginx static"].requests_per_second;
-        const double bare = results["bare server"].requests_per_second;
         for (const auto& target : targets) {
+          const bool old = target.rfind(kBefore, 0) == 0;
+          const double bare = results[old ? kBefore + "bare server" : "bare server"].requests_per_second;
           auto& s = series[{target, tool}];
           const auto& r = results[target];
           s.rates.push_back(r.requests_per_second);
@@ -139,7 +159,7 @@ int Main(int argc, char** argv) {
   // should not depend on how many players there are.
   std::printf("\nplayers: 1,000 against %lld (wrk, 64 connections, medians of the rounds)\n",
               static_cast<long long>(settings.many_players));
-  Fleet many(folder.Path() / "many", settings.many_players, /*references=*/false);
+  Fleet many(folder.Path() / "many", settings.many_players, false, false);
   std::printf("%-28s %12s %12s %9s\n", "target", "1k req/s", "many req/s", "many÷1k");
   for (const std::string target : {"/authenticate/me", "join moving coins"}) {
     std::vector<double> few_rates, many_rates, ratios;

@@ -239,16 +239,16 @@ NginxProcess::~NginxProcess() {
   waitpid(pid_, &status, 0);
 }
 
-Fleet::Fleet(const std::filesystem::path& folder, std::int64_t players, bool references) : folder_(folder) {
+Fleet::Fleet(const std::filesystem::path& folder, std::int64_t players, bool with_nginx, bool with_bare,
+             const std::filesystem::path& bin_dir)
+    : folder_(folder) {
   std::filesystem::create_directories(folder_);
-  setenv("SWITCHBACK_TEST_BIN_DIR", ProgramFolder().c_str(), 0);
-  if (references) {
-    nginx_ = std::make_unique<NginxProcess>(folder_ / "nginx", kThreads);
-    // From the folder the service comes from, so an older build can be measured as a whole.
-    bare_ = std::make_unique<ChildServer>(
-        (std::filesystem::path(std::getenv("SWITCHBACK_TEST_BIN_DIR")) / "backend_bare_server").string(),
-        std::to_string(kThreads));
-  }
+  const auto bin = bin_dir.empty() ? ProgramFolder() : bin_dir;
+  // BackendProcess and its admin commands find the service there.
+  setenv("SWITCHBACK_TEST_BIN_DIR", bin.c_str(), 1);
+  if (with_nginx) nginx_ = std::make_unique<NginxProcess>(folder_ / "nginx", kThreads);
+  if (with_bare)
+    bare_ = std::make_unique<ChildServer>((bin / "backend_bare_server").string(), std::to_string(kThreads));
   test_support::BackendOptions options;
   options.db_file = folder_ / "backend.db";
   options.serve_args = {"--max-connections-per-address", "4096", "--io-threads", std::to_string(kThreads)};

@@ -40,9 +40,11 @@ class NginxProcess {
 
 class Fleet {
  public:
-  // The backend with `players` players (tokens for the first few), and with references the two
-  // reference servers beside it.
-  Fleet(const std::filesystem::path& folder, std::int64_t players, bool references = true);
+  // The backend with `players` players (tokens for the first few), with nginx and the bare server
+  // beside it when asked; the service and the bare server from `bin_dir` (empty: this program's
+  // folder), so that another build can be measured in the same run.
+  Fleet(const std::filesystem::path& folder, std::int64_t players, bool with_nginx, bool with_bare,
+        const std::filesystem::path& bin_dir = {});
   ~Fleet();
 
   // target: "nginx static", "bare server", "/health", "/authenticate/me", "join coin 0",
