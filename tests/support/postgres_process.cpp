@@ -74,7 +74,12 @@ PostgresProcess::PostgresProcess()
     if (!started) Kill();
   }
   if (!started) throw std::runtime_error("the PostgreSQL server did not start:\n" + Log());
-  CreateDatabase("switchback");
+  try {
+    CreateDatabase("switchback");
+  } catch (...) {
+    Kill();  // the destructor does not run for a constructor that throws
+    throw;
+  }
 }
 
 PostgresProcess::~PostgresProcess() {

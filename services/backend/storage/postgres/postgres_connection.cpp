@@ -48,9 +48,10 @@ void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
 
-Statement::Statement(Connection& connection, std::string_view sql)
-    : connection_(&connection), sql_(NumberParameters(sql).text) {
-  parameters_.resize(static_cast<std::size_t>(NumberParameters(sql).parameter_count));
+Statement::Statement(Connection& connection, std::string_view sql) : connection_(&connection) {
+  NumberedSql numbered = NumberParameters(sql);
+  sql_ = std::move(numbered.text);
+  parameters_.resize(static_cast<std::size_t>(numbered.parameter_count));
 }
 
 Statement::~Statement() {

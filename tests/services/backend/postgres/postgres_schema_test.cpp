@@ -65,6 +65,7 @@ TEST_F(PostgresSchemaTest, MatchesTheSqliteSchemaColumnForColumn) {
     EXPECT_EQ(Rows(db, sql), Rows(*sqlite_, sql)) << sql;
   // Each database has a token secret of its own.
   const std::string secret = "SELECT value FROM settings WHERE key = 'token_secret'";
+  ASSERT_EQ(Rows(db, secret).size(), 1u);
   EXPECT_EQ(Rows(db, secret).begin()->size(), 64u);
   EXPECT_NE(Rows(db, secret), Rows(*sqlite_, secret));
 }
