@@ -1,9 +1,13 @@
 #include "support/haproxy_process.h"
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,7 +38,8 @@ std::string Trimmed(const std::string& line) {
 
 }  // namespace
 
-std::string ConfigurationForTest(const std::string& example, int port, const std::vector<int>& node_ports) {
+std::string ConfigurationForTest(const std::string& example, int port, const std::vector<int>& node_ports,
+                                 const std::filesystem::path& stats_socket) {
   std::istringstream lines(example);
   std::ostringstream out;
   std::string line;
@@ -42,7 +47,9 @@ std::string ConfigurationForTest(const std::string& example, int port, const std
   bool bind_seen = false;
   while (std::getline(lines, line)) {
     const std::string trimmed = Trimmed(line);
-    if (trimmed.rfind("bind ", 0) == 0) {
+    if (line == "global") {
+      out << line << "\n  stats socket " << stats_socket.string() << " mode 600 level user\n";
+    } else if (trimmed.rfind("bind ", 0) == 0) {
       out << "  bind 127.0.0.1:" << port << "\n";
       bind_seen = true;
     } else if (trimmed.rfind("server ", 0) == 0) {
@@ -67,7 +74,7 @@ HaproxyProcess::HaproxyProcess(const std::vector<int>& node_ports) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = FreeLoopbackPort();
     const auto config = folder_.Path() / "haproxy.cfg";
-    std::ofstream(config) << ConfigurationForTest(example, port_, node_ports);
+    std::ofstream(config) << ConfigurationForTest(example, port_, node_ports, folder_.Path() / "stats.sock");
     // -db: stay in the foreground, as a child of the test.
     pid_ = StartWithOutput(SWITCHBACK_HAPROXY, {"-db", "-f", config.string()}, {},
                            folder_.Path() / "haproxy.log");
@@ -95,6 +102,58 @@ HaproxyProcess::~HaproxyProcess() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
+}
+
+HaproxyProcess::NodeState HaproxyProcess::Node(int number) const {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return {};
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (folder_.Path() / "stats.sock").string();
+  if (path.size() >= sizeof(address.sun_path)) {
+    close(fd);
+    return {};
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  std::string table;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    const std::string command = "show stat\n";
+    if (write(fd, command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
+      char buffer[4096];
+      ssize_t got = 0;
+      while ((got = read(fd, buffer, sizeof(buffer))) > 0)
+        table.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(fd);
+  // CSV: a "# pxname,svname,..." header naming the columns, then one line per proxy and server.
+  std::istringstream lines(table);
+  std::string line;
+  std::vector<std::string> header;
+  const auto split = [](const std::string& text) {
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(text);
+    while (std::getline(in, cell, ','))
+      cells.push_back(cell);
+    return cells;
+  };
+  const std::string name = "node" + std::to_string(number);
+  while (std::getline(lines, line)) {
+    if (line.rfind("# ", 0) == 0) {
+      header = split(line.substr(2));
+      continue;
+    }
+    const auto cells = split(line);
+    if (cells.size() < 2 || cells[1] != name) continue;
+    NodeState state;
+    for (std::size_t column = 0; column < header.size() && column < cells.size(); ++column) {
+      if (header[column] == "status") state.status = cells[column];
+      if (header[column] == "check_status") state.check_status = cells[column];
+    }
+    return state;
+  }
+  return {};
 }
 
 std::string HaproxyProcess::Log() const {

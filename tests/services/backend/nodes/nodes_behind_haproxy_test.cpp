@@ -29,6 +29,19 @@ Reply Me(const test_support::HaproxyProcess& front, const std::string& token) {
   return {answer->status, answer->body};
 }
 
+// Waits (generously: checks run every second) until HAProxy reports the node in `status`, and, when
+// given, with the check outcome `check_status`.
+bool ChecksFind(const test_support::HaproxyProcess& front, int node, const std::string& status,
+                const std::string& check_status) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto state = front.Node(node);
+    if (state.status == status && (check_status.empty() || state.check_status == check_status)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 test_support::BackendOptions OnFile(const std::filesystem::path& db_file) {
   test_support::BackendOptions options;
   options.db_file = db_file;
@@ -49,6 +62,9 @@ TEST(NodesBehindHaproxyTest, RequestsAreAnsweredWhileANodeIsDownAndRefusedOnceAl
     const auto body = nlohmann::json::parse(reply.body, nullptr, false);
     return body.is_object() && body["user"]["email"] == "nodes@example.com";
   };
+  // The checks find both nodes' /health answering 200.
+  for (const int node : {1, 2})
+    ASSERT_TRUE(ChecksFind(front, node, "UP", "L7OK")) << node << "\n" << front.Log();
   for (int request = 0; request < 10; ++request) {
     const Reply reply = Me(front, token);
     ASSERT_TRUE(answered_by_the_player(reply)) << reply.status << " " << reply.body << "\n" << front.Log();
@@ -71,15 +87,13 @@ TEST(NodesBehindHaproxyTest, RequestsAreAnsweredWhileANodeIsDownAndRefusedOnceAl
         << front.Log();
   }
 
-  // The checks on /health take the dead node out and keep the live one in.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (front.Log().find("node1 is DOWN") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_NE(front.Log().find("node1 is DOWN"), std::string::npos) << front.Log();
+  // The checks take the dead node out and keep the live one in.
+  ASSERT_TRUE(ChecksFind(front, 1, "DOWN", "")) << front.Log();
   for (int request = 0; request < 10; ++request)
     ASSERT_TRUE(answered_by_the_player(Me(front, token))) << front.Log();
-  EXPECT_EQ(front.Log().find("node2 is DOWN"), std::string::npos) << front.Log();
+  const auto live = front.Node(2);
+  EXPECT_EQ(live.status, "UP");
+  EXPECT_EQ(live.check_status, "L7OK");
 
   second.Kill();
   const Reply reply = Me(front, token);
@@ -93,11 +107,13 @@ TEST(NodesBehindHaproxyTest, TheExampleIsMovedOnlyInItsAddresses) {
       "  default-server check inter 1s fall 2 rise 2 maxconn 2000\n  server node1 127.0.0.1:8081\n"
       "  server node2 127.0.0.1:8082\n";
   EXPECT_EQ(
-      test_support::ConfigurationForTest(example, 4000, {5001, 5002, 5003}),
-      "global\n  maxconn 256\nfrontend players\n  bind 127.0.0.1:4000\nbackend b\n  option httpchk GET "
+      test_support::ConfigurationForTest(example, 4000, {5001, 5002, 5003}, "/tmp/x/stats.sock"),
+      "global\n  stats socket /tmp/x/stats.sock mode 600 level user\n  maxconn 256\nfrontend players\n  bind "
+      "127.0.0.1:4000\nbackend b\n  option httpchk GET "
       "/health\n  default-server check inter 1s fall 2 rise 2 maxconn 2000\n  server node1 127.0.0.1:5001\n"
       "  server node2 127.0.0.1:5002\n  server node3 127.0.0.1:5003\n");
-  EXPECT_THROW(test_support::ConfigurationForTest("global\n", 4000, {5001}), std::runtime_error);
+  EXPECT_THROW(test_support::ConfigurationForTest("global\n", 4000, {5001}, "/tmp/x/stats.sock"),
+               std::runtime_error);
 }
 
 }  // namespace
