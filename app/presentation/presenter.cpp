@@ -97,6 +97,8 @@ void Presenter::OnFrameStart() {
       if (e.key.keysym.sym == SDLK_F11) device_->ToggleFullscreen();
     }
   }
+  // A window whose picture was lost or changed shape is painted again, changed or not.
+  if (events.exposed || events.resized || events.restored) repaint_.Invalidate();
   // A window of another shape: the logical screen follows it, and the screens lay out again.
   if (events.resized && events.output_width > 0 && events.output_height > 0) {
     const PixelSize logical = LogicalSizeFor({events.output_width, events.output_height});
@@ -110,15 +112,20 @@ void Presenter::OnFrameStart() {
   FeedSdlEvents(device_->RawEvents());
 }
 
-void Presenter::PaintFrame() {
+bool Presenter::PaintFrame(bool onlyWhenChanged) {
   EnsureArt();
-  for (const engine::art::ArtImage& picture : engine::art::RuntimePictures::TakePending())
+  for (const engine::art::ArtImage& picture : engine::art::RuntimePictures::TakePending()) {
     art_.Add(*device_, picture);
+    repaint_.Invalidate();  // a picture the lists name by key may look different now
+  }
   const auto& worldDraws = sceneRenderer_.Collect(world_);
   const DrawList& uiDraws = ui_->Collect();
+  const std::uint64_t signature = FrameSignature(worldDraws, uiDraws, sceneRenderer_.ClearColor());
+  if (!repaint_.ShouldPaint(signature) && onlyWhenChanged) return false;
   device_->BeginFrame(FramePainter::ToRgba8(sceneRenderer_.ClearColor()));
   painter_->PaintWorld(worldDraws);
   painter_->PaintUi(uiDraws);
+  return true;
 }
 
 void Presenter::EnsureArt() {
@@ -136,7 +143,9 @@ void Presenter::Draw(bool present) {
   // facility either way), also in a headless run.
   if (present && Input::GetKeyDown("F12")) wantF12_ = true;
   if (options_.headless && present && !shotDue && !wantF12_) return;
-  PaintFrame();
+  // A window that already shows this frame's picture keeps it: an idle screen costs no painting.
+  const bool mustPaint = !present || shotDue || wantF12_ || options_.headless;
+  if (!PaintFrame(!mustPaint)) return;
   if (present) {
     if (shotDue) {
       nextShotAt_ += options_.screenshotEvery;
@@ -154,7 +163,7 @@ void Presenter::Draw(bool present) {
 }
 
 bool Presenter::CaptureNow(const std::filesystem::path& file) {
-  PaintFrame();
+  PaintFrame(false);
   bool ok = device_->SavePng(file);
   device_->EndFrame();
   if (ok) ++shots_;

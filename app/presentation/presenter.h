@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/presentation/frame_painter.h"
+#include "app/presentation/frame_signature.h"
 #include "engine/core/generated_cache.h"
 #include "engine/core/world.h"
 #include "engine/render/art/art_library.h"
@@ -53,8 +54,9 @@ class Presenter {
   Presenter(engine::World& world, PresenterOptions options);
   void OnFrameStart();
   void Draw(bool present);
-  // Collects this frame's world and UI draw lists and paints them (the frame stays open).
-  void PaintFrame();
+  // Collects this frame's world and UI draw lists and paints them (the frame stays open). With
+  // `onlyWhenChanged`, a frame whose picture is the one painted last is not painted: false.
+  bool PaintFrame(bool onlyWhenChanged = false);
   // The art's textures, made before the first frame is painted (a headless run that never paints
   // never reads the pictures' pixels).
   void EnsureArt();
@@ -71,6 +73,7 @@ class Presenter {
   engine::SceneRenderer sceneRenderer_;
   engine::World::HookId frameHook_ = 0;
   double nextShotAt_ = 0;
+  RepaintGate repaint_;
   int shotIndex_ = 0;
   int shots_ = 0;
   bool wantF12_ = false;

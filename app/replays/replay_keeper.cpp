@@ -28,12 +28,17 @@ ReplayKeeper::~ReplayKeeper() {
 void ReplayKeeper::Keep(const game::Replay& replay) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
-  gmtime_r(&now, &utc);
+  gmtime_r(&seconds, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  const fs::path file = folder_ / fmt::format("round-{}-{:016x}.swr", stamp, replay.header.seed);
+  // The time to the millisecond and the number of the file in this run: names sort oldest first.
+  const fs::path file = folder_ / fmt::format("round-{}.{:03}-{:04}-{:016x}.swr", stamp, millis,
+                                              ++written_ % 10000, replay.header.seed);
   const std::vector<uint8_t> bytes = game::EncodeReplay(replay);
   {
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);

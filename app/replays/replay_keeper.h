@@ -1,5 +1,5 @@
 // Keeps the recording of every round the game plays: one file per round under the state folder
-// (replays/round-<time>-<seed>.swr), the newest few kept, and one line on stdout per file:
+// (replays/round-<time>-<n>-<seed>.swr), the newest few kept, and one line on stdout per file:
 //   replay: file=PATH score=N frames=F hash=H
 #pragma once
 
@@ -34,6 +34,7 @@ class ReplayKeeper {
   std::FILE* out_;
   size_t keep_;
   std::filesystem::path last_;
+  int written_ = 0;
 };
 
 // Reads a replay file; nullopt with `error` set when it is missing or not a replay.

@@ -33,8 +33,9 @@ int PlayOnScreen(const AppOptions& options, const AppPaths& paths, const game::R
   if (!player.Ready()) return Report(options, player.Verdict());
   engine::RealClock clock;
   engine::World world(clock);
-  AppServices services(world, paths, "", false, false);
+  AppServices services(world, paths, "", options.headless, false);
   PresenterOptions presentation;
+  presentation.headless = options.headless;
   // The recording's screen: the round's edges are where that screen's were.
   presentation.windowSize =
       std::pair{static_cast<int>(replay.header.screenWidth), static_cast<int>(replay.header.screenHeight)};

@@ -81,7 +81,7 @@ void AddHudBalances(engine::SceneObject& hud, game::GameController& controller) 
                   game::currency::kGemIcon);
   auto& balanceText = round_ui::Label(balancePill.Object(), "TextpreOVK", {{0, 0}, {1, 1}, {16, 0}, {-32, 0}},
                                       "-", 24, kPink);
-  round_ui::Label(hud, "BalancesCaption", {{1, 0}, {1, 0}, {-88, 226}, {150, 24}}, "Balance", 17,
+  round_ui::Label(hud, "BalancesCaption", {{1, 0}, {1, 0}, {-88, 100}, {150, 18}}, "Balance", 15,
                   {1, 1, 1, 0.75f}, false);
   auto& indicators = hud.AddComponent<game::IndicatorController>();
   indicators.gameController = &controller;

@@ -55,13 +55,11 @@ void MakeGameHeader(engine::SceneObject& screen) {
 }
 
 engine::Image& MakeScreenBackground(engine::SceneObject& parent) {
-  engine::Image& far = MakeBackdrop(parent, "Background", engine::Color::White());
-  far.sprite = game::art::keys::kBackgroundFar;
-  far.raycastTarget = false;
-  engine::Image& near = MakeBackdrop(far.Object(), "BackgroundNear", engine::Color{1, 1, 1, 0.7f});
-  near.sprite = game::art::keys::kBackgroundNear;
-  near.raycastTarget = false;
-  return far;
+  // The far picture with the near one at 70 % over it, laid together once: one opaque copy.
+  engine::Image& backdrop = MakeBackdrop(parent, "Background", engine::Color::White());
+  backdrop.sprite = game::art::keys::kBackgroundMenu;
+  backdrop.raycastTarget = false;
+  return backdrop;
 }
 
 engine::Image& MakePanel(engine::SceneObject& parent, std::string name, Vec2 size, PanelStyle style,

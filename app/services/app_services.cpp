@@ -10,6 +10,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/script_targets.h"
 #include "game/content/sound/sounds.h"
+#include "sdk/api/api_connection.h"
+#include "sdk/manager/orvik_sdk_manager.h"
+#include "sdk/records/envelopes.h"
 
 namespace app {
 
@@ -49,7 +52,21 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
                          bool headless, bool backendOnThisMachine)
     : world_(world), physics_(world), rooms_(&world) {
   prefs_.Open(paths.PrefsFile());
-  rooms_.SetAccessTokenSource([this] { return prefs_.GetProtectedString("access_token"); });
+  // Each connection to the room service shows a fresh room ticket, asked of the backend with the
+  // player's access token; the token itself never goes over the room transport.
+  // The ticket names the application the room service serves: its RoomsAppId, or the game's own
+  // slug where the deployment names none.
+  rooms_.SetTicketSource([this](std::function<void(std::string)> deliver) {
+    const std::string& appId = engine::net::RoomClient::ProjectSettings().appId;
+    OrvikSDK::ApiConnection::GetRoomTicket<Response<RoomTicket>>(
+        appId.empty() ? OrvikSDK::OrvikSDKManager::orvikSDKSettings().GameSlug : appId,
+        prefs_.GetProtectedString("access_token"),
+        [deliver = std::move(deliver)](const Response<RoomTicket>& answer) {
+          if (!answer.success || !answer.result)
+            engine::log::Warning("rooms: no room ticket ({})", answer.message);
+          deliver(answer.success && answer.result ? answer.result->ticket : std::string());
+        });
+  });
   engine::Prefs::Use(&prefs_);
   device_ = std::make_unique<engine::DesktopDevice>(DeviceOptions(paths, launchUrl, backendOnThisMachine));
   engine::DeviceServices::Use(device_.get());

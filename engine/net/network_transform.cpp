@@ -28,7 +28,18 @@ Quat Blend(Quat a, Quat b, float t) {
 
 }  // namespace
 
-void NetworkTransform::ReceiveSnapshot(double time, Vec3 position, Quat rotation) {
+void NetworkTransform::ReceiveSnapshot(double arrival, double time, Vec3 position, Quat rotation) {
+  lastArrival_ = arrival;
+  const double offset = arrival - time;
+  if (!clocked_ || offset < offset_) {
+    offset_ = offset;
+    clocked_ = true;
+  } else if (offset > offset_) {
+    // Let the floor up a tenth of a millisecond a packet (2 ms a second at the usual rate), so
+    // clock drift and a slower route are followed without a jump in the drawn path.
+    offset_ = std::min(offset, offset_ + 0.0001);
+  }
+  lateness_ += ((offset - offset_) - lateness_) * 0.1;
   // Out-of-order snapshots are already dropped by the channel; equal times replace.
   if (count_ > 0) {
     Snapshot& newest = snapshots_[(head_ + count_ - 1) % kBuffer];
@@ -44,6 +55,10 @@ void NetworkTransform::ReceiveSnapshot(double time, Vec3 position, Quat rotation
   }
   snapshots_[(head_ + count_) % kBuffer] = Snapshot{time, position, rotation};
   ++count_;
+}
+
+double NetworkTransform::CurrentDelay() const {
+  return std::min<double>(maxDelay, interpolationDelay + 2 * lateness_);
 }
 
 void NetworkTransform::OnFirstFrame() {
@@ -68,12 +83,14 @@ void NetworkTransform::EveryFrame() {
 void NetworkTransform::Send(NetworkView& view) {
   RoomClient* client = view.Client();
   if (!client || !client->InRoom()) return;
-  client->SendPosition(view.ViewId(), transform().Position(), transform().Rotation());
+  const auto stamp = static_cast<uint32_t>(static_cast<uint64_t>(GetWorld().Time().unscaledTime * 1000));
+  client->SendPosition(view.ViewId(), transform().Position(), transform().Rotation(), stamp);
 }
 
 void NetworkTransform::Interpolate(double now) {
   if (count_ == 0) return;
-  const double renderTime = now - interpolationDelay;
+  // In the sender's time: now there, less the delay.
+  const double renderTime = now - offset_ - CurrentDelay();
   // The newest snapshot at or before the render time, and the one after it (when there is one).
   int older = -1;
   for (int i = 0; i < count_; ++i) {

@@ -22,8 +22,13 @@ namespace {
 
 // How long the transport waits for the server before it counts the connection as lost, ms
 // (shorter while connecting: nobody answering at all is worth saying soon).
-constexpr enet_uint32 kTimeoutMinimumMs = 3000;
-constexpr enet_uint32 kTimeoutMaximumMs = 10000;
+constexpr enet_uint32 kTimeoutMinimumMs = 2500;
+constexpr enet_uint32 kTimeoutMaximumMs = 3000;
+// After a drop is noticed, how long the client keeps reconnecting to take its seat back: with the
+// timeout above, about 10 s after the server last answered, which is how long it holds the seat.
+constexpr enet_uint32 kResumeWindowMs = 7000;
+// Reliable messages that wait for the rejoin (beyond it the oldest go).
+constexpr size_t kMaxResumeQueue = 256;
 constexpr enet_uint32 kConnectTimeoutMinimumMs = 1000;
 constexpr enet_uint32 kConnectTimeoutMaximumMs = 3000;
 // Room content held while a synchronised scene loads (beyond it the oldest is dropped).
@@ -120,6 +125,7 @@ RoomClient::~RoomClient() {
     if (target) target->OnClientGone(*this);
   transport_.reset();
   retired_.reset();
+  alive_.reset();
   std::erase_if(Clients(), [&](const auto& e) { return e.second == this; });
 }
 
@@ -155,8 +161,21 @@ const RoomSettings& RoomClient::ProjectSettings() {
 
 bool RoomClient::ConnectUsingSettings() {
   RoomSettings settings = StoredSettings();
-  if (tokenSource_) settings.accessToken = tokenSource_();
-  return Connect(settings);
+  if (!ticketSource_) return Connect(settings);
+  if (state_ != ConnectionState::Disconnected) {
+    log::Warning("room service: already connected or connecting");
+    return false;
+  }
+  state_ = ConnectionState::Connecting;  // no transport yet: the ticket comes first
+  const uint64_t wait = ++ticketWait_;
+  std::weak_ptr<bool> alive = alive_;
+  ticketSource_([this, alive, wait, settings](std::string ticket) mutable {
+    if (alive.expired() || wait != ticketWait_ || state_ != ConnectionState::Connecting || transport_) return;
+    state_ = ConnectionState::Disconnected;
+    settings.accessToken = std::move(ticket);
+    Connect(settings);
+  });
+  return true;
 }
 
 std::unique_ptr<RoomClient::Transport> RoomClient::OpenTransport(std::string_view url,
@@ -207,6 +226,8 @@ bool RoomClient::Connect(const RoomSettings& settings) {
   }
   transport_ = std::move(transport);
   settings_ = settings;
+  url_ = settings.serverUrl;
+  session_.clear();
   refusedCause_ = DisconnectCause::None;
   refusedText_.clear();
   redirect_.reset();
@@ -216,6 +237,7 @@ bool RoomClient::Connect(const RoomSettings& settings) {
 
 void RoomClient::Disconnect() {
   if (state_ == ConnectionState::Disconnected || state_ == ConnectionState::Disconnecting) return;
+  ++ticketWait_;  // a ticket still on its way opens nothing
   ClearRoom();
   if (transport_ && transport_->connected) {
     enet_peer_disconnect_later(transport_->peer, wire::DisconnectData(DisconnectCause::ClientRequest));
@@ -251,8 +273,19 @@ void RoomClient::EndConnection(DisconnectCause cause) {
 }
 
 void RoomClient::HandleTransportDisconnect(uint32_t data) {
+  if (data == 0 && state_ != ConnectionState::Disconnecting) {
+    if (resuming_) {  // an attempt that did not get through: again, while the seat is held
+      if (static_cast<int32_t>(enet_time_get() - resumeUntil_) < 0) return TryResume();
+      log::Warning("room service: the seat could not be taken back in time");
+    } else if (state_ == ConnectionState::Joined && transport_ && transport_->connected &&
+               !session_.empty()) {
+      return BeginResume();
+    }
+  }
   DisconnectCause cause = DisconnectCause::ConnectionLost;
-  if (state_ == ConnectionState::Disconnecting) {
+  if (resuming_) {
+    // The room was lost with the link: reconnecting found nobody, which is the same loss.
+  } else if (state_ == ConnectionState::Disconnecting) {
     cause = DisconnectCause::ClientRequest;
   } else if (data != 0) {
     cause = wire::CauseFromDisconnectData(data);
@@ -260,6 +293,21 @@ void RoomClient::HandleTransportDisconnect(uint32_t data) {
     cause = DisconnectCause::ServerUnreachable;
   }
   EndConnection(cause);
+}
+
+void RoomClient::BeginResume() {
+  resuming_ = true;
+  resumeUntil_ = enet_time_get() + kResumeWindowMs;
+  log::Warning("room service: the connection dropped; reconnecting to room {}", room_.name_);
+  TryResume();
+}
+
+void RoomClient::TryResume() {
+  DisconnectCause failure = DisconnectCause::None;
+  auto next = OpenTransport(url_, failure);
+  retired_ = std::move(transport_);
+  transport_ = std::move(next);
+  if (!transport_) EndConnection(DisconnectCause::ConnectionLost);
 }
 
 // ---- matchmaking ----
@@ -330,6 +378,8 @@ void RoomClient::ClearRoom() {
   creatingRequested_ = false;
   held_.clear();
   sceneLoadPending_ = false;
+  resuming_ = false;
+  resumeQueue_.clear();
 }
 
 // ---- listeners ----
@@ -527,27 +577,41 @@ bool RoomClient::SendRpc(uint32_t viewId, std::string_view method, RpcTarget tar
   return true;
 }
 
-bool RoomClient::SendPosition(uint32_t viewId, Vec3 position, Quat rotation) {
+bool RoomClient::SendPosition(uint32_t viewId, Vec3 position, Quat rotation, uint32_t stamp) {
   if (!InRoom()) return false;
   Message m;
   m.kind = Kind::Position;
   m.viewId = viewId;
+  m.stamp = stamp;
   m.position[0] = position.x, m.position[1] = position.y, m.position[2] = position.z;
   m.rotation[0] = rotation.x, m.rotation[1] = rotation.y, m.rotation[2] = rotation.z,
   m.rotation[3] = rotation.w;
   return SendMessage(m);
 }
 
-bool RoomClient::SendMessage(const Message& m) {
+bool RoomClient::SendMessage(const Message& m, bool queue) {
   if (!wire::Encode(m, sendBuffer_)) return false;
-  return Send(sendBuffer_, wire::ChannelOf(m.kind) == wire::kReliableChannel);
+  return Send(sendBuffer_, wire::ChannelOf(m.kind) == wire::kReliableChannel, queue);
 }
 
 bool RoomClient::SendRawForTesting(std::span<const uint8_t> bytes, bool reliable) {
   return Send(bytes, reliable);
 }
 
-bool RoomClient::Send(std::span<const uint8_t> bytes, bool reliable) {
+bool RoomClient::Send(std::span<const uint8_t> bytes, bool reliable, bool queue) {
+  if (reliable && queue && state_ == ConnectionState::Joined && bytes.size() > 1 &&
+      wire::InPlayerStream(static_cast<Kind>(bytes[1]))) {
+    ++requestsSent_;
+    recentRequests_.emplace_back(bytes.begin(), bytes.end());
+    if (recentRequests_.size() > kMaxResumeQueue) recentRequests_.pop_front();
+    if (resuming_) return true;  // sent again from the record once back
+  }
+  if (resuming_ && queue) {
+    if (!reliable) return false;  // a position is stale by the time the link is back
+    if (resumeQueue_.size() >= kMaxResumeQueue) resumeQueue_.erase(resumeQueue_.begin());
+    resumeQueue_.emplace_back(bytes.begin(), bytes.end());
+    return true;
+  }
   if (!transport_ || !transport_->connected) return false;
   ENetPacket* packet =
       enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
@@ -596,13 +660,19 @@ void RoomClient::Poll() {
         hello.appId = settings_.appId;
         hello.appVersion = settings_.appVersion;
         hello.region = settings_.region;
-        hello.token = settings_.accessToken;
-        SendMessage(hello);
+        // A resume is the session's: its secret stands in for the ticket, which was spent.
+        if (resuming_) {
+          hello.session = session_;
+        } else {
+          hello.token = settings_.accessToken;
+        }
+        SendMessage(hello, /*queue=*/false);
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
         ++stats_.messagesReceived;
         const std::span<const uint8_t> bytes(event.packet->data, event.packet->dataLength);
+        if (bytes.size() > 1 && wire::InRoomStream(static_cast<Kind>(bytes[1]))) ++streamCount_;
         if (sceneLoadPending_ && bytes.size() > 1 && IsRoomContent(static_cast<Kind>(bytes[1]))) {
           if (held_.size() < kMaxHeldMessages && static_cast<Kind>(bytes[1]) != Kind::PositionEvent)
             held_.emplace_back(bytes.begin(), bytes.end());
@@ -682,6 +752,15 @@ void RoomClient::Handle(std::span<const uint8_t> bytes) {
 
 void RoomClient::HandleWelcome(const Message& m) {
   region_.assign(m.region);
+  session_.assign(m.session);
+  if (resuming_) {  // the same player again: take the held seat back
+    Message join;
+    join.kind = Kind::JoinRoom;
+    join.name = room_.name_;
+    join.stamp = streamCount_ + 1;  // what came before the drop; the server replays the rest
+    SendMessage(join, /*queue=*/false);
+    return;
+  }
   if (redirect_) {  // the node we were sent to: take the seat claimed for us there
     Message join;
     join.kind = Kind::JoinRoom;
@@ -718,6 +797,8 @@ void RoomClient::HandleRedirect(const Message& m) {
     return;
   }
   redirect_ = Redirect{std::string(m.name), std::string(m.claim), lastRequest_};
+  url_.assign(m.text);
+  session_.clear();
   log::Info("room service: room {} is on another node; moving there", m.name);
   retired_ = std::move(transport_);  // says goodbye to this node when it is freed
   transport_ = std::move(next);
@@ -728,6 +809,10 @@ void RoomClient::HandleRedirect(const Message& m) {
 
 void RoomClient::HandleJoined(const Message& m) {
   redirect_.reset();
+  streamCount_ = m.stamp;
+  if (resuming_ && m.name == room_.name_ && m.actor == localActor_) return HandleRejoined(m);
+  requestsSent_ = 0;
+  recentRequests_.clear();
   // A create may be answered with a seat in another room (joinOpenRoomInstead): made only if named so.
   const bool created = state_ == ConnectionState::Joining && creatingRequested_ && m.name == creatingName_;
   ClearRoom();
@@ -746,7 +831,42 @@ void RoomClient::HandleJoined(const Message& m) {
   Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
 }
 
+// Back in the held seat after a drop: the room as it is now, without a join callback (the game
+// never left it); players who went or came meanwhile are told as such, and what waited is sent.
+void RoomClient::HandleRejoined(const Message& m) {
+  resuming_ = false;
+  log::Info("room service: back in room {}", room_.name_);
+  const std::vector<Player> before = room_.players_;
+  room_.open_ = m.open;
+  room_.masterActor_ = m.master;
+  room_.players_.clear();
+  for (int32_t actor : m.actors)
+    room_.players_.push_back({actor, actor == m.master, actor == m.actor});
+  std::sort(room_.players_.begin(), room_.players_.end(),
+            [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+  // What the server did not get of this player's requests (lost with the old link, or held here
+  // meanwhile) goes again, oldest first; then anything else that waited.
+  const uint32_t missing = requestsSent_ - std::min(requestsSent_, m.received);
+  for (size_t i = recentRequests_.size() - std::min<size_t>(missing, recentRequests_.size());
+       i < recentRequests_.size(); ++i)
+    Send(recentRequests_[i], /*reliable=*/true, /*queue=*/false);
+  std::vector<std::vector<uint8_t>> waiting;
+  waiting.swap(resumeQueue_);
+  for (const auto& bytes : waiting)
+    Send(bytes, /*reliable=*/true);
+  for (const Player& player : before)
+    if (!room_.GetPlayer(player.actorNumber)) Notify([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(player); });
+  for (const Player& player : room_.players_)
+    if (!std::any_of(before.begin(), before.end(),
+                     [&](const Player& p) { return p.actorNumber == player.actorNumber; }))
+      Notify([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(player); });
+}
+
 void RoomClient::HandleRoomFailed(const Message& m) {
+  if (resuming_) {  // the seat is gone: the room is lost with it
+    log::Warning("room service: room {} could not be joined again: {}", room_.name_, m.text);
+    return EndConnection(DisconnectCause::ConnectionLost);
+  }
   if (state_ == ConnectionState::Joining) state_ = ConnectionState::ConnectedToMaster;
   creatingRequested_ = false;
   const std::string text(m.text);
@@ -801,7 +921,7 @@ void RoomClient::HandlePositionEvent(const Message& m) {
   NetworkView* view = InRoom() ? FindView(m.viewId) : nullptr;
   if (!view) return;
   if (auto* sync = view->Object().GetComponent<NetworkTransform>()) {
-    sync->ReceiveSnapshot(view->GetWorld().Time().unscaledTime,
+    sync->ReceiveSnapshot(view->GetWorld().Time().unscaledTime, m.stamp / 1000.0,
                           Vec3{m.position[0], m.position[1], m.position[2]},
                           Quat{m.rotation[0], m.rotation[1], m.rotation[2], m.rotation[3]});
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,12 +89,16 @@ class RoomClient {
 
   // ---- connection ----
   // The project's stored connection settings (the app sets them from its deployment settings;
-  // nothing is built in). The access token in them is ignored: it comes from the token source.
+  // nothing is built in). The credential in them is ignored: it comes from the ticket source.
   static void SetProjectSettings(RoomSettings settings);
   static const RoomSettings& ProjectSettings();
-  // Where ConnectUsingSettings takes the player's access token from (the protected store).
-  void SetAccessTokenSource(std::function<std::string()> source) { tokenSource_ = std::move(source); }
-  // Connect() with the project's settings and the token source's token.
+  // Where ConnectUsingSettings gets the room ticket it shows the server: the source asks for one
+  // (the app: the backend, with the player's access token, which never travels to the room
+  // server) and hands it to `deliver` on the main thread, at once or later ("" when none came).
+  using TicketSource = std::function<void(std::function<void(std::string ticket)> deliver)>;
+  void SetTicketSource(TicketSource source) { ticketSource_ = std::move(source); }
+  // Connect() with the project's settings and a fresh ticket from the source (the state is
+  // Connecting while the ticket is on its way; Disconnect() then drops it).
   bool ConnectUsingSettings();
   // Starts connecting with these settings; false (and OnDisconnected(InvalidSettings) at the next
   // Poll) when the address cannot be used. Connecting while connected does nothing and is false.
@@ -106,6 +111,11 @@ class RoomClient {
   // Welcomed and no room request on its way (in a room or not).
   bool IsConnectedAndReady() const;
   bool InRoom() const { return state_ == ConnectionState::Joined; }
+  // The link dropped while in a room and the client is reconnecting to take its seat back (for up
+  // to about 10 s after the server last answered). The game sees no callback for it: the room
+  // stays, reliable sends wait and go out once back, positions are dropped meanwhile. When the
+  // seat cannot be had back, OnDisconnected(ConnectionLost) ends it as a loss would.
+  bool IsResuming() const { return resuming_; }
   // The region code the server reported (empty before the welcome).
   const std::string& CloudRegion() const { return region_; }
   DisconnectCause LastDisconnectCause() const { return lastCause_; }
@@ -157,7 +167,8 @@ class RoomClient {
 
   // ---- low level (views use these; bots and tests may too) ----
   bool SendRpc(uint32_t viewId, std::string_view method, RpcTarget target, std::span<const RpcArg> args);
-  bool SendPosition(uint32_t viewId, Vec3 position, Quat rotation);
+  // `stamp`: the sender's clock in milliseconds (the receiver orders and spaces snapshots by it).
+  bool SendPosition(uint32_t viewId, Vec3 position, Quat rotation, uint32_t stamp = 0);
   // Sees every remote call that arrives (before it is dispatched to a view), with its view id.
   // For tools and tests; transient spans.
   using RpcObserver = std::function<void(uint32_t viewId, const RpcCall& call)>;
@@ -198,13 +209,18 @@ class RoomClient {
   SceneObject* Build(const Template& tmpl, uint32_t viewId, int owner, std::string_view path, Vec3 position,
                      Quat rotation, uint8_t group, std::span<const RpcArg> data);
   void LoadLevelImpl(int buildIndex, std::string_view sceneName);
-  bool SendMessage(const wire::Message& m);
-  bool Send(std::span<const uint8_t> bytes, bool reliable);
+  // `queue`: while resuming, a reliable message waits for the rejoin (the resume's own handshake
+  // goes at once).
+  bool SendMessage(const wire::Message& m, bool queue = true);
+  bool Send(std::span<const uint8_t> bytes, bool reliable, bool queue = true);
+  void BeginResume();
+  void TryResume();
   void Handle(std::span<const uint8_t> bytes);
   void HandleWelcome(const wire::Message& m);
   void HandleRedirect(const wire::Message& m);
   void HandleJoined(const wire::Message& m);
   void HandleRoomFailed(const wire::Message& m);
+  void HandleRejoined(const wire::Message& m);
   void HandlePlayerEntered(const wire::Message& m);
   void HandlePlayerLeft(const wire::Message& m);
   void HandleMasterSwitched(const wire::Message& m);
@@ -230,6 +246,16 @@ class RoomClient {
   std::string refusedText_;
   Room room_;
   int localActor_ = 0;
+  std::string session_;  // the server's secret for this session (never logged or stored)
+  std::string url_;      // the node this client talks to now
+  bool resuming_ = false;
+  uint32_t streamCount_ = 0;  // room messages received from the seat's stream (see room_protocol.h)
+  // This player's own room requests since it took its seat: how many, and the newest of them,
+  // sent again after a drop from where the server's count ends.
+  uint32_t requestsSent_ = 0;
+  std::deque<std::vector<uint8_t>> recentRequests_;
+  uint32_t resumeUntil_ = 0;  // the transport's clock, ms
+  std::vector<std::vector<uint8_t>> resumeQueue_;
   bool creatingRequested_ = false;
   std::string creatingName_;
   wire::Kind lastRequest_ = wire::Kind::JoinRandom;
@@ -242,7 +268,9 @@ class RoomClient {
   std::vector<NetworkView*> views_;
   std::unordered_map<uint32_t, NetworkView*> viewsById_;
   RpcObserver rpcObserver_;
-  std::function<std::string()> tokenSource_;
+  TicketSource ticketSource_;
+  uint64_t ticketWait_ = 0;  // the ticket request being waited for (older deliveries are dropped)
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // deliveries after destruction see false
   RoomClientStats stats_;
   // Room content that came while a synchronised scene load was pending waits for the new scene.
   std::vector<std::vector<uint8_t>> held_;

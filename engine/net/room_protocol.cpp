@@ -9,6 +9,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace engine::net::wire {
@@ -45,6 +46,9 @@ enum class Field : uint8_t {
   Pose,         // seven floats: position x y z, rotation x y z w
   Group,        // 0..255
   SceneIndex,   // -1..INT32_MAX
+  Session,      // str, kMaxSessionBytes
+  Stamp,        // uint32: the sender's clock in ms (positions); a room stream's count (joins)
+  Received,     // uint32: how much of the player's own stream the server has (Joined)
 };
 
 constexpr uint32_t Width(Field field) {
@@ -63,20 +67,20 @@ struct KindSchema {
 using enum Field;
 // clang-format off
 constexpr KindSchema kSchema[] = {
-    {Kind::Hello,          "Hello",          kFields<Version, AppId, AppVersion, Region, Token>},
+    {Kind::Hello,          "Hello",          kFields<Version, AppId, AppVersion, Region, Token, Session>},
     {Kind::JoinRandom,     "JoinRandom",     kFields<>},
     {Kind::CreateRoom,     "CreateRoom",     kFields<Name, Visible, Open, MaxPlayers, Flag>},
-    {Kind::JoinRoom,       "JoinRoom",       kFields<Name, Claim>},
+    {Kind::JoinRoom,       "JoinRoom",       kFields<Name, Claim, Stamp>},
     {Kind::LeaveRoom,      "LeaveRoom",      kFields<Flag>},
     {Kind::SetOpen,        "SetOpen",        kFields<Open>},
     {Kind::Rpc,            "Rpc",            kFields<ViewId, Method, Target, Args>},
     {Kind::Instantiate,    "Instantiate",    kFields<ViewId, Path, Pose, Group, Args>},
     {Kind::Destroy,        "Destroy",        kFields<ViewId>},
     {Kind::LoadScene,      "LoadScene",      kFields<SceneIndex, Path>},
-    {Kind::Position,       "Position",       kFields<ViewId, Pose>},
-    {Kind::Welcome,        "Welcome",        kFields<Region>},
+    {Kind::Position,       "Position",       kFields<ViewId, Stamp, Pose>},
+    {Kind::Welcome,        "Welcome",        kFields<Region, Session>},
     {Kind::Refused,        "Refused",        kFields<Cause, Text>},
-    {Kind::Joined,         "Joined",         kFields<Name, Visible, Open, MaxPlayers, Actor, Master, Actors>},
+    {Kind::Joined,         "Joined",         kFields<Name, Visible, Open, MaxPlayers, Actor, Master, Actors, Stamp, Received>},
     {Kind::RoomFailed,     "RoomFailed",     kFields<RequestKind, Code, Text>},
     {Kind::PlayerEntered,  "PlayerEntered",  kFields<Actor>},
     {Kind::PlayerLeft,     "PlayerLeft",     kFields<Actor, Flag>},
@@ -86,7 +90,7 @@ constexpr KindSchema kSchema[] = {
     {Kind::Instantiated,   "Instantiated",   kFields<Actor, ViewId, Path, Pose, Group, Args>},
     {Kind::Destroyed,      "Destroyed",      kFields<ViewId>},
     {Kind::SceneLoaded,    "SceneLoaded",    kFields<SceneIndex, Path>},
-    {Kind::PositionEvent,  "PositionEvent",  kFields<ViewId, Pose>},
+    {Kind::PositionEvent,  "PositionEvent",  kFields<ViewId, Stamp, Pose>},
     {Kind::Redirect,       "Redirect",       kFields<Url, Name, Claim>},
     {Kind::LeftRoom,       "LeftRoom",       kFields<>},
 };
@@ -184,7 +188,7 @@ class Reader {
       uint32_t bits;
       if (!Big(bits, 4)) return false;
       std::memcpy(&out, &bits, 4);
-      return true;
+      return std::isfinite(out);
     }
     if (b == 0xcb) {
       ++p_;
@@ -192,8 +196,8 @@ class Reader {
       if (!Big(bits, 8)) return false;
       double d;
       std::memcpy(&d, &bits, 8);
-      out = static_cast<float>(d);
-      return true;
+      out = static_cast<float>(d);  // a double beyond a float's range becomes infinite: refused too
+      return std::isfinite(out);
     }
     int64_t i;  // a whole number is a fine float
     if (!Int(i)) return false;
@@ -322,8 +326,10 @@ class Writer {
     return true;
   }
 
-  // Always a float32, also for whole values, so a float stays a float on the other side.
+  // Always a float32, also for whole values, so a float stays a float on the other side. NaN and
+  // the infinities are refused both ways: a position or argument that is not a number is nobody's.
   bool Float(const float& value) {
+    if (!std::isfinite(value)) return false;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     Put(0xca), Big(bits, 4);
@@ -488,6 +494,12 @@ bool Serialize(Stream& s, M& m, Field field, DecodeScratch& scratch) {
       return s.IntIn(m.group, 0, 255);
     case SceneIndex:
       return s.IntIn(m.sceneIndex, -1, INT32_MAX);
+    case Session:
+      return s.Str(m.session, kMaxSessionBytes);
+    case Stamp:
+      return s.IntIn(m.stamp, 0, UINT32_MAX);
+    case Received:
+      return s.IntIn(m.received, 0, UINT32_MAX);
   }
   return false;
 }

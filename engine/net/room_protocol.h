@@ -10,14 +10,14 @@
 // instantiation data are arrays of int, float, bool or str.
 //
 //   client -> server                      server -> client
-//    1 Hello     version appId appVersion   32 Welcome        region
-//                region token               33 Refused        cause text   (then the disconnect)
+//    1 Hello     version appId appVersion   32 Welcome        region session
+//                region ticket session      33 Refused        cause text   (then the disconnect)
 //    2 JoinRandom                           34 Joined         name visible open maxPlayers
-//    3 CreateRoom name visible open max     localActor masterActor [actors]
+//    3 CreateRoom name visible open max     localActor masterActor [actors] streamFrom received
 //                 joinOpen  (true: a seat in an open room of the same size, when one has
 //                 space, instead of a new room; one step at the server, so two players
 //                 who create at once meet)
-//    4 JoinRoom  name claim                 35 RoomFailed     requestKind code text
+//    4 JoinRoom  name claim received        35 RoomFailed     requestKind code text
 //    5 LeaveRoom keepInactive               36 PlayerEntered  actor
 //    6 SetOpen   open                       37 PlayerLeft     actor inactive
 //    7 Rpc       viewId method target [args]  38 MasterSwitched actor
@@ -26,13 +26,29 @@
 //    9 Destroy   viewId                     41 Instantiated   owner viewId path x y z qx qy qz qw
 //   10 LoadScene index name                                   group [data]
 //      (index -1: by name; name "": by index) 42 Destroyed     viewId
-//   11 Position  viewId x y z qx qy qz qw   43 SceneLoaded    index name
-//                                           44 PositionEvent  viewId x y z qx qy qz qw
+//   11 Position  viewId stamp x y z         43 SceneLoaded    index name
+//                qx qy qz qw                44 PositionEvent  viewId stamp x y z qx qy qz qw
 //                                           45 Redirect       url roomName claim  (another node
 //                                                              holds the room; the client
 //                                                              connects there and joins it by
 //                                                              name with the seat claim)
 //                                           46 LeftRoom
+//
+// Hello's session is "" for a new session, or the secret of a session the server welcomed before
+// (Welcome's session): the server then treats the connection as the same player again, so a
+// player whose link dropped reconnects and takes back the seat it held (JoinRoom by name). The
+// secret is the session's only key: it is never shown, logged or stored. A position's stamp is
+// the sender's clock in milliseconds, so the receiver can place it in the sender's time.
+//
+// A seat's room stream: the room messages (PlayerEntered/Left, MasterSwitched, OpenChanged,
+// RpcEvent, Instantiated, Destroyed, SceneLoaded) the server sends to a seat are counted on both
+// sides. Joined's last field is the count the stream goes on from; a JoinRoom that takes a held
+// seat back after a drop gives the count it received plus one (0 for an ordinary join), and the
+// server replays what
+// came after it (or, when it no longer has all of that, the room's state afresh). The other way
+// round, the room requests a seated player sends (SetOpen, Rpc, Instantiate, Destroy, LoadScene)
+// are counted too: Joined's `received` says how many the seat has had, and a player back after a
+// drop sends again those that came after.
 //
 // The first message of a connection must be Hello; anything else before the Welcome ends the
 // connection. A refusal (Refused, or an ENet disconnect whose data is a DisconnectCause) names the
@@ -62,6 +78,7 @@ inline constexpr size_t kMaxNameBytes = 64;       // room names, methods, app id
 inline constexpr size_t kMaxPathBytes = 128;      // resource paths and scene names
 inline constexpr size_t kMaxTokenBytes = 2048;    // access tokens
 inline constexpr size_t kMaxClaimBytes = 96;      // a seat claim a redirect hands over ("" for none)
+inline constexpr size_t kMaxSessionBytes = 64;    // a session secret ("" for none)
 inline constexpr size_t kMaxTextBytes = 1024;     // one text argument
 inline constexpr size_t kMaxArgs = 16;            // arguments of one call, items of instantiation data
 inline constexpr size_t kMaxActors = 255;         // players listed in Joined
@@ -107,6 +124,9 @@ struct Message {
   // Hello
   uint32_t version = 0;
   std::string_view appId, appVersion, region, token;
+  std::string_view session;  // Hello: the session to resume ("" for a new one); Welcome: this one's
+  uint32_t stamp = 0;        // Position(Event): the sender's clock, ms; JoinRoom/Joined: the stream count
+  uint32_t received = 0;     // Joined: how many of the player's own room requests the seat has had
   // rooms
   std::string_view name;  // room name (CreateRoom, JoinRoom, Joined, Redirect's room)
   bool visible = true;
@@ -155,6 +175,29 @@ DecodeError Decode(std::span<const uint8_t> bytes, Message& out, DecodeScratch& 
 // Encodes `message` (the fields of its kind) into `out`, replacing its content; reuses its storage.
 // False when a field is over its limit or the result is over kMaxMessageBytes.
 bool Encode(const Message& message, std::vector<uint8_t>& out);
+
+// A message of a seat's room stream (counted by both sides, replayed after a drop).
+inline bool InRoomStream(Kind kind) {
+  switch (kind) {
+    case Kind::PlayerEntered:
+    case Kind::PlayerLeft:
+    case Kind::MasterSwitched:
+    case Kind::OpenChanged:
+    case Kind::RpcEvent:
+    case Kind::Instantiated:
+    case Kind::Destroyed:
+    case Kind::SceneLoaded:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A room request of a player's own stream (counted, sent again after a drop).
+inline bool InPlayerStream(Kind kind) {
+  return kind == Kind::SetOpen || kind == Kind::Rpc || kind == Kind::Instantiate || kind == Kind::Destroy ||
+         kind == Kind::LoadScene;
+}
 
 // Channel a kind travels on.
 inline uint8_t ChannelOf(Kind kind) {

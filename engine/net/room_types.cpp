@@ -41,9 +41,9 @@ std::string_view ToString(DisconnectCause cause) {
     case DisconnectCause::AppRejected:
       return "the room server does not serve this application or version";
     case DisconnectCause::AuthRejected:
-      return "the room server refused the access token";
+      return "the room server refused the room ticket";
     case DisconnectCause::AuthUnavailable:
-      return "the room server could not check the access token";
+      return "the room server could not check the room ticket";
     case DisconnectCause::RateLimited:
       return "too many messages";
     case DisconnectCause::MessageTooLarge:

@@ -17,7 +17,7 @@ struct RoomSettings {
   std::string appId;        // the application identity the server expects
   std::string appVersion;   // the application's version; the server may refuse other versions
   std::string region;       // the region code asked for; empty takes the server's own
-  std::string accessToken;  // the player's access token (never logged)
+  std::string accessToken;  // the player's room ticket for this connection (never logged)
 };
 
 // The connection's life, in order. Joining/Leaving are transient states around a room request.
@@ -42,8 +42,8 @@ enum class DisconnectCause : uint8_t {
   ServerShutdown,      // the server is stopping
   ProtocolMismatch,    // the server speaks another protocol version
   AppRejected,         // wrong application identity or version
-  AuthRejected,        // the access token was refused
-  AuthUnavailable,     // the server could not check the token
+  AuthRejected,        // the room ticket (or the session to resume) was refused
+  AuthUnavailable,     // the server could not check the ticket
   RateLimited,         // too many messages
   MessageTooLarge,     // a message over the size limit
   TooManyConnections,  // too many connections from this address, or the server is full

@@ -70,17 +70,15 @@ MatchObjects BuildMatch(engine::World& world, MatchSounds* sounds, const MatchSe
   if (settings.background) {
     auto& loop = cameraObject.AddComponent<backgroundLoop>();
     const float tile = settings.cameraSize * 2;
-    const std::pair<const char*, int> layers[] = {{"background_far", -20}, {"background_near", -19}};
-    for (const auto& [key, order] : layers) {
-      engine::SceneObject& layer = world.CreateObject(key);
-      layer.transform.SetPosition({0, settings.cameraStartY, 0});
-      auto& sprite = layer.AddComponent<engine::SpriteRenderer>();
-      sprite.sprite = key;
-      sprite.drawMode = engine::SpriteDrawMode::Sliced;
-      sprite.size = {tile, tile};
-      sprite.sortingOrder = order;
-      loop.levels.push_back(&layer);
-    }
+    // The far and near pictures already laid one over the other: one opaque copy per frame.
+    engine::SceneObject& layer = world.CreateObject("background");
+    layer.transform.SetPosition({0, settings.cameraStartY, 0});
+    auto& sprite = layer.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = "background";
+    sprite.drawMode = engine::SpriteDrawMode::Sliced;
+    sprite.size = {tile, tile};
+    sprite.sortingOrder = -20;
+    loop.levels.push_back(&layer);
   }
   return match;
 }

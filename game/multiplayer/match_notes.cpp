@@ -1,7 +1,14 @@
 #include "game/multiplayer/match_notes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/net/network_transform.h"
+#include "engine/net/network_view.h"
+#include "engine/net/room_client.h"
 #include "engine/ui/text.h"
 
 namespace game {
@@ -9,12 +16,45 @@ namespace game {
 void MatchNotes::OnPlayerLeftRoom(const engine::net::Player& player) {
   engine::log::Info("match: player {} left the room", player.actorNumber);
   Show(kOpponentLeft);
+  final_ = true;
+}
+
+void MatchNotes::EveryFrame() {
+  if (final_) return;
+  engine::net::RoomClient* client = engine::net::RoomClient::For(GetWorld());
+  if (!client || !client->InRoom()) return;
+  const double now = GetWorld().Time().unscaledTime;
+  // The rival's character: the newest snapshot of any copy this device does not own.
+  double heard = -1;
+  std::vector<engine::net::NetworkTransform*> synced;
+  GetWorld().FindAll(synced);
+  for (engine::net::NetworkTransform* sync : synced) {
+    const auto* view = sync->Object().GetComponent<engine::net::NetworkView>();
+    if (view && !view->IsMine()) heard = std::max(heard, sync->LastArrival());
+  }
+  std::string_view wait;
+  if (client->IsResuming()) {
+    wait = kReconnecting;
+  } else if (heard >= 0 && now - heard > kSilentSeconds) {
+    wait = kWaitingForRival;
+  }
+  if (!wait.empty()) {
+    if (!waiting_ || !text.Get() || text.Get()->text != wait) {
+      engine::log::Info("match: {}", wait);
+      Show(wait);
+    }
+    waiting_ = true;
+  } else if (waiting_) {
+    waiting_ = false;
+    if (engine::SceneObject* n = note.Get()) n->SetActive(false);
+  }
 }
 
 void MatchNotes::OnDisconnected(engine::net::DisconnectCause cause) {
   if (cause == engine::net::DisconnectCause::ClientRequest) return;  // the player left on purpose
   engine::log::Warning("match: the connection to the room service ended ({})", engine::net::ToString(cause));
   Show(kConnectionLost);
+  final_ = true;
 }
 
 void MatchNotes::Show(std::string_view message) {

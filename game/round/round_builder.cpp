@@ -213,17 +213,14 @@ RoundObjects BuildRound(engine::World& world, const RoundSettings& settings) {
   cameraObject.AddComponent<VirtualCameraLocking>().m_XPosition = 0;
 
   if (settings.background) {
-    // Two layers tiled along y around the camera (square tiles, so the tiling step is the
-    // height); the near one is drawn over the far one.
+    // One layer tiled along y around the camera (square tiles, so the tiling step is the
+    // height): the far and near pictures already laid one over the other, so a frame copies one
+    // opaque picture instead of blending a second one over the whole screen.
     auto& loop = cameraObject.AddComponent<backgroundLoop>();
     const float tile = settings.cameraSize * 2;
-    const std::pair<std::string_view, int> layers[] = {{art::keys::kBackgroundFar, -20},
-                                                       {art::keys::kBackgroundNear, -19}};
-    for (const auto& [key, order] : layers) {
-      engine::SceneObject& layer = world.CreateObject(std::string(key));
-      AddSprite(layer, key, {tile, tile}, order);
-      loop.levels.push_back(&layer);
-    }
+    engine::SceneObject& layer = world.CreateObject(std::string(art::keys::kBackground));
+    AddSprite(layer, art::keys::kBackground, {tile, tile}, -20);
+    loop.levels.push_back(&layer);
   }
   return round;
 }

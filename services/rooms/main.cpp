@@ -29,7 +29,8 @@ int Serve(const rooms::ServerOptions& options) {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   if (options.authUrl.empty()) {
-    std::cerr << "switchback-rooms: warning: no --auth-url: every access token is accepted\n";
+    std::cerr << "switchback-rooms: warning: no --auth-url: no room ticket is checked; every connection is "
+                 "admitted as a guest of its own\n";
   }
   std::printf("listening: udp://%s:%u\n", server.Host().c_str(), static_cast<unsigned>(server.Port()));
   std::fflush(stdout);
@@ -60,8 +61,18 @@ int main(int argc, char** argv) {
       ->check(CLI::ValidIPV4);
   serve->add_option("--region", options.region, "region code told to clients")->capture_default_str();
   serve->add_option("--app-id", options.appId, "the only application identity admitted (default: any)");
-  serve->add_option("--auth-url", options.authUrl,
-                    "backend base URL; tokens are checked with GET /authenticate/me (default: any token)");
+  serve->add_option(
+      "--auth-url", options.authUrl,
+      "backend base URL; room tickets are redeemed with POST /rooms/tickets/redeem (default: none "
+      "checked, every connection a guest)");
+  serve->add_option("--max-players", options.maxPeers, "connections held at once (the host is sized to it)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 4095));
+  serve
+      ->add_option("--handshake-seconds", options.handshakeSeconds,
+                   "a connection that has not finished its handshake by then is dropped")
+      ->capture_default_str()
+      ->check(services::NonNegativeNumber());
   serve->add_option("--max-per-address", options.maxPerAddress, "connections allowed from one address")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
@@ -90,6 +101,11 @@ int main(int argc, char** argv) {
   serve
       ->add_option("--inactive-seconds", options.inactiveSeconds,
                    "how long a seat is kept for a player who left inactive")
+      ->capture_default_str()
+      ->check(services::NonNegativeNumber());
+  serve
+      ->add_option("--seat-timeout", options.seatTimeoutSeconds,
+                   "how long the seat of a player whose link went silent is held for its return, seconds")
       ->capture_default_str()
       ->check(services::NonNegativeNumber());
 

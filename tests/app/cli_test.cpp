@@ -56,6 +56,11 @@ TEST(CommandLine, RefusesBadInputWithExitCodeTwoAndAShortMessage) {
       {{"--screenshot", "shots", "--screenshot-every", "1"}, ".png"},
       {{"--tour", "/etc/hostname"}, "not a folder"},
       {{"--tour", "/tmp/t", "--screenshot", "a.png"}, "--tour"},
+      {{"--replay", "/nonexistent/round.swr"}, "replay"},
+      {{"--replay"}, "replay"},
+      {{"--replay", "/etc/hostname", "--autoplay"}, "--autoplay"},
+      {{"--replay", "/etc/hostname", "--demo"}, "--demo"},
+      {{"--replay", "/etc/hostname", "--script", "/etc/hostname"}, "--script"},
   };
   for (const Case& c : cases) {
     ParseResult r = Parse(c.args);
@@ -66,6 +71,17 @@ TEST(CommandLine, RefusesBadInputWithExitCodeTwoAndAShortMessage) {
     // Short: a line of message and the hint, no 309-digit range.
     EXPECT_LT(r.output.size(), 200u) << r.output;
   }
+}
+
+// --replay FILE --fast checks a replay headless; without --fast it plays on screen.
+TEST(CommandLine, AReplayIsWatchedOrCheckedWithFast) {
+  ParseResult fast = Parse({"--replay", "/etc/hostname", "--fast"});
+  ASSERT_TRUE(fast.options) << fast.output;
+  EXPECT_TRUE(fast.options->headless);
+  EXPECT_EQ(fast.options->replay, std::filesystem::path("/etc/hostname"));
+  ParseResult watched = Parse({"--replay", "/etc/hostname"});
+  ASSERT_TRUE(watched.options) << watched.output;
+  EXPECT_FALSE(watched.options->headless);
 }
 
 TEST(CommandLine, FlagsThatBelongTogetherAreAccepted) {

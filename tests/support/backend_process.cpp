@@ -1,5 +1,7 @@
 #include "support/backend_process.h"
 
+#include <curl/curl.h>
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -109,6 +111,42 @@ void BackendProcess::SetClockOffset(std::int64_t seconds) const {
 
 std::int64_t BackendProcess::AddNft(std::int64_t user_id, const std::string& image) const {
   return std::stoll(Checked({"nft", "add", std::to_string(user_id), image}).out);
+}
+
+namespace {
+size_t AppendTo(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+}  // namespace
+
+std::string BackendProcess::RoomTicket(const std::string& access_token, const std::string& app_id) const {
+  CURL* curl = curl_easy_init();
+  if (!curl) throw std::runtime_error("libcurl did not start");
+  const std::string url = base_url_ + "/rooms/tickets";
+  const std::string body = "{\"app_id\":\"" + app_id + "\"}";
+  const std::string bearer = "Authorization: Bearer " + access_token;
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  headers = curl_slist_append(headers, bearer.c_str());
+  std::string answer;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendTo);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  // The answer is {"success":true,"message":"","result":{"ticket":"...","expires_in":120}}.
+  const std::string key = "\"ticket\":\"";
+  const auto at = answer.find(key);
+  const auto end = at == std::string::npos ? at : answer.find('"', at + key.size());
+  if (code != CURLE_OK || status != 200 || end == std::string::npos)
+    throw std::runtime_error("no room ticket: HTTP " + std::to_string(status) + " " + answer);
+  return answer.substr(at + key.size(), end - at - key.size());
 }
 
 }  // namespace test_support

@@ -73,6 +73,9 @@ class BackendProcess {
   // An access token; ttl_seconds from the service clock's now (default one day, negative: expired).
   std::string Token(std::int64_t user_id, std::optional<std::int64_t> ttl_seconds = std::nullopt) const;
   std::string AddCoins(std::int64_t user_id, std::string_view amount) const;  // the new balance text
+  // A room ticket for the player of `access_token`, asked of the running service over HTTP as the
+  // game asks (POST /rooms/tickets); throws when it is not given.
+  std::string RoomTicket(const std::string& access_token, const std::string& app_id = "switchback") const;
   std::vector<std::string> Ledger(std::int64_t user_id, const std::string& game_slug = {}) const;
   void SetGameVersion(const std::string& slug, const std::string& version) const;
   void SetMaintenance(bool on) const;

@@ -33,8 +33,11 @@ void SetTint(SDL_Texture* texture, Rgba8 tint) {
 
 }  // namespace
 
-void GraphicsDevice::CopyPiece(SDL_Texture* texture, RectF source, RectF dest, Rgba8 tint) {
+void GraphicsDevice::CopyPiece(SDL_Texture* texture, RectF source, RectF dest, Rgba8 tint, bool opaque) {
   SetTint(texture, tint);
+  // An opaque picture drawn at full opacity covers what is under it: copied, not blended (the
+  // software renderer's copy is several times quicker than its per-pixel blend).
+  SDL_SetTextureBlendMode(texture, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_Rect src = ToSdlRect(source);
   const SDL_FRect dst = ToSdlFRect(dest);
   SDL_RenderCopyF(renderer_, texture, &src, &dst);
@@ -44,13 +47,15 @@ void GraphicsDevice::CopyPiece(SDL_Texture* texture, RectF source, RectF dest, R
 void GraphicsDevice::Draw(const SpriteDraw& sprite) {
   int w = 0;
   int h = 0;
-  SDL_Texture* texture = Resolve(sprite.texture, &w, &h);
+  bool opaque = false;
+  SDL_Texture* texture = Resolve(sprite.texture, &w, &h, &opaque);
   if (texture == nullptr || sprite.tint.a == 0 || sprite.dest.Empty()) return;
   const RectF source = WholeIfEmpty(sprite.source, w, h);
   if (sprite.rotation_deg == 0 && !sprite.flip_x && !sprite.flip_y) {
-    CopyPiece(texture, source, sprite.dest, sprite.tint);
+    CopyPiece(texture, source, sprite.dest, sprite.tint, opaque);
     return;
   }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   // Turned or mirrored sprites are drawn as textured triangles: the same on every renderer, and the
   // software renderer draws them without the scratch surfaces its rotating copy would allocate.
   const float u0 = source.x / static_cast<float>(w);
@@ -91,7 +96,8 @@ void GraphicsDevice::Draw(const SpriteDraw& sprite) {
 void GraphicsDevice::DrawSliced(const SlicedDraw& sliced) {
   int w = 0;
   int h = 0;
-  SDL_Texture* texture = Resolve(sliced.texture, &w, &h);
+  bool opaque = false;
+  SDL_Texture* texture = Resolve(sliced.texture, &w, &h, &opaque);
   if (texture == nullptr || sliced.tint.a == 0 || sliced.dest.Empty()) return;
   std::array<SlicePiece, 9> pieces;
   const std::size_t count =
@@ -101,7 +107,7 @@ void GraphicsDevice::DrawSliced(const SlicedDraw& sliced) {
   SDL_RenderGetScale(renderer_, &sx, &sy);
   SnapPiecesToPixels(pieces, count, std::max(1.0f, std::max(sx, sy)));
   for (std::size_t i = 0; i < count; ++i)
-    CopyPiece(texture, pieces[i].source, pieces[i].dest, sliced.tint);
+    CopyPiece(texture, pieces[i].source, pieces[i].dest, sliced.tint, opaque);
 }
 
 void GraphicsDevice::DrawFilled(const FilledDraw& filled) {
@@ -138,6 +144,7 @@ void GraphicsDevice::DrawFilled(const FilledDraw& filled) {
         vertices[i].tex_coord = {triangles[i].uv.x, triangles[i].uv.y};
       }
       SetTint(texture, colors::kWhite);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
       ++draw_calls_;
       return;

@@ -1,6 +1,7 @@
 // Opening and closing the device, events, textures, frames and screenshots. The draw calls live in
 // device_draw.cpp.
 #include "engine/render/gfx/graphics_device.h"
+#include "engine/render/gfx/renderer_choice.h"
 
 #include "engine/core/log.h"
 #include "engine/render/gfx/text_cache.h"
@@ -13,6 +14,24 @@
 
 namespace engine {
 namespace {
+
+// The renderer is an OpenGL one whose GL_RENDERER names a software rasteriser.
+bool OnSoftwareRasteriser(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string_view(info.name).find("opengl") == std::string_view::npos)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get != nullptr ? get(kGlRenderer) : nullptr;
+  return name != nullptr && IsSoftwareRasteriser(reinterpret_cast<const char*>(name));
+}
+
+// Pictures with see-through pixels keep an alpha channel in the layout of the frames the
+// renderers draw into (the offscreen frame; the usual window surface has the same colour layout):
+// blended without a conversion per pixel.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 
 constexpr int kRoundedRadius = 64;
 
@@ -94,22 +113,38 @@ bool GraphicsDevice::Init(const GraphicsOptions& options, std::string& error) {
               "); no display available? run with --headless to draw offscreen";
       return false;
     }
-    // A 540 x 960 2D frame is cheap to draw in software, and SDL's software renderer draws into the
-    // window surface without an OpenGL stack: on a machine without a GPU driver that stack is a
-    // software rasteriser (llvmpipe) that alone adds about 80 MB to the resident memory. SDL's own
-    // SDL_RENDER_DRIVER variable still picks another renderer (e.g. SDL_RENDER_DRIVER=opengl).
-    // The window surface it draws into is shown without a GPU renderer too.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // A GPU renderer where the machine has a GPU driver. Without one the OpenGL stack is a
+    // software rasteriser (llvmpipe) that alone adds about 80 MB to the resident memory and draws
+    // this 2D frame no faster than SDL's own software renderer, which draws into the window
+    // surface without any OpenGL. SDL's SDL_RENDER_DRIVER variable still picks another renderer.
+    const bool gpu = HasHardwareRenderNode();
+    if (!gpu) {
+      SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     Uint32 renderer_flags = 0;
     if (options.vsync) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, renderer_flags);
+    if (renderer_ != nullptr && gpu && OnSoftwareRasteriser(renderer_)) {
+      // The GPU driver's OpenGL is not there after all: SDL's software renderer is cheaper.
+      log::Info("graphics: OpenGL draws in software here; using the software renderer");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
       error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
       return false;
     }
     if (options.fullscreen) SetFullscreen(true);
+  }
+  // Opaque pictures in the frame's own layout (a 32-bit one: the offscreen frame's, or the window's).
+  opaque_format_ = kTextureFormat;
+  if (window_ != nullptr) {
+    const Uint32 window_format = SDL_GetWindowPixelFormat(window_);
+    if (SDL_BYTESPERPIXEL(window_format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(window_format) &&
+        !SDL_ISPIXELFORMAT_FOURCC(window_format))
+      opaque_format_ = window_format;
   }
   SDL_RenderSetLogicalSize(renderer_, logical_w_, logical_h_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -128,8 +163,8 @@ bool GraphicsDevice::Init(const GraphicsOptions& options, std::string& error) {
 
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
-    log::Info("graphics: {} {}x{} ({})", window_ != nullptr ? "window" : "offscreen", logical_w_, logical_h_,
-              info.name);
+    log::Info("graphics: {} {}x{} ({}, {})", window_ != nullptr ? "window" : "offscreen", logical_w_,
+              logical_h_, info.name, SDL_GetPixelFormatName(opaque_format_));
   return true;
 }
 
@@ -188,6 +223,10 @@ const WindowEvents& GraphicsDevice::PollEvents() {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           window_events_.resized = true;
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+          window_events_.exposed = true;
+          break;
         case SDL_WINDOWEVENT_CLOSE:
           window_events_.quit = true;
           break;
@@ -200,15 +239,30 @@ const WindowEvents& GraphicsDevice::PollEvents() {
   return window_events_;
 }
 
+namespace {
+
+bool IsOpaque(const Bitmap& image) {
+  const std::uint8_t* p = image.Data();
+  for (std::size_t i = 3; i < image.ByteSize(); i += 4)
+    if (p[i] != 255) return false;
+  return true;
+}
+
+}  // namespace
+
 TextureId GraphicsDevice::CreateTexture(const Bitmap& image) {
   if (image.Empty()) return {};
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           image.Width(), image.Height());
+  // An opaque picture takes the frame's own layout, so copying it is a plain (or stretched)
+  // pixel copy.
+  const bool opaque = IsOpaque(image);
+  const Uint32 format = opaque ? opaque_format_ : kTextureFormat;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
   if (texture == nullptr) {
     log::Error("texture {}x{} could not be created: {}", image.Width(), image.Height(), SDL_GetError());
     return {};
   }
-  SDL_UpdateTexture(texture, nullptr, image.Data(), image.Pitch());
+  Upload(texture, image, format);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, smooth_scaling_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   std::uint32_t index;
@@ -223,6 +277,8 @@ TextureId GraphicsDevice::CreateTexture(const Bitmap& image) {
   slot.texture = texture;
   slot.width = image.Width();
   slot.height = image.Height();
+  slot.opaque = opaque;
+  slot.format = format;
   slot.generation += 1;
   if (slot.generation == 0) slot.generation = 1;
   return {index, slot.generation};
@@ -233,7 +289,27 @@ bool GraphicsDevice::UpdateTexture(TextureId id, const Bitmap& image) {
   int h = 0;
   SDL_Texture* texture = Resolve(id, &w, &h);
   if (texture == nullptr || w != image.Width() || h != image.Height()) return false;
-  return SDL_UpdateTexture(texture, nullptr, image.Data(), image.Pitch()) == 0;
+  TextureSlot& slot = textures_[id.index];
+  slot.opaque = IsOpaque(image);
+  if (!slot.opaque && slot.format != kTextureFormat) {
+    // A layout without alpha cannot hold see-through pixels: the texture is made again with one.
+    SDL_Texture* replacement =
+        SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
+    if (replacement == nullptr) return false;
+    SDL_SetTextureScaleMode(replacement, smooth_scaling_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_DestroyTexture(texture);
+    slot.texture = texture = replacement;
+    slot.format = kTextureFormat;
+  }
+  return Upload(texture, image, slot.format);
+}
+
+bool GraphicsDevice::Upload(SDL_Texture* texture, const Bitmap& image, Uint32 format) {
+  upload_.resize(image.ByteSize());
+  if (SDL_ConvertPixels(image.Width(), image.Height(), SDL_PIXELFORMAT_RGBA32, image.Data(), image.Pitch(),
+                        format, upload_.data(), image.Pitch()) != 0)
+    return false;
+  return SDL_UpdateTexture(texture, nullptr, upload_.data(), image.Pitch()) == 0;
 }
 
 void GraphicsDevice::DestroyTexture(TextureId id) {
@@ -251,11 +327,12 @@ bool GraphicsDevice::IsValid(TextureId id) const {
          textures_[id.index].texture != nullptr;
 }
 
-SDL_Texture* GraphicsDevice::Resolve(TextureId id, int* w, int* h) const {
+SDL_Texture* GraphicsDevice::Resolve(TextureId id, int* w, int* h, bool* opaque) const {
   if (!IsValid(id)) return nullptr;
   const TextureSlot& slot = textures_[id.index];
   if (w != nullptr) *w = slot.width;
   if (h != nullptr) *h = slot.height;
+  if (opaque != nullptr) *opaque = slot.opaque;
   return slot.texture;
 }
 

@@ -67,6 +67,7 @@ struct WindowEvents {
   bool minimised = false;
   bool restored = false;
   bool resized = false;
+  bool exposed = false;  // the window's picture was lost (uncovered, shown again): paint it again
   int output_width = 0;  // window size in real pixels after the events
   int output_height = 0;
 };
@@ -174,14 +175,19 @@ class GraphicsDevice {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    bool opaque = false;       // no pixel lets anything through: drawn without blending when untinted
+    std::uint32_t format = 0;  // the texture's pixel layout
     std::uint32_t generation = 0;
   };
 
   GraphicsDevice() = default;
   bool Init(const GraphicsOptions& options, std::string& error);
-  SDL_Texture* Resolve(TextureId id, int* w = nullptr, int* h = nullptr) const;
+  SDL_Texture* Resolve(TextureId id, int* w = nullptr, int* h = nullptr, bool* opaque = nullptr) const;
+  // The image's pixels in the renderer's own layout, uploaded: the software renderer then blends
+  // without converting every pixel of every copy.
+  bool Upload(SDL_Texture* texture, const Bitmap& image, std::uint32_t format);
   void ApplyClip();
-  void CopyPiece(SDL_Texture* texture, RectF source, RectF dest, Rgba8 tint);
+  void CopyPiece(SDL_Texture* texture, RectF source, RectF dest, Rgba8 tint, bool opaque = false);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* offscreen_ = nullptr;
@@ -195,7 +201,9 @@ class GraphicsDevice {
 
   std::vector<TextureSlot> textures_;
   std::vector<std::uint32_t> free_textures_;
-  TextureId rounded_;  // white rounded square used by FillRoundedRect
+  std::vector<std::uint8_t> upload_;  // an image's pixels on their way to a texture
+  std::uint32_t opaque_format_ = 0;   // the frame's own pixel layout: opaque pictures use it
+  TextureId rounded_;                 // white rounded square used by FillRoundedRect
   float rounded_radius_ = 0;
 
   std::unique_ptr<TextCache> text_;

@@ -10,7 +10,7 @@ constexpr std::array<std::string_view, kSkinCount* kCharacterFrames> kCharacters
     "character_s1_f2", "character_s2_f0", "character_s2_f1", "character_s2_f2", "character_s3_f0",
     "character_s3_f1", "character_s3_f2", "character_s4_f0", "character_s4_f1", "character_s4_f2"};
 
-constexpr std::array<KeySize, 57> kOthers = {{
+constexpr std::array<KeySize, 59> kOthers = {{
     {kEnemySpiky, 112, 112},
     {kEnemyHorned, 112, 112},
     {kCoin, 64, 64},
@@ -20,6 +20,8 @@ constexpr std::array<KeySize, 57> kOthers = {{
     {kDestroySweep, 256, 64},
     {kBackgroundFar, 540, 960},
     {kBackgroundNear, 540, 960},
+    {kBackground, kRoundTile, kRoundTile},
+    {kBackgroundMenu, 540, 960},
     {kWallLeft, 40, 240},
     {kWallRight, 40, 240},
     {kIconClone, 96, 96},

@@ -24,6 +24,12 @@ inline constexpr std::string_view kDestroySweep = "destroy_sweep";  // glowing b
 // Background (both tile vertically; draw the near layer over the far one)
 inline constexpr std::string_view kBackgroundFar = "background_far";
 inline constexpr std::string_view kBackgroundNear = "background_near";
+// The two layers already laid one over the other (the near one fully, or at 70 % for the menus'
+// backdrop): one opaque copy per frame instead of a copy and a full-screen blend. The round's
+// (kBackground) is its square tile, kRoundTile pixels a side.
+inline constexpr std::string_view kBackground = "background";
+inline constexpr int kRoundTile = 960;
+inline constexpr std::string_view kBackgroundMenu = "background_menu";
 inline constexpr std::string_view kWallLeft = "wall_left";
 inline constexpr std::string_view kWallRight = "wall_right";
 

@@ -5,6 +5,8 @@
 #include "game/content/art/generators.h"
 #include "game/content/art/paint_helpers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace game::art {
@@ -157,9 +159,65 @@ Bitmap PaintWall() {
 
 }  // namespace
 
+namespace {
+
+// `over` laid on the opaque `under` at `opacity` (straight alpha): an opaque picture.
+Bitmap LaidOver(const Bitmap& under, const Bitmap& over, float opacity) {
+  Bitmap out = under;
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      const Rgba8 a = under.At(x, y);
+      const Rgba8 b = over.At(x, y);
+      const float t = static_cast<float>(b.a) / 255.0f * opacity;
+      auto mix = [t](std::uint8_t u, std::uint8_t v) {
+        return static_cast<std::uint8_t>(
+            std::lround(static_cast<float>(u) * (1 - t) + static_cast<float>(v) * t));
+      };
+      out.Set(x, y, {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), 255});
+    }
+  return out;
+}
+
+// `image` stretched to width x height with linear filtering: what drawing it stretched shows.
+Bitmap Stretched(const Bitmap& image, int width, int height) {
+  Bitmap out(width, height);
+  const float sx = static_cast<float>(image.Width()) / static_cast<float>(width);
+  const float sy = static_cast<float>(image.Height()) / static_cast<float>(height);
+  for (int y = 0; y < height; ++y) {
+    const float fy = std::clamp((static_cast<float>(y) + 0.5f) * sy - 0.5f, 0.0f, image.Height() - 1.0f);
+    const int y0 = static_cast<int>(fy);
+    const int y1 = std::min(y0 + 1, image.Height() - 1);
+    const float ty = fy - static_cast<float>(y0);
+    for (int x = 0; x < width; ++x) {
+      const float fx = std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f, image.Width() - 1.0f);
+      const int x0 = static_cast<int>(fx);
+      const int x1 = std::min(x0 + 1, image.Width() - 1);
+      const float tx = fx - static_cast<float>(x0);
+      const Rgba8 a = image.At(x0, y0), b = image.At(x1, y0), c = image.At(x0, y1), d = image.At(x1, y1);
+      auto mix = [tx, ty](std::uint8_t p, std::uint8_t q, std::uint8_t r, std::uint8_t s) {
+        const float top = static_cast<float>(p) + (static_cast<float>(q) - static_cast<float>(p)) * tx;
+        const float bottom = static_cast<float>(r) + (static_cast<float>(s) - static_cast<float>(r)) * tx;
+        return static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+      };
+      out.Set(x, y,
+              {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
+               mix(a.a, b.a, c.a, d.a)});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void PaintBackgrounds(ArtBook& book) {
-  book.Add(keys::kBackgroundFar, PaintFar());
-  book.Add(keys::kBackgroundNear, PaintNear());
+  Bitmap far = PaintFar();
+  Bitmap near = PaintNear();
+  // The round's tiles are square and as tall as the 960-pixel screen: painted at that size, a
+  // frame copies the tile without stretching it.
+  book.Add(keys::kBackground, Stretched(LaidOver(far, near, 1), keys::kRoundTile, keys::kRoundTile));
+  book.Add(keys::kBackgroundMenu, LaidOver(far, near, 0.7f));
+  book.Add(keys::kBackgroundFar, std::move(far));
+  book.Add(keys::kBackgroundNear, std::move(near));
   Bitmap wall = PaintWall();
   Bitmap mirrored(wall.Width(), wall.Height());
   for (int y = 0; y < wall.Height(); ++y)

@@ -33,7 +33,7 @@ void RegisterLeaderboardEndpoints(http::Router& router, http::ServiceState& stat
       }
       state.Write(
           request, response,
-          [player = *player, board, report = std::move(report)](storage::Database& db) {
+          [player = *player, board, report](storage::Database& db) {
             return leaderboards::RecordPendingReport(db, player, board, report);
           },
           [](http::Written<leaderboards::Reply>& reply, http::Response& answer) {

@@ -2,6 +2,10 @@
 
 #include "services/backend/storage/wal_checkpointer.h"
 
+#include "engine/core/log.h"
+
+#include <algorithm>
+
 namespace backend::storage {
 namespace {
 
@@ -73,7 +77,7 @@ WriteQueue::~WriteQueue() {
 void WriteQueue::Submit(Work work, Done done) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(work), std::move(done), nullptr});
+    queue_.push_back({std::move(work), std::move(done), nullptr, std::chrono::steady_clock::now()});
   }
   wake_.notify_one();
 }
@@ -102,11 +106,37 @@ void WriteQueue::Loop() {
     RunGroup(group);
     for (auto& job : group)
       job.done(job.failure);
+    Count(group);
     group.clear();
     lock.lock();
     running_ = false;
     if (queue_.empty()) drained_.notify_all();
   }
+}
+
+void WriteQueue::Count(const std::vector<Job>& group) {
+  // One line every ten seconds while writes come: how many shared a commit, and how long a write
+  // waited from its queueing to its answer.
+  constexpr auto kEvery = std::chrono::seconds(10);
+  const auto now = std::chrono::steady_clock::now();
+  if (tally_.commits == 0) tally_.since = now;  // the window opens with the first commit after a quiet time
+  for (const auto& job : group) {
+    const double waited = std::chrono::duration<double, std::milli>(now - job.queued_at).count();
+    tally_.waited_ms += waited;
+    tally_.longest_ms = std::max(tally_.longest_ms, waited);
+  }
+  tally_.writes += group.size();
+  tally_.commits += 1;
+  tally_.largest = std::max(tally_.largest, group.size());
+  if (now - tally_.since < kEvery) return;
+  engine::log::Info(
+      "group commit: {} writes in {} commits over {:.0f} s ({:.1f} a commit, {} at most); a write waited "
+      "{:.1f} ms "
+      "on average, {:.1f} ms at most",
+      tally_.writes, tally_.commits, std::chrono::duration<double>(now - tally_.since).count(),
+      static_cast<double>(tally_.writes) / static_cast<double>(tally_.commits), tally_.largest,
+      tally_.waited_ms / static_cast<double>(tally_.writes), tally_.longest_ms);
+  tally_ = Tally{};
 }
 
 void WriteQueue::RunGroup(std::vector<Job>& group) {

@@ -10,7 +10,9 @@
 
 #include "services/backend/storage/sqlite.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -106,7 +108,18 @@ class WriteQueue {
     Work work;
     Done done;
     std::exception_ptr failure;
+    std::chrono::steady_clock::time_point queued_at;
   };
+  // What the commits of the last while carried and how long their writes waited, for the log.
+  struct Tally {
+    std::uint64_t writes = 0;
+    std::uint64_t commits = 0;
+    std::size_t largest = 0;
+    double waited_ms = 0;
+    double longest_ms = 0;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+  };
+  void Count(const std::vector<Job>& group);
   void Loop();
   void RunGroup(std::vector<Job>& group);
   // One attempt at the writes that have not failed yet; false when the store ended the transaction
@@ -119,6 +132,7 @@ class WriteQueue {
   std::condition_variable drained_;
   std::vector<Job> queue_;
   bool running_ = false;  // a group is being committed
+  Tally tally_;           // the writer thread's own
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -23,7 +23,7 @@ Seat* Room::SeatOfPeer(PeerId peer) {
 
 Seat* Room::InactiveSeatFor(const std::string& identity) {
   for (auto& seat : seats)
-    if (!seat.Active() && seat.identity == identity) return &seat;
+    if (!identity.empty() && !seat.Active() && seat.identity == identity) return &seat;
   return nullptr;
 }
 

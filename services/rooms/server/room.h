@@ -17,8 +17,14 @@ using PeerId = uint32_t;  // the server's serial number of a connection; 0: none
 struct Seat {
   int actor = 0;
   PeerId peer = 0;           // 0 while the seat is kept for an inactive player
-  std::string identity;      // who may take an inactive seat back (the access token)
+  std::string identity;      // who may take an inactive seat back (the player, never a token)
   double inactiveUntil = 0;  // server time when a kept seat is given up
+  bool held = false;         // kept for a dropped link: the others have not been told it left
+  // The seat's room stream: how many room messages were sent to it, and the newest of them
+  // (encoded), replayed to a player who takes the seat back after a drop.
+  uint32_t streamCount = 0;
+  uint32_t requestsHeard = 0;  // room requests received from its player (its own stream)
+  std::deque<std::vector<uint8_t>> recent;
   bool Active() const { return peer != 0; }
 };
 

@@ -4,6 +4,8 @@
 // loads scenes or opens the room).
 #include <enet/enet.h>
 
+#include <utility>
+
 #include "services/rooms/server/room_server.h"
 #include "services/rooms/server/room_server_peer.h"
 
@@ -74,17 +76,20 @@ void RoomServer::HandleJoin(Peer& peer, const Message& m) {
   if (!room) return Fail(peer, Kind::JoinRoom, ErrorCode::kRoomNotFound, "no room of that name");
   if (Seat* kept = room->InactiveSeatFor(peer.identity)) {
     kept->peer = peer.id;
-    return EnterRoom(peer, *room, kept->actor, true);
+    return EnterRoom(peer, *room, kept->actor, true, m.stamp);
   }
   if (!room->open) return Fail(peer, Kind::JoinRoom, ErrorCode::kRoomClosed, "the room is closed");
   if (room->Full()) return Fail(peer, Kind::JoinRoom, ErrorCode::kRoomFull, "the room is full");
   EnterRoom(peer, *room, directory_->ClaimSeat(*room, peer.id, peer.identity), false);
 }
 
-void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined) {
-  (void)rejoined;
+void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uint32_t received) {
   peer.room = &room;
   peer.actor = actor;
+  bool wasHeld = false;
+  if (rejoined) {
+    if (Seat* seat = room.SeatOf(actor)) wasHeld = std::exchange(seat->held, false);
+  }
   if (room.master == 0) room.master = actor;
   std::vector<int32_t> actors;
   for (const auto& seat : room.seats)
@@ -98,11 +103,25 @@ void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined) {
   joined.actor = actor;
   joined.master = room.master;
   joined.actors = actors;
+  Seat* seat = room.SeatOf(actor);
+  // Back after a drop with everything it missed still kept: the missed part of its stream, in
+  // order. Otherwise what a late joiner must build: the scene first, then the objects made since.
+  const uint32_t count = seat ? seat->streamCount : 0;
+  // A resume gives what it received plus one (0 is an ordinary join).
+  const bool resume = wasHeld && received > 0;
+  received = resume ? received - 1 : 0;
+  const bool replay = resume && seat && received <= count && count - received <= seat->recent.size();
+  joined.stamp = replay ? received : count;
+  joined.received = seat ? seat->requestsHeard : 0;
   Send(peer, joined);
-  // What a late joiner must build: the scene first, then the objects made since it loaded.
-  if (room.scene) SendBytes(peer, *room.scene, wire::kReliableChannel);
-  for (const auto& object : room.objects)
-    SendBytes(peer, object.instantiated, wire::kReliableChannel);
+  if (replay) {
+    for (size_t i = seat->recent.size() - (count - received); i < seat->recent.size(); ++i)
+      SendBytes(peer, seat->recent[i], wire::kReliableChannel);
+  } else if (seat) {
+    if (room.scene) SendToSeat(*seat, *room.scene);
+    for (const auto& object : room.objects)
+      SendToSeat(*seat, object.instantiated);
+  }
   Message entered;
   entered.kind = Kind::PlayerEntered;
   entered.actor = actor;
@@ -144,6 +163,21 @@ void RoomServer::LeaveRoom(Peer& peer, bool keepInactive) {
   }
 }
 
+void RoomServer::HoldSeat(Peer& peer) {
+  Room* room = peer.room;
+  if (!room) return;
+  Seat* seat = room->SeatOf(peer.actor);
+  peer.room = nullptr;
+  peer.actor = 0;
+  if (!seat) return;
+  // Nobody is told yet: for the others a player back within the seat's time was never gone. The
+  // time counts from the last thing heard, so a player who is really gone is given up on time.
+  seat->peer = 0;
+  seat->held = true;
+  seat->inactiveUntil =
+      std::max(peer.lastHeard, Now() - options_.seatTimeoutSeconds) + options_.seatTimeoutSeconds;
+}
+
 void RoomServer::GiveUpSeat(Room& room, int actor, bool tellLeft) {
   // Its objects go for everyone who stays.
   Message destroyed;
@@ -171,7 +205,9 @@ void RoomServer::GiveUpSeat(Room& room, int actor, bool tellLeft) {
 
 void RoomServer::PassMasterIfNeeded(Room& room) {
   const Seat* master = room.SeatOf(room.master);
-  if (master && master->Active()) return;
+  // A master whose link dropped stays master while its seat is held: nobody else starts making
+  // the room's objects for a player who is about to be back.
+  if (master && (master->Active() || master->held)) return;
   const int next = room.LowestActiveActor();
   room.master = next;
   if (next == 0) return;
@@ -183,6 +219,8 @@ void RoomServer::PassMasterIfNeeded(Room& room) {
 
 void RoomServer::CloseIfEmpty(Room& room) {
   if (room.ActiveCount() > 0) return;
+  for (const Seat& seat : room.seats)
+    if (seat.held) return;  // a dropped player is coming back to it
   if (cluster_) cluster_->Remove(room.name);
   directory_->Close(room);  // seats kept for inactive players go with it
 }
@@ -215,10 +253,8 @@ void RoomServer::HandleRpc(Peer& peer, const Message& m) {
   event.args = m.args;
   if (m.target == RpcTarget::MasterClient) {
     if (room->master == peer.actor) return;  // the sender ran it itself
-    if (Seat* master = room->SeatOf(room->master); master && master->Active()) {
-      auto it = peers_.find(master->peer);
-      if (it != peers_.end()) Send(*it->second, event);
-    }
+    if (Seat* master = room->SeatOf(room->master); master && wire::Encode(event, encoded_))
+      SendToSeat(*master, encoded_);
     return;
   }
   Broadcast(*room, event, peer.id);
@@ -241,10 +277,8 @@ void RoomServer::HandleInstantiate(Peer& peer, const Message& m) {
     ++stats_.dropped;
     return;
   }
-  for (const auto& seat : room->seats) {
-    if (!seat.Active() || seat.peer == peer.id) continue;
-    if (auto it = peers_.find(seat.peer); it != peers_.end()) SendBytes(*it->second, object.instantiated, 0);
-  }
+  for (auto& seat : room->seats)
+    if (seat.peer != peer.id) SendToSeat(seat, object.instantiated);
   room->objects.push_back(std::move(object));
   while (room->objects.size() > options_.maxCachedObjects)
     room->objects.pop_front();
@@ -278,10 +312,8 @@ void RoomServer::HandleLoadScene(Peer& peer, const Message& m) {
   }
   // The old scene's objects went with it on every device.
   room->objects.clear();
-  for (const auto& seat : room->seats) {
-    if (!seat.Active() || seat.peer == peer.id) continue;
-    if (auto it = peers_.find(seat.peer); it != peers_.end()) SendBytes(*it->second, bytes, 0);
-  }
+  for (auto& seat : room->seats)
+    if (seat.peer != peer.id) SendToSeat(seat, bytes);
   room->scene = std::move(bytes);
 }
 

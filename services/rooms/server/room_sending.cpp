@@ -33,13 +33,42 @@ bool RoomServer::SendBytes(Peer& peer, const std::vector<uint8_t>& bytes, uint8_
   return true;
 }
 
+namespace {
+
+// How many of a seat's newest room messages are kept for a replay.
+constexpr size_t kKeptPerSeat = 256;
+
+void Keep(Seat& seat, const std::vector<uint8_t>& bytes) {
+  ++seat.streamCount;
+  seat.recent.push_back(bytes);
+  while (seat.recent.size() > kKeptPerSeat)
+    seat.recent.pop_front();
+}
+
+bool StreamBytes(const std::vector<uint8_t>& bytes) {
+  return bytes.size() > 1 && wire::InRoomStream(static_cast<Kind>(bytes[1]));
+}
+
+}  // namespace
+
+void RoomServer::SendToSeat(Seat& seat, const std::vector<uint8_t>& bytes) {
+  if (StreamBytes(bytes) && (seat.Active() || seat.held)) Keep(seat, bytes);
+  if (!seat.Active()) return;
+  if (auto it = peers_.find(seat.peer); it != peers_.end())
+    SendBytes(*it->second, bytes, wire::kReliableChannel);
+}
+
 void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
   if (!wire::Encode(m, encoded_)) return;
   const uint8_t channel = wire::ChannelOf(m.kind);
   const uint32_t flags = channel == wire::kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
+  const bool stream = channel == wire::kReliableChannel && StreamBytes(encoded_);
   ENetPacket* packet = nullptr;
-  for (const auto& seat : room.seats) {
-    if (!seat.Active() || seat.peer == except) continue;
+  for (auto& seat : room.seats) {
+    if (seat.peer == except && except != 0) continue;
+    // A held seat gets it in its stream, for when its player is back.
+    if (stream && (seat.Active() || seat.held)) Keep(seat, encoded_);
+    if (!seat.Active()) continue;
     auto it = peers_.find(seat.peer);
     if (it == peers_.end() || it->second->closing) continue;
     if (!packet) packet = enet_packet_create(encoded_.data(), encoded_.size(), flags);

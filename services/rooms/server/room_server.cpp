@@ -6,10 +6,12 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "engine/net/transport_memory.h"
 #include "services/rooms/server/room_server_peer.h"
@@ -34,7 +36,7 @@ constexpr size_t kEnetPacketCeiling = 64 * 1024;
 
 RoomServer::RoomServer(ServerOptions options)
     : options_(std::move(options)), directory_(MakeLocalRoomDirectory()) {
-  if (!options_.authUrl.empty()) tokens_ = std::make_unique<TokenChecker>(options_.authUrl);
+  if (!options_.authUrl.empty()) tokens_ = std::make_unique<TicketChecker>(options_.authUrl);
 }
 
 RoomServer::~RoomServer() {
@@ -68,6 +70,10 @@ bool RoomServer::Start(std::string& error) {
     return false;
   }
   host_->maximumPacketSize = kEnetPacketCeiling;
+  // The per-address cap holds for handshakes too: forged connects from one address take at most
+  // that many slots, not all of them (the check after the handshake alone let them fill the host).
+  // One over it, so the first connection past the cap gets through to be told why.
+  host_->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -100,7 +106,7 @@ void RoomServer::Step(uint32_t waitMs) {
         enet_packet_destroy(event.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
-        if (peer) OnDisconnect(*peer);
+        if (peer) OnDisconnect(*peer, event.data);
         event.peer->data = nullptr;
         break;
       case ENET_EVENT_TYPE_NONE:
@@ -117,13 +123,14 @@ void RoomServer::Step(uint32_t waitMs) {
       p.checking = false;
       switch (verdict.verdict) {
         case TokenVerdict::Accepted:
+          p.identity = "user:" + verdict.identity;
           Welcome(p);
           break;
         case TokenVerdict::Rejected:
-          Kick(p, DisconnectCause::AuthRejected, "the access token was refused");
+          Kick(p, DisconnectCause::AuthRejected, "the room ticket was refused");
           break;
         case TokenVerdict::Unavailable:
-          Kick(p, DisconnectCause::AuthUnavailable, "the access token could not be checked");
+          Kick(p, DisconnectCause::AuthUnavailable, "the room ticket could not be checked");
           break;
       }
     }
@@ -182,14 +189,35 @@ void RoomServer::OnConnect(ENetPeer* enetPeer) {
   if (nextPeer_ == 0) nextPeer_ = 1;
   peer->enet = enetPeer;
   peer->address = address;
-  peer->connectedAt = peer->lastMessage = peer->lastRefill = Now();
+  peer->connectedAt = peer->lastMessage = peer->lastRefill = peer->lastHeard = Now();
+  // A link silent for about 3 s is a drop here (the seat is then held for the resume); ENet's
+  // own default waits up to 30 s.
+  enet_peer_timeout(enetPeer, 0, 3000, 4000);
   peer->allowance = options_.burst;
   enetPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(peer->id));
   peers_.emplace(peer->id, std::move(peer));
 }
 
-void RoomServer::OnDisconnect(Peer& peer) {
-  if (peer.room) LeaveRoom(peer, /*keepInactive=*/true);
+void RoomServer::OnDisconnect(Peer& peer, uint32_t data) {
+  // A goodbye from the client is a departure, told at once; silence is a drop, held quietly for
+  // a resume (ENet reports a timeout with no data).
+  const bool clean = data != 0;
+  if (peer.room) {
+    if (clean) {
+      LeaveRoom(peer, /*keepInactive=*/true);
+    } else {
+      HoldSeat(peer);
+    }
+  }
+  if (auto it = sessions_.find(peer.session); it != sessions_.end() && it->second.peer == peer.id) {
+    if (clean) {
+      sessions_.erase(it);
+    } else {
+      it->second.peer = 0;
+      it->second.endsAt =
+          std::max(peer.lastHeard, Now() - options_.seatTimeoutSeconds) + options_.seatTimeoutSeconds;
+    }
+  }
   Forget(peer);
 }
 
@@ -209,6 +237,8 @@ void RoomServer::Kick(Peer& peer, DisconnectCause cause, std::string_view text) 
   m.text = text;
   Send(peer, m);
   peer.closing = true;
+  sessions_.erase(peer.session);  // a connection the server closed is not resumed
+  peer.session.clear();
   if (peer.room) LeaveRoom(peer, /*keepInactive=*/true);
   enet_peer_disconnect_later(peer.enet, wire::DisconnectData(cause));
   std::fprintf(stderr, "switchback-rooms: closed connection %u: %.*s\n", peer.id,
@@ -217,17 +247,52 @@ void RoomServer::Kick(Peer& peer, DisconnectCause cause, std::string_view text) 
 
 void RoomServer::Welcome(Peer& peer) {
   peer.welcomed = true;
+  if (peer.session.empty()) {
+    // The session's secret: 128 bits from the system's random source, the only key to resume it.
+    std::random_device device;
+    char secret[33];
+    std::snprintf(secret, sizeof secret, "%08x%08x%08x%08x", device(), device(), device(), device());
+    peer.session = secret;
+    sessions_[peer.session] = Session{peer.identity, peer.id, 0};
+  }
   Message m;
   m.kind = Kind::Welcome;
   m.region = options_.region;
+  m.session = peer.session;
   Send(peer, m);
+}
+
+void RoomServer::Resume(Peer& peer, std::string_view secret) {
+  auto it = sessions_.find(std::string(secret));
+  if (it == sessions_.end() || (it->second.peer == 0 && it->second.endsAt <= Now())) {
+    if (it != sessions_.end()) sessions_.erase(it);
+    Kick(peer, DisconnectCause::AuthRejected, "the session to resume has ended");
+    return;
+  }
+  // The old connection may not have timed out here yet (the client gave up on it first): it goes
+  // now, quietly, and its seat waits for this one.
+  if (const PeerId old = it->second.peer; old != 0 && old != peer.id) {
+    if (auto stale = peers_.find(old); stale != peers_.end()) {
+      Peer& gone = *stale->second;
+      HoldSeat(gone);
+      gone.session.clear();  // the session is this connection's now
+      ENetPeer* link = gone.enet;
+      Forget(gone);
+      enet_peer_reset(link);
+    }
+  }
+  it->second.peer = peer.id;
+  it->second.endsAt = 0;
+  peer.identity = it->second.identity;
+  peer.session = it->first;
+  Welcome(peer);
 }
 
 void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel) {
   if (peer.closing) return;
   ++stats_.received;
   const double now = Now();
-  peer.lastMessage = now;
+  peer.lastMessage = peer.lastHeard = now;
   peer.allowance = std::min(options_.burst, peer.allowance + (now - peer.lastRefill) * options_.maxRate);
   peer.lastRefill = now;
   if (peer.allowance < 1) {
@@ -248,6 +313,9 @@ void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t
     return;
   }
   const Message& m = message_;
+  if (peer.room && wire::InPlayerStream(m.kind)) {
+    if (Seat* seat = peer.room->SeatOf(peer.actor)) ++seat->requestsHeard;
+  }
   if (wire::ChannelOf(m.kind) != channel && m.kind != Kind::Position) {
     ++stats_.dropped;  // room operations only on the reliable channel
     return;
@@ -309,19 +377,37 @@ void RoomServer::HandleHello(Peer& peer, const Message& m) {
     Kick(peer, DisconnectCause::AppRejected, "this server does not serve that application");
     return;
   }
-  peer.identity.assign(m.token);
+  if (!m.session.empty()) return Resume(peer, m.session);
   if (tokens_) {
     peer.checking = true;
-    tokens_->Check(peer.id, std::string(m.token));
+    tokens_->Check(peer.id, std::string(m.token), std::string(m.appId));
     return;
   }
+  // Without tickets nobody proves who they are: each connection is a player of its own, so the
+  // text it sent can never make it someone else.
+  peer.identity = "guest:" + std::to_string(++nextGuest_);
   Welcome(peer);
 }
 
 void RoomServer::Housekeeping() {
   const double now = Now();
+  // A handshake that is not finished within the deadline (a forged connect never answers) is
+  // given up by the transport then, not after its default of up to 30 s.
+  const auto deadlineMs = static_cast<enet_uint32>(options_.handshakeSeconds * 1000);
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer& slot = host_->peers[i];
+    if ((slot.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+         slot.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
+        slot.timeoutMaximum != deadlineMs)
+      enet_peer_timeout(&slot, 1, deadlineMs, deadlineMs);
+  }
   std::vector<Peer*> idle;
   for (auto& [id, peer] : peers_) {
+    // The transport hears pings too; a seat held after a drop counts from this.
+    if (peer->enet && peer->enet->lastReceiveTime != 0) {
+      const enet_uint32 since = host_->serviceTime - peer->enet->lastReceiveTime;
+      if (since < 3600 * 1000) peer->lastHeard = std::max(peer->lastHeard, now - since / 1000.0);
+    }
     if (peer->closing) continue;
     if (!peer->welcomed && !peer->checking && now - peer->connectedAt > options_.helloSeconds) {
       idle.push_back(peer.get());
@@ -343,8 +429,13 @@ void RoomServer::Housekeeping() {
       if (!seat.Active() && seat.inactiveUntil <= now) expired.emplace_back(room.name, seat.actor);
   });
   for (auto& [name, actor] : expired) {
-    if (Room* room = directory_->Find(name)) GiveUpSeat(*room, actor, /*tellLeft=*/false);
+    Room* room = directory_->Find(name);
+    if (!room) continue;
+    const Seat* seat = room->SeatOf(actor);
+    GiveUpSeat(*room, actor, /*tellLeft=*/seat && seat->held);  // a held seat's leaving was not told yet
   }
+  std::erase_if(sessions_,
+                [&](const auto& entry) { return entry.second.peer == 0 && entry.second.endsAt <= now; });
 }
 
 }  // namespace rooms

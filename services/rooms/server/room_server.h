@@ -13,7 +13,7 @@
 #include "engine/net/room_protocol.h"
 #include "services/rooms/cluster/cluster_directory.h"
 #include "services/rooms/server/room_directory.h"
-#include "services/rooms/server/token_checker.h"
+#include "services/rooms/server/ticket_checker.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -24,15 +24,20 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;  // 0: a free port
   std::string region = "local";
-  std::string appId;               // empty: any application identity
-  std::string authUrl;             // empty: every token is accepted
-  size_t maxPeers = 4095;          // ENet's limit per host
-  int maxPerAddress = 64;          // connections from one address
-  double maxRate = 100;            // messages a second per peer (sustained)
-  double burst = 200;              // messages a peer may send at once
-  double helloSeconds = 10;        // a connection must say Hello within this
-  double idleSeconds = 300;        // a connection that sends nothing for this long is closed
-  double inactiveSeconds = 60;     // how long a seat is kept for a player who left inactive
+  std::string appId;            // empty: any application identity
+  std::string authUrl;          // empty: every token is accepted
+  size_t maxPeers = 4095;       // connections the host holds at once (ENet's limit is 4095)
+  int maxPerAddress = 64;       // connections from one address, half-open handshakes included
+  double handshakeSeconds = 2;  // a transport handshake not finished by then is given up
+  double maxRate = 100;         // messages a second per peer (sustained)
+  double burst = 200;           // messages a peer may send at once
+  double helloSeconds = 10;     // a connection must say Hello within this
+  double idleSeconds = 300;     // a connection that sends nothing for this long is closed
+  double inactiveSeconds = 60;  // how long a seat is kept for a player who left inactive
+  // How long the seat (and the session) of a player whose link went silent is held, counted from
+  // the last thing heard from it. The others are told it left only when this runs out, so a
+  // short drop followed by a resume is not a departure.
+  double seatTimeoutSeconds = 10;
   size_t maxCachedObjects = 1024;  // per room: the newest instantiations a late joiner replays
   size_t maxRooms = 100000;
   // Several nodes: the shared directory in Redis ("" runs this node alone), where clients reach
@@ -76,11 +81,21 @@ class RoomServer {
  private:
   struct Peer;
   struct DirectoryWatch;
+  // A welcomed player's session: who it is, and its current connection (0 while it is away).
+  struct Session {
+    std::string identity;
+    PeerId peer = 0;
+    double endsAt = 0;  // while away: when the session (and its held seat) is given up
+  };
 
   double Now() const;
   void OnConnect(ENetPeer* enetPeer);
   void OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel);
-  void OnDisconnect(Peer& peer);
+  void OnDisconnect(Peer& peer, uint32_t data);
+  // The player's link went silent: its seat is held quietly for seatTimeoutSeconds.
+  void HoldSeat(Peer& peer);
+  // A Hello that names a session welcomed before: the same player again.
+  void Resume(Peer& peer, std::string_view secret);
   void Kick(Peer& peer, engine::net::DisconnectCause cause, std::string_view text);
   void Forget(Peer& peer);
   void Welcome(Peer& peer);
@@ -114,7 +129,8 @@ class RoomServer {
   void ClusterHeartbeat();
   // Logs when the directory goes away or comes back.
   void WatchDirectory();
-  void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined);
+  // `received`: on a rejoin, how much of the seat's room stream the player had (JoinRoom's count).
+  void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uint32_t received = 0);
   // The player leaves its room: kept inactive (seat and objects) or for good.
   void LeaveRoom(Peer& peer, bool keepInactive);
   void GiveUpSeat(Room& room, int actor, bool tellLeft);
@@ -124,6 +140,8 @@ class RoomServer {
 
   bool Send(Peer& peer, const engine::net::wire::Message& m);
   bool SendBytes(Peer& peer, const std::vector<uint8_t>& bytes, uint8_t channel);
+  // A room message to one seat: counted and kept in its stream, sent when its player is connected.
+  void SendToSeat(Seat& seat, const std::vector<uint8_t>& bytes);
   // To every active player of the room but `except` (0: to all).
   void Broadcast(Room& room, const engine::net::wire::Message& m, PeerId except);
 
@@ -134,8 +152,10 @@ class RoomServer {
   std::unique_ptr<cluster::ClusterDirectory> cluster_;
   double lastHeartbeat_ = 0;
   bool clusterWasAvailable_ = true;
-  std::unique_ptr<TokenChecker> tokens_;
+  std::unique_ptr<TicketChecker> tokens_;
   std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
+  std::unordered_map<std::string, Session> sessions_;  // by secret
+  uint64_t nextGuest_ = 0;
   std::unordered_map<uint32_t, int> perAddress_;
   PeerId nextPeer_ = 1;
   ServerStats stats_;

@@ -38,7 +38,9 @@ struct RoomServer::Peer {
   bool welcomed = false;
   bool checking = false;  // the token is being checked
   bool closing = false;   // kicked: nothing more is read from it
-  std::string identity;
+  std::string identity;   // who the player is: a ticket's user, or a guest of this server; never ""
+  std::string session;    // the secret of its session (sessions_), once welcomed
+  double lastHeard = 0;   // the last time anything (a message, the transport's pings) came
   Room* room = nullptr;
   int actor = 0;
   double connectedAt = 0;

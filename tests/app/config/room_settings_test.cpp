@@ -41,19 +41,36 @@ TEST(RoomSettings, NothingIsBuiltIn) {
   EXPECT_TRUE(rooms.appId.empty());
 }
 
-TEST(RoomSettings, ConnectingUsingThemTakesTheTokenFromItsSource) {
+TEST(RoomSettings, ConnectingUsingThemAsksTheTicketSourceFirst) {
   app::DeploymentSettings settings;
   settings.others = {{"RoomsURL", "not a url"}};
   engine::net::RoomClient::SetProjectSettings(app::RoomSettingsFrom(settings, Env(std::nullopt)));
   EXPECT_EQ(engine::net::RoomClient::ProjectSettings().serverUrl, "not a url");
   engine::net::RoomClient client;
-  bool asked = false;
-  client.SetAccessTokenSource([&] {
-    asked = true;
-    return std::string("t");
-  });
-  EXPECT_FALSE(client.ConnectUsingSettings());  // the address cannot be used
-  EXPECT_TRUE(asked);
+  std::function<void(std::string)> deliver;
+  client.SetTicketSource([&](std::function<void(std::string)> d) { deliver = std::move(d); });
+  EXPECT_TRUE(client.ConnectUsingSettings());
+  EXPECT_EQ(client.State(), engine::net::ConnectionState::Connecting);  // the ticket comes first
+  EXPECT_FALSE(client.ConnectUsingSettings());                          // one at a time
+  ASSERT_TRUE(deliver);
+  deliver("t");
+  client.Poll();
+  EXPECT_EQ(client.State(), engine::net::ConnectionState::Disconnected);
+  EXPECT_EQ(client.LastDisconnectCause(), engine::net::DisconnectCause::InvalidSettings);  // the address
+}
+
+TEST(RoomSettings, ATicketThatComesAfterADisconnectOpensNothing) {
+  engine::net::RoomClient client;
+  std::function<void(std::string)> deliver;
+  client.SetTicketSource([&](std::function<void(std::string)> d) { deliver = std::move(d); });
+  ASSERT_TRUE(client.ConnectUsingSettings());
+  client.Disconnect();
+  client.Poll();
+  ASSERT_TRUE(deliver);
+  deliver("late");
+  client.Poll();
+  EXPECT_EQ(client.State(), engine::net::ConnectionState::Disconnected);
+  EXPECT_EQ(client.LastDisconnectCause(), engine::net::DisconnectCause::ClientRequest);
 }
 
 }  // namespace

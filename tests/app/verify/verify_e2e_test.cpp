@@ -189,6 +189,29 @@ TEST_F(VerifiedBoard, VerifiersRunningAtOnceNeverCheckAReportTwice) {
   EXPECT_EQ(Board().size(), 1u);  // one player: their best
 }
 
+// Watched (paced as it was played; headless here, as a window needs a display) it comes to the
+// same line.
+TEST(ReplayProcesses, AWatchedReplayComesToTheSameLine) {
+  test_support::TempFolder folder;
+  replay_test::RoundPlan plan;
+  plan.taps = false;
+  plan.continues = 0;
+  const game::Replay replay = replay_test::RecordRound(plan);
+  ASSERT_LT(replay.result.frames, 60 * 30) << "a short round, watched in real time";
+  const std::filesystem::path file = folder.Path() / "short.swr";
+  {
+    const std::vector<uint8_t> bytes = game::EncodeReplay(replay);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const auto result = test_support::RunProgram(
+      Binary("switchback"),
+      {"--replay", file.string(), "--headless", "--data-dir", (folder.Path() / "d").string()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.Lines().size(), 1u) << result.out;
+  EXPECT_EQ(result.Lines()[0], game::ReplayLine(file.string(), replay.result));
+}
+
 // The same replay played in three processes of the game reaches the same score and state.
 TEST(ReplayProcesses, ThreeSeparateRunsOfOneReplayAgree) {
   test_support::TempFolder folder;

@@ -2,6 +2,7 @@
 // are refused with a reason instead of read past.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <msgpack.hpp>
 
 #include "engine/net/room_protocol.h"
@@ -38,7 +39,7 @@ std::vector<Message> EveryKind() {
   };
   Message& hello = add(Kind::Hello);
   hello.version = 1, hello.appId = "switchback", hello.appVersion = "1.2", hello.region = "eu",
-  hello.token = "tok";
+  hello.token = "tok", hello.session = "0123abcd";
   add(Kind::JoinRandom);
   Message& create = add(Kind::CreateRoom);
   create.name = "Room42", create.visible = false, create.open = false, create.maxPlayers = 2;
@@ -56,8 +57,9 @@ std::vector<Message> EveryKind() {
   Message& loadByName = add(Kind::LoadScene);
   loadByName.path = "GameScene";
   Message& pos = add(Kind::Position);
-  pos.viewId = 99, pos.position[2] = -3;
-  add(Kind::Welcome).region = "local";
+  pos.viewId = 99, pos.position[2] = -3, pos.stamp = 4000000000u;
+  Message& welcome = add(Kind::Welcome);
+  welcome.region = "local", welcome.session = "feedbeef";
   Message& refused = add(Kind::Refused);
   refused.cause = static_cast<uint8_t>(DisconnectCause::AuthRejected), refused.text = "no";
   Message& joined = add(Kind::Joined);
@@ -79,7 +81,7 @@ std::vector<Message> EveryKind() {
   Message& scene = add(Kind::SceneLoaded);
   scene.sceneIndex = 7;
   Message& moved = add(Kind::PositionEvent);
-  moved.viewId = 5, moved.position[0] = 0.25f;
+  moved.viewId = 5, moved.position[0] = 0.25f, moved.stamp = 17;
   Message& redirect = add(Kind::Redirect);
   redirect.text = "udp://127.0.0.1:7001", redirect.name = "Room1";
   add(Kind::LeftRoom);
@@ -94,6 +96,8 @@ void ExpectSame(const Message& a, const Message& b) {
   EXPECT_EQ(a.appVersion, b.appVersion) << kind;
   EXPECT_EQ(a.region, b.region) << kind;
   EXPECT_EQ(a.token, b.token) << kind;
+  EXPECT_EQ(a.session, b.session) << kind;
+  EXPECT_EQ(a.stamp, b.stamp) << kind;
   EXPECT_EQ(a.name, b.name) << kind;
   EXPECT_EQ(a.visible, b.visible) << kind;
   EXPECT_EQ(a.open, b.open) << kind;
@@ -247,9 +251,10 @@ TEST(RoomProtocol, LimitsHoldOnBothSides) {
     int fieldCount;  // the kind's fields
   };
   const Case cases[] = {
-      {"room name (JoinRoom)", 4, wire::kMaxNameBytes, 0, 2},
-      {"seat claim (JoinRoom)", 4, wire::kMaxClaimBytes, 1, 2},
-      {"access token (Hello)", 1, wire::kMaxTokenBytes, 4, 5},
+      {"room name (JoinRoom)", 4, wire::kMaxNameBytes, 0, 3},
+      {"seat claim (JoinRoom)", 4, wire::kMaxClaimBytes, 1, 3},
+      {"room ticket (Hello)", 1, wire::kMaxTokenBytes, 4, 6},
+      {"session to resume (Hello)", 1, wire::kMaxSessionBytes, 5, 6},
       {"failure text (RoomFailed)", 35, wire::kMaxTextBytes, 2, 3},
   };
   for (const auto& c : cases) {
@@ -265,6 +270,8 @@ TEST(RoomProtocol, LimitsHoldOnBothSides) {
           pk.pack_uint32(wire::kProtocolVersion);
         } else if (c.kind == 35 && field == 0) {
           pk.pack_uint8(static_cast<uint8_t>(Kind::JoinRoom));
+        } else if (c.kind == 4 && field == 2) {
+          pk.pack_uint32(0);  // the stream count
         } else if (c.kind == 35 && field == 1) {
           pk.pack_int16(ErrorCode::kRoomFull);
         } else {
@@ -279,6 +286,63 @@ TEST(RoomProtocol, LimitsHoldOnBothSides) {
           << c.what << " of " << length << " bytes";
     }
   }
+}
+
+TEST(RoomProtocol, NonFiniteFloatsAreRefusedEitherWay) {
+  const float kinds[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+  for (float bad : kinds) {
+    // In a position, and as a remote-call argument, from our encoder...
+    Message pos;
+    pos.kind = Kind::Position;
+    pos.viewId = 7;
+    pos.position[1] = bad;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(wire::Encode(pos, bytes)) << bad;
+    const RpcArg args[] = {bad};
+    Message rpc;
+    rpc.kind = Kind::Rpc;
+    rpc.viewId = 55;
+    rpc.method = "m";
+    rpc.args = args;
+    EXPECT_FALSE(wire::Encode(rpc, bytes)) << bad;
+    // ...and from another one, as float32 and as float64.
+    for (bool wide : {false, true}) {
+      msgpack::sbuffer buffer;
+      msgpack::packer<msgpack::sbuffer> pk(buffer);
+      pk.pack_array(10);
+      pk.pack_uint8(static_cast<uint8_t>(Kind::Position));
+      pk.pack_uint32(7);
+      pk.pack_uint32(0);
+      for (int i = 0; i < 7; ++i) {
+        const float value = i == 1 ? bad : 0.0f;
+        if (wide) {
+          pk.pack_double(value);
+        } else {
+          pk.pack_float(value);
+        }
+      }
+      Message m;
+      wire::DecodeScratch scratch;
+      EXPECT_EQ(wire::Decode({reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size()}, m, scratch),
+                DecodeError::Malformed)
+          << bad << (wide ? " as float64" : " as float32");
+    }
+  }
+  // A double too large for a float is not a float either.
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> pk(buffer);
+  pk.pack_array(5);
+  pk.pack_uint8(static_cast<uint8_t>(Kind::Rpc));
+  pk.pack_uint32(55);
+  pk.pack(std::string("m"));
+  pk.pack_uint8(0);
+  pk.pack_array(1);
+  pk.pack_double(1e300);
+  Message m;
+  wire::DecodeScratch scratch;
+  EXPECT_EQ(wire::Decode({reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size()}, m, scratch),
+            DecodeError::Malformed);
 }
 
 TEST(RoomProtocol, ServerAddresses) {

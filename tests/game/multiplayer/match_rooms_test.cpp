@@ -99,10 +99,13 @@ TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayab
   ASSERT_TRUE(
       master.client.SendRpc(kControllerView, "SendSpriteToEnemy", engine::net::RpcTarget::Others, badSkin));
   ASSERT_TRUE(master.client.SendRpc(901, "PauseOn", engine::net::RpcTarget::Others, none));
-  w.Seconds(0.5);
+  // Both calls come over the real network on the real clock: wait for their warnings, not for an
+  // amount of virtual time.
+  EXPECT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    return log.Contains(engine::LogLevel::Warning, "skin 99 is not in the list") &&
+           log.Contains(engine::LogLevel::Warning, "for view 901");
+  })) << log.Joined();
   EXPECT_TRUE(w.Controller().isPlay);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "skin 99 is not in the list")) << log.Joined();
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "for view 901")) << log.Joined();
 
   // The rival crashed: this device wins and is paid.
   ASSERT_TRUE(

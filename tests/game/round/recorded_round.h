@@ -30,6 +30,7 @@ struct RoundPlan {
   int cloneBoosters = 1;
   int64_t maxFrames = 60 * 600;  // ten minutes
   std::string player;            // the backend's id of the player, as the game would know it
+  bool taps = true;              // false: the character is left to run into the first enemy
 };
 
 // Plays one round; the recording its door handed over.
@@ -72,7 +73,7 @@ inline game::Replay RecordRound(const RoundPlan& plan) {
         ++answered;
       } else if (!controller.timerAD) {
         answering = false;
-        if (controller.isPlay && taps() % 23 == 0) player.Movement();
+        if (plan.taps && controller.isPlay && taps() % 23 == 0) player.Movement();
         if (controller.isPlay && taps() % 900 == 0) round.Objects().buffs->BuffClone();
       }
       round.Clock().Advance(1.0 / 60);

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/scenes/menu_scene.h"
 #include "engine/core/log.h"
 #include "engine/device/deep_link_channel.h"
 #include "login_world.h"
@@ -70,6 +71,10 @@ TEST_F(LoginFlow, AFirstLoginJoinsStoresTheTokensAndOpensTheMainSceneThreeSecond
 TEST_F(LoginFlow, ReturningToTheFirstSceneRunsTheSameLoginAgain) {
   Start(LinkWith(NewPlayerToken()));
   ASSERT_TRUE(RunUntil([&] { return InMainScene(); }));
+  // The main scene (the loader) opens the menu by itself as soon as the player's data arrives, and
+  // a load asked for in the same frame as the test's would win whenever the answer is that quick:
+  // go back from the menu, as a player does.
+  ASSERT_TRUE(RunUntil([&] { return world.ActiveScene().Name() == app::kMenuSceneName; }));
   world.LoadScene(app::kStartSceneName);
   world.RunFrames(1);
   ASSERT_EQ(world.ActiveScene().Name(), app::kStartSceneName);

@@ -4,6 +4,7 @@
 
 #include "engine/net/room_protocol.h"
 #include "engine/net/transport_memory.h"
+#include "support/connect_flood.h"
 #include "support/room_test_client.h"
 #include "support/rooms_process.h"
 
@@ -271,6 +272,25 @@ TEST_F(TightLimits, IdlePeersTimeOut) {
   ASSERT_TRUE(PollUntil(
       All(), [&] { return !idle.disconnects.empty(); }, std::chrono::seconds(5)));
   EXPECT_EQ(idle.disconnects.front(), DisconnectCause::IdleTimeout);
+}
+
+TEST(ConnectFlood, AFloodOfHandshakesFromOneSocketDoesNotKeepARealPlayerOut) {
+  // Fewer slots than the flood has connects, and a cap per address well under both.
+  test_support::RoomsProcess server(test_support::RoomsOptions{
+      "test", "", "", {"--max-players", "32", "--max-per-address", "8", "--handshake-seconds", "1"}});
+  test_support::SendForgedConnects(server.Port(), 500);
+  const auto floodedAt = std::chrono::steady_clock::now();
+  RecordingClient player;
+  // A connect that finds no slot is not answered; the player tries again, as the lobby does.
+  while (player.connected == 0 && std::chrono::steady_clock::now() - floodedAt < std::chrono::seconds(6)) {
+    if (player.client.State() == engine::net::ConnectionState::Disconnected)
+      player.client.Connect(player.Settings(server.Url()));
+    player.client.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(player.connected, 1) << server.ServiceLog();
+  // The forged handshakes were given up within their deadline, not after the transport's 30 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - floodedAt, std::chrono::seconds(4));
 }
 
 TEST(ServerApp, AnotherApplicationIsRefused) {

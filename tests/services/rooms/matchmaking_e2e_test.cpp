@@ -224,6 +224,15 @@ TEST_F(Matchmaking, AKeptInactiveSeatComesBackWithTheSameActorNumber) {
   stranger.client.JoinRoom("Keep");
   ASSERT_TRUE(PollUntil(All(), [&] { return !stranger.joinFailures.empty(); }));
   EXPECT_EQ(stranger.joinFailures.front(), kRoomFull);
+  // Seats belong to players, not to the text a client sends: the guest's own token, or none, is
+  // nobody's key to it.
+  for (const char* copied : {"guest-token", ""}) {
+    RecordingClient& copy = Connect(copied);
+    copy.client.JoinRoom("Keep");
+    ASSERT_TRUE(PollUntil(All(), [&] { return !copy.joinFailures.empty() || copy.joined > 0; })) << copied;
+    EXPECT_EQ(copy.joined, 0) << "token '" << copied << "'";
+    EXPECT_EQ(copy.joinFailures.front(), kRoomFull) << "token '" << copied << "'";
+  }
 
   guest.joined = 0;
   ASSERT_TRUE(guest.client.JoinRoom("Keep"));

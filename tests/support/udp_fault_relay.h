@@ -1,0 +1,65 @@
+// A UDP relay on a loopback port between room clients and a room server, for tests of what the
+// rooms do on a bad network. Every datagram, either way, may be dropped (a share of them), is held
+// back by a delay with jitter (so some arrive out of order), and none passes while the link is
+// cut. Each client address gets a socket of its own towards the server, so the server sees one
+// peer per client, as it would without the relay. Every draw comes from the seed: a run repeats.
+// Loopback only.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+struct LinkFaults {
+  double loss = 0;      // share of datagrams dropped, 0..1
+  double delayMs = 0;   // one way
+  double jitterMs = 0;  // the delay varies uniformly by up to this much either way
+};
+
+class UdpFaultRelay {
+ public:
+  // Relays to 127.0.0.1:`serverPort`.
+  explicit UdpFaultRelay(int serverPort, LinkFaults faults = {}, uint64_t seed = 1);
+  ~UdpFaultRelay();
+  UdpFaultRelay(const UdpFaultRelay&) = delete;
+  UdpFaultRelay& operator=(const UdpFaultRelay&) = delete;
+
+  std::string Url() const { return "udp://127.0.0.1:" + std::to_string(port_); }
+  void SetFaults(LinkFaults faults);
+  // Nothing passes, either way, for this long from now (the window is the relay's own clock).
+  void CutFor(std::chrono::milliseconds span);
+  // Nothing passes from now on (a device that is gone, or a cable pulled for good).
+  void CutForever();
+  uint64_t Passed() const { return passed_; }
+  uint64_t Dropped() const { return dropped_; }
+
+ private:
+  struct Client;
+  struct Held;
+  void Loop();
+  void Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort);
+  bool Cut(std::chrono::steady_clock::time_point now);
+
+  int serverPort_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  LinkFaults faults_;
+  std::chrono::steady_clock::time_point cutUntil_{};
+  bool cutForever_ = false;
+  std::mt19937_64 random_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<uint64_t> passed_{0}, dropped_{0};
+  std::vector<Client*> clients_;
+  std::vector<Held*> held_;
+  std::thread loop_;
+};
+
+}  // namespace test_support
