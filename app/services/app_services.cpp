@@ -56,15 +56,15 @@ AppServices::AppServices(engine::World& world, const AppPaths& paths, const std:
   // player's access token; the token itself never goes over the room transport.
   // The ticket names the application the room service serves: its RoomsAppId, or the game's own
   // slug where the deployment names none.
-  rooms_.SetTicketSource([this](std::function<void(std::string)> deliver) {
-    const std::string& appId = engine::net::RoomClient::ProjectSettings().appId;
+  rooms_.SetTicketSource([this](std::function<void(std::string, std::string)> deliver) {
+    const std::string& named = engine::net::RoomClient::ProjectSettings().appId;
+    const std::string appId = named.empty() ? OrvikSDK::OrvikSDKManager::orvikSDKSettings().GameSlug : named;
     OrvikSDK::ApiConnection::GetRoomTicket<Response<RoomTicket>>(
-        appId.empty() ? OrvikSDK::OrvikSDKManager::orvikSDKSettings().GameSlug : appId,
-        prefs_.GetProtectedString("access_token"),
-        [deliver = std::move(deliver)](const Response<RoomTicket>& answer) {
+        appId, prefs_.GetProtectedString("access_token"),
+        [deliver = std::move(deliver), appId](const Response<RoomTicket>& answer) {
           if (!answer.success || !answer.result)
             engine::log::Warning("rooms: no room ticket ({})", answer.message);
-          deliver(answer.success && answer.result ? answer.result->ticket : std::string());
+          deliver(answer.success && answer.result ? answer.result->ticket : std::string(), appId);
         });
   });
   engine::Prefs::Use(&prefs_);

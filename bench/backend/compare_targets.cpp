@@ -180,7 +180,7 @@ void FillPlayers(test_support::BackendProcess& backend, std::int64_t players,
     backend::storage::LedgerStore(db).Book(
         {id, std::nullopt, 10'000'000'00, false, backend::storage::BookingSource::Admin, now});
     tokens.push_back(
-        backend::auth::IssueToken(secret, {id, backend::auth::TokenKind::Access, now, now + 86'400, {}}));
+        backend::auth::IssueToken(secret, {id, backend::auth::TokenKind::Access, now, now + 86'400, {}, {}}));
   }
   // The other players, each with an entry for the game and one booking, as a played-in file has.
   db.Prepare(

@@ -37,7 +37,9 @@ double Percentile(std::vector<double>& samples, double p) {
   return samples[at];
 }
 
-RoomServerThread::RoomServerThread() : server_(BenchOptions()) {
+RoomServerThread::RoomServerThread() : RoomServerThread(BenchOptions()) {}
+
+RoomServerThread::RoomServerThread(rooms::ServerOptions options) : server_(std::move(options)) {
   std::string error;
   if (!hooked || !server_.Start(error)) throw std::runtime_error("room server: " + error);
   thread_ = std::thread([this] { server_.Run(stop_); });

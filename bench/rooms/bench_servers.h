@@ -15,6 +15,8 @@ namespace rooms_bench {
 class RoomServerThread {
  public:
   RoomServerThread();
+  // With these options (the others' defaults are the benchmark's: no rate limits).
+  explicit RoomServerThread(rooms::ServerOptions options);
   ~RoomServerThread();
   std::string Url() const;
 

@@ -24,9 +24,11 @@ namespace {
 // (shorter while connecting: nobody answering at all is worth saying soon).
 constexpr enet_uint32 kTimeoutMinimumMs = 2500;
 constexpr enet_uint32 kTimeoutMaximumMs = 3000;
-// After a drop is noticed, how long the client keeps reconnecting to take its seat back: with the
-// timeout above, about 10 s after the server last answered, which is how long it holds the seat.
-constexpr enet_uint32 kResumeWindowMs = 7000;
+// After a drop is noticed, the client keeps reconnecting to take its seat back until 10 s after the
+// server was last heard (how long the server holds the seat, counted the same way), and for at
+// least 3 s however long ago that was.
+constexpr enet_uint32 kResumeWindowMs = 10000;
+constexpr enet_uint32 kLeastResumeMs = 3000;
 // Reliable messages that wait for the rejoin (beyond it the oldest go).
 constexpr size_t kMaxResumeQueue = 256;
 constexpr enet_uint32 kConnectTimeoutMinimumMs = 1000;
@@ -169,10 +171,11 @@ bool RoomClient::ConnectUsingSettings() {
   state_ = ConnectionState::Connecting;  // no transport yet: the ticket comes first
   const uint64_t wait = ++ticketWait_;
   std::weak_ptr<bool> alive = alive_;
-  ticketSource_([this, alive, wait, settings](std::string ticket) mutable {
+  ticketSource_([this, alive, wait, settings](std::string ticket, std::string appId) mutable {
     if (alive.expired() || wait != ticketWait_ || state_ != ConnectionState::Connecting || transport_) return;
     state_ = ConnectionState::Disconnected;
     settings.accessToken = std::move(ticket);
+    if (settings.appId.empty()) settings.appId = std::move(appId);
     Connect(settings);
   });
   return true;
@@ -278,7 +281,8 @@ void RoomClient::HandleTransportDisconnect(uint32_t data) {
       if (static_cast<int32_t>(enet_time_get() - resumeUntil_) < 0) return TryResume();
       log::Warning("room service: the seat could not be taken back in time");
     } else if (state_ == ConnectionState::Joined && transport_ && transport_->connected &&
-               !session_.empty()) {
+               !session_.empty() &&
+               refusedCause_ == DisconnectCause::None) {  // a server that said why it closed is not resumed
       return BeginResume();
     }
   }
@@ -297,7 +301,10 @@ void RoomClient::HandleTransportDisconnect(uint32_t data) {
 
 void RoomClient::BeginResume() {
   resuming_ = true;
-  resumeUntil_ = enet_time_get() + kResumeWindowMs;
+  const enet_uint32 now = enet_time_get();
+  const enet_uint32 byLastHeard = lastHeard_ + kResumeWindowMs;
+  resumeUntil_ =
+      static_cast<int32_t>(byLastHeard - (now + kLeastResumeMs)) > 0 ? byLastHeard : now + kLeastResumeMs;
   log::Warning("room service: the connection dropped; reconnecting to room {}", room_.name_);
   TryResume();
 }
@@ -307,7 +314,12 @@ void RoomClient::TryResume() {
   auto next = OpenTransport(url_, failure);
   retired_ = std::move(transport_);
   transport_ = std::move(next);
-  if (!transport_) EndConnection(DisconnectCause::ConnectionLost);
+  if (!transport_) return EndConnection(DisconnectCause::ConnectionLost);
+  // No attempt outlives the seat: the last one gives up when the window ends.
+  const auto left =
+      static_cast<enet_uint32>(std::max<int32_t>(1, static_cast<int32_t>(resumeUntil_ - enet_time_get())));
+  enet_peer_timeout(transport_->peer, 0, std::min(kConnectTimeoutMinimumMs, left),
+                    std::min(kConnectTimeoutMaximumMs, left));
 }
 
 // ---- matchmaking ----
@@ -648,6 +660,9 @@ void RoomClient::Poll() {
     lastCauseMessage_ = std::string(ToString(cause));
     Notify([&](RoomCallbacks& t) { t.OnDisconnected(cause); });
   }
+  // The transport hears the server's acknowledgements and pings too; a resume counts from this.
+  if (transport_ && transport_->connected && !resuming_ && transport_->peer->lastReceiveTime != 0)
+    lastHeard_ = transport_->peer->lastReceiveTime;
   ENetEvent event;
   while (transport_ && enet_host_service(transport_->host, &event, 0) > 0) {
     switch (event.type) {

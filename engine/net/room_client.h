@@ -94,8 +94,11 @@ class RoomClient {
   static const RoomSettings& ProjectSettings();
   // Where ConnectUsingSettings gets the room ticket it shows the server: the source asks for one
   // (the app: the backend, with the player's access token, which never travels to the room
-  // server) and hands it to `deliver` on the main thread, at once or later ("" when none came).
-  using TicketSource = std::function<void(std::function<void(std::string ticket)> deliver)>;
+  // server) and hands it to `deliver` on the main thread, at once or later ("" when none came),
+  // with the application identity it was issued for when the settings name none (the Hello must
+  // name the same one for the server to redeem it).
+  using TicketSource =
+      std::function<void(std::function<void(std::string ticket, std::string appId)> deliver)>;
   void SetTicketSource(TicketSource source) { ticketSource_ = std::move(source); }
   // Connect() with the project's settings and a fresh ticket from the source (the state is
   // Connecting while the ticket is on its way; Disconnect() then drops it).
@@ -255,6 +258,7 @@ class RoomClient {
   uint32_t requestsSent_ = 0;
   std::deque<std::vector<uint8_t>> recentRequests_;
   uint32_t resumeUntil_ = 0;  // the transport's clock, ms
+  uint32_t lastHeard_ = 0;    // when the server was last heard (the transport's clock, ms)
   std::vector<std::vector<uint8_t>> resumeQueue_;
   bool creatingRequested_ = false;
   std::string creatingName_;

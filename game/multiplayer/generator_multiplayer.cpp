@@ -39,7 +39,9 @@ void GeneratorMultiplayer::OnFirstFrame() {
 
 bool GeneratorMultiplayer::SpawnsHere() const {
   const engine::net::RoomClient* client = engine::net::RoomClient::For(GetWorld());
-  if (!client || !client->InRoom()) return true;
+  if (!client) return true;
+  if (!client->InRoom()) return !hadRoom_;
+  hadRoom_ = true;
   return client->IsMasterClient();
 }
 

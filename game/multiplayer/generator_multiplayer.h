@@ -34,11 +34,14 @@ class GeneratorMultiplayer : public engine::Component {
   void OnFirstFrame() override;
   void EveryPhysicsStep() override;
 
-  // This device spawns: it is the room master, or it is in no room at all.
+  // The room master spawns. Without any room (a match scene on its own) this device does; once
+  // it had a room and lost it, nobody does here: a device cut off from its rival does not play
+  // on as if alone, with enemies only it has.
   bool SpawnsHere() const;
   int Spawned() const { return spawned_; }
 
  private:
+  mutable bool hadRoom_ = false;
   void SpawnStep();
   engine::SceneObject* Create(const std::string& path, engine::Vec3 position);
   int spawned_ = 0;

@@ -38,11 +38,11 @@ std::vector<uint8_t> ForgedConnect(uint32_t connectId) {
   return out;
 }
 
-int Socket() {
+int Socket(const char* from = "127.0.0.1") {
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in local{};
   local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  inet_pton(AF_INET, from, &local.sin_addr);
   bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
   return fd;
 }
@@ -66,10 +66,10 @@ void SendForgedConnects(int port, int count, uint32_t seed) {
   close(fd);
 }
 
-ConnectFlood::ConnectFlood(int port, int perSecond, uint32_t seed) {
-  thread_ = std::thread([this, port, perSecond, seed] {
+ConnectFlood::ConnectFlood(int port, int perSecond, uint32_t seed, const char* from) {
+  thread_ = std::thread([this, port, perSecond, seed, from] {
     std::mt19937 random(seed);
-    const int fd = Socket();
+    const int fd = Socket(from);
     const auto start = std::chrono::steady_clock::now();
     while (!stopping_) {
       // As many as are due by now, then a short rest: the rate holds however the thread is woken.

@@ -16,7 +16,8 @@ void SendForgedConnects(int port, int count, uint32_t seed = 1);
 // Keeps sending forged connects from one socket at `perSecond` until destroyed.
 class ConnectFlood {
  public:
-  ConnectFlood(int port, int perSecond, uint32_t seed = 1);
+  // `from`: the loopback address the flood comes from (a benchmark sets it apart from its players).
+  ConnectFlood(int port, int perSecond, uint32_t seed = 1, const char* from = "127.0.0.1");
   ~ConnectFlood();
   ConnectFlood(const ConnectFlood&) = delete;
   ConnectFlood& operator=(const ConnectFlood&) = delete;

@@ -47,13 +47,13 @@ TEST(RoomSettings, ConnectingUsingThemAsksTheTicketSourceFirst) {
   engine::net::RoomClient::SetProjectSettings(app::RoomSettingsFrom(settings, Env(std::nullopt)));
   EXPECT_EQ(engine::net::RoomClient::ProjectSettings().serverUrl, "not a url");
   engine::net::RoomClient client;
-  std::function<void(std::string)> deliver;
-  client.SetTicketSource([&](std::function<void(std::string)> d) { deliver = std::move(d); });
+  std::function<void(std::string, std::string)> deliver;
+  client.SetTicketSource([&](std::function<void(std::string, std::string)> d) { deliver = std::move(d); });
   EXPECT_TRUE(client.ConnectUsingSettings());
   EXPECT_EQ(client.State(), engine::net::ConnectionState::Connecting);  // the ticket comes first
   EXPECT_FALSE(client.ConnectUsingSettings());                          // one at a time
   ASSERT_TRUE(deliver);
-  deliver("t");
+  deliver("t", "switchback");
   client.Poll();
   EXPECT_EQ(client.State(), engine::net::ConnectionState::Disconnected);
   EXPECT_EQ(client.LastDisconnectCause(), engine::net::DisconnectCause::InvalidSettings);  // the address
@@ -61,13 +61,13 @@ TEST(RoomSettings, ConnectingUsingThemAsksTheTicketSourceFirst) {
 
 TEST(RoomSettings, ATicketThatComesAfterADisconnectOpensNothing) {
   engine::net::RoomClient client;
-  std::function<void(std::string)> deliver;
-  client.SetTicketSource([&](std::function<void(std::string)> d) { deliver = std::move(d); });
+  std::function<void(std::string, std::string)> deliver;
+  client.SetTicketSource([&](std::function<void(std::string, std::string)> d) { deliver = std::move(d); });
   ASSERT_TRUE(client.ConnectUsingSettings());
   client.Disconnect();
   client.Poll();
   ASSERT_TRUE(deliver);
-  deliver("late");
+  deliver("late", "switchback");
   client.Poll();
   EXPECT_EQ(client.State(), engine::net::ConnectionState::Disconnected);
   EXPECT_EQ(client.LastDisconnectCause(), engine::net::DisconnectCause::ClientRequest);

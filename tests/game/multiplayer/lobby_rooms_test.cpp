@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -165,6 +167,7 @@ TEST(LobbyRoomsTest, TwoLobbiesOpenedInTheSameSecondShareARoom) {
   test_support::RoomsProcess rooms;
   // Two devices, each its own lobby scene, opened together and run frame by frame side by side:
   // both join at random, find nothing, and create at the same moment.
+  const auto openedAt = std::chrono::steady_clock::now();
   LobbyWorld a(rooms.Url());
   LobbyWorld b(rooms.Url());
   ASSERT_TRUE(test_support::RunUntil(
@@ -177,6 +180,10 @@ TEST(LobbyRoomsTest, TwoLobbiesOpenedInTheSameSecondShareARoom) {
       << rooms.ServiceLog();
   EXPECT_EQ(a.client.CurrentRoom()->Name(), b.client.CurrentRoom()->Name());
   EXPECT_NE(a.client.IsMasterClient(), b.client.IsMasterClient());
+  // For the record (the lobby's own 0.3 s wait runs on the virtual clock here).
+  std::printf("[ figure ] both lobbies in one room after %.3f s of real time, %.2f s of game time\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - openedAt).count(),
+              a.world.Time().unscaledTime);
 }
 
 TEST(LobbyRoomsTest, WhenTheRoomServerGoesAwayTheLobbyForgetsTheRoomItWasIn) {

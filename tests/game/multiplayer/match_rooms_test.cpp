@@ -5,8 +5,11 @@
 
 #include "engine/core/log.h"
 #include "engine/net/room_client.h"
+#include "engine/net/room_protocol.h"
+#include "engine/ui/text.h"
 #include "game/multiplayer/buffs_controller_multiplayer.h"
 #include "game/multiplayer/generator_multiplayer.h"
+#include "game/multiplayer/match_names.h"
 #include "game/multiplayer/match_notes.h"
 #include "game/multiplayer/remote_call_watch.h"
 #include "match_world.h"
@@ -131,17 +134,80 @@ TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayab
   const int spawnedInRoom = w.match.generator->Spawned();
   note.SetActive(false);
 
-  // The room service goes: the note says so, and the round plays and spawns alone.
+  // The room service goes: the note says so, and the round plays on without spawning for itself
+  // as if alone (there is no rival to race any more).
   rooms.Stop();
   ASSERT_TRUE(test_support::RunUntil(
       {&w.world}, [&] { return notes.Shown(); }, std::chrono::seconds(30)));
   EXPECT_FALSE(client->InRoom());
+  const int spawnedBeforeTheLoss = w.match.generator->Spawned();
   w.Seconds(2);
-  EXPECT_TRUE(w.match.generator->SpawnsHere());
-  EXPECT_GT(w.match.generator->Spawned(), spawnedInRoom);
+  EXPECT_FALSE(w.match.generator->SpawnsHere());
+  EXPECT_EQ(w.match.generator->Spawned(), spawnedBeforeTheLoss);
+  EXPECT_GE(spawnedBeforeTheLoss, spawnedInRoom);
   EXPECT_TRUE(w.Controller().isPlay);
 
   w.world.LoadSceneNow("Empty");  // the listeners go before the client
+}
+
+TEST(MatchRoomsTest, ASilentRivalIsWaitedForAndTheNoteGoesWhenItIsHeardAgain) {
+  test_support::RoomsProcess rooms;
+  MatchWorld w(MatchWorld::Quiet(), 0, false);
+  w.world.Scenes().Register("Empty", [](engine::World&) {});
+  auto client = std::make_unique<engine::net::RoomClient>(&w.world);
+  client->PollEveryFrame();
+  test_support::RecordingClient master;
+  ASSERT_TRUE(master.client.Connect(master.Settings(rooms.Url(), "master")));
+  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.IsConnectedAndReady(); }));
+  ASSERT_TRUE(master.client.CreateRoom("Room18", {.maxPlayers = 2}));
+  ASSERT_TRUE(test_support::PollUntil({&master.client}, [&] { return master.client.InRoom(); }));
+  test_support::RecordingClient joinerSettings;
+  ASSERT_TRUE(client->Connect(joinerSettings.Settings(rooms.Url(), "joiner")));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return client->IsConnectedAndReady(); }));
+  ASSERT_TRUE(client->JoinRoom("Room18"));
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    master.client.Poll();
+    return client->InRoom();
+  }));
+  w.Load();
+  auto& notes = w.world.CreateObject("Notes").AddComponent<game::MatchNotes>();
+  engine::SceneObject& note = w.world.CreateObject("Note");
+  note.SetActive(false);
+  notes.note = &note;
+  notes.text = &note.AddComponent<engine::Text>();
+
+  // The rival's character comes through the room, and its positions with it.
+  constexpr uint32_t kRivalView = (1u << engine::net::kActorShift) | 1;
+  engine::net::wire::Message made;
+  made.kind = engine::net::wire::Kind::Instantiate;
+  made.viewId = kRivalView;
+  made.path = game::match_names::kPlayerPath;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(engine::net::wire::Encode(made, bytes));
+  ASSERT_TRUE(master.client.SendRawForTesting(bytes));
+  auto rivalMoves = [&] {
+    return master.client.SendPosition(kRivalView, {0, -static_cast<float>(w.world.Time().unscaledTime), 0},
+                                      {}, static_cast<uint32_t>(w.world.Time().unscaledTime * 1000));
+  };
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    rivalMoves();
+    master.client.Poll();
+    return client->FindView(kRivalView) != nullptr;
+  }));
+  w.Seconds(1);
+  EXPECT_FALSE(notes.Shown());
+  // Silent for longer than the note's limit (on this world's clock): the note says so.
+  w.Seconds(game::MatchNotes::kSilentSeconds + 0.2);
+  ASSERT_TRUE(notes.Shown());
+  EXPECT_EQ(notes.text->text, game::MatchNotes::kWaitingForRival);
+  EXPECT_FALSE(notes.Final());
+  // Heard again: the note goes.
+  ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+    rivalMoves();
+    master.client.Poll();
+    return !notes.Shown();
+  }));
+  w.world.LoadSceneNow("Empty");
 }
 
 }  // namespace

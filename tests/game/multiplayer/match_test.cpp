@@ -4,8 +4,8 @@
 
 #include "engine/core/template.h"
 #include "engine/physics/capsule_collider_2d.h"
-#include "engine/render/scene/camera.h"
 #include "engine/render/scene/animator.h"
+#include "engine/render/scene/camera.h"
 #include "engine/render/scene/sprite_renderer.h"
 #include "game/content/art/art_keys.h"
 #include "game/multiplayer/buffs_controller_multiplayer.h"
