@@ -11,9 +11,18 @@ add_compile_options(
   -Wnull-dereference -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wshadow=local)
-  # GCC 12 reports false positives on standard containers at -O2 and above.
-  add_compile_options(-Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow -Wno-dangling-reference -Wno-restrict)
 elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # clang's nearest match to GCC's -Wshadow=local (used by the fuzz preset).
   add_compile_options(-Wshadow-uncaptured-local)
 endif()
+
+# GCC 12 reports false positives inside the standard library at -O2 and above (std::string's
+# character copy as -Wrestrict, a container's construction as -Warray-bounds) for a few files. Those
+# files, and only they, turn off the one warning they trip:
+#   switchback_gcc_false_positive(restrict world.cpp)
+# Source properties belong to a folder: call it in the CMakeLists.txt that builds the files.
+function(switchback_gcc_false_positive warning)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS "-Wno-${warning}")
+  endif()
+endfunction()

@@ -150,8 +150,10 @@ TEST(NetworkFaults, TheMatchHoldsThroughLossDelayAndShortCutsAndDeparturesAreNot
         EXPECT_TRUE(a.disconnects.empty());
         break;
       case Event::ServerGone:
+        // A server that is gone looks like a drop until the seat's time is over (10 s from the
+        // last answer); the last reconnect attempt may end up to a retransmission later.
         ASSERT_GT(noticeSeconds, 0);
-        EXPECT_LT(noticeSeconds, 11.5);
+        EXPECT_LT(noticeSeconds, 13);
         ASSERT_FALSE(a.disconnects.empty());
         EXPECT_EQ(a.disconnects.front(), DisconnectCause::ConnectionLost);
         break;
