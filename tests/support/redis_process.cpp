@@ -1,10 +1,9 @@
 #include "support/redis_process.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/loopback_port.h"
+
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,39 +15,10 @@
 extern char** environ;
 
 namespace test_support {
-namespace {
-
-// A TCP port on 127.0.0.1 that nobody listens on right now.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
-bool Connectable(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  close(fd);
-  return ok;
-}
-
-}  // namespace
 
 RedisProcess::RedisProcess() {
   for (int attempt = 0; attempt < 5; ++attempt) {
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
     if (port_ != 0 && Launch()) return;
     Kill();
   }
@@ -97,7 +67,7 @@ bool RedisProcess::Launch() {
 }
 
 bool RedisProcess::Answers() const {
-  return Connectable(port_);
+  return AcceptsConnections(port_);
 }
 
 void RedisProcess::Kill() {

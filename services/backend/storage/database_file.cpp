@@ -1,5 +1,6 @@
 #include "services/backend/storage/database_file.h"
 
+#include "services/backend/storage/database_location.h"
 #include "services/backend/storage/schema.h"
 
 #include <sys/stat.h>
@@ -20,6 +21,8 @@ std::vector<std::string> RestrictToOwner(const std::filesystem::path& file) {
 }
 
 OpenedDatabase OpenBackendDatabase(const std::filesystem::path& file, DatabaseOptions options) {
+  // Every command opens its --db here: a database URI must not become a file of that name.
+  RequireSqliteFile(ParseDatabaseLocation(file.string()));
   OpenedDatabase opened;
   std::error_code error;
   const bool exists = std::filesystem::exists(file, error);

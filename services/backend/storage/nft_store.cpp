@@ -32,11 +32,11 @@ const ListColumns& NftStore::Columns() {
 std::int64_t NftStore::Add(const NewNft& nft) {
   Transaction transaction(db_);
   const std::string pending = "pending-" + crypto::ToHex(crypto::RandomBytes(8));
-  db_.Prepare(
-         "INSERT INTO nfts (owner_id, collection_id, name, slug, amount_cents, rank, type, is_listed, "
-         "active, "
-         "attributes, picture, picture_nonbg) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 1, ?, ?, ?)")
-      .Bind(1, nft.owner_id)
+  auto insert = db_.Prepare(
+      "INSERT INTO nfts (owner_id, collection_id, name, slug, amount_cents, rank, type, is_listed, "
+      "active, "
+      "attributes, picture, picture_nonbg) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 1, ?, ?, ?) RETURNING id");
+  insert.Bind(1, nft.owner_id)
       .Bind(2, nft.collection_id)
       .Bind(3, nft.name.empty() ? pending : nft.name)
       .Bind(4, pending)
@@ -45,9 +45,8 @@ std::int64_t NftStore::Add(const NewNft& nft) {
       .Bind(7, nft.is_listed ? 1 : 0)
       .Bind(8, nft.attributes)
       .BindBlob(9, nft.picture)
-      .BindBlob(10, nft.picture_nonbg)
-      .Run();
-  const std::int64_t id = db_.LastInsertId();
+      .BindBlob(10, nft.picture_nonbg);
+  const std::int64_t id = InsertedId(insert);
   const std::string name = nft.name.empty() ? "Skin #" + std::to_string(id) : nft.name;
   // Rank counts the collectibles of the collection in the order they were minted.
   db_.Prepare(

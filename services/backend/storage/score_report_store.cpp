@@ -45,15 +45,11 @@ std::string_view StatusName(ReportStatus status) {
 
 std::int64_t ScoreReportStore::Add(std::string_view board, std::int64_t user_id, std::int64_t value,
                                    std::string_view replay, std::int64_t now) {
-  db_.Prepare(
-         "INSERT INTO score_reports (board, user_id, value, replay, reported_at) VALUES (?1, ?2, ?3, ?4, ?5)")
-      .Bind(1, board)
-      .Bind(2, user_id)
-      .Bind(3, value)
-      .BindBlob(4, replay)
-      .Bind(5, now)
-      .Run();
-  return db_.LastInsertId();
+  auto insert = db_.Prepare(
+      "INSERT INTO score_reports (board, user_id, value, replay, reported_at) VALUES (?1, ?2, ?3, ?4, ?5) "
+      "RETURNING id");
+  insert.Bind(1, board).Bind(2, user_id).Bind(3, value).BindBlob(4, replay).Bind(5, now);
+  return InsertedId(insert);
 }
 
 std::vector<ScoreReport> ScoreReportStore::Claim(std::string_view checker, int limit, std::int64_t now,

@@ -81,6 +81,13 @@ void Statement::Run() {
   }
 }
 
+std::int64_t InsertedId(Statement& insert) {
+  if (!insert.Step()) throw StorageError("the insert gave no id");
+  const std::int64_t id = insert.Int(0);
+  insert.Run();
+  return id;
+}
+
 std::int64_t Statement::Int(int column) const {
   return sqlite3_column_int64(statement_, column);
 }

@@ -30,6 +30,13 @@ class BusyError : public StorageError {
   using StorageError::StorageError;
 };
 
+// The database cannot be reached (its server stopped, the network between them cut); the caller
+// answers "try again later" and the connection is opened again on its next use.
+class UnavailableError : public StorageError {
+ public:
+  using StorageError::StorageError;
+};
+
 class Database;
 
 // Prepared statements by their SQL text, looked up without building a string.
@@ -83,6 +90,11 @@ class Statement {
   Database* cache_ = nullptr;
   StatementCache::node_type entry_;
 };
+
+// The id that an `INSERT ... RETURNING id` gave, once the insert has run to its end. The stores ask
+// the insert for its id instead of the connection for its last one, which means the same on every
+// database.
+std::int64_t InsertedId(Statement& insert);
 
 struct DatabaseOptions {
   // How long a statement waits for another connection's lock before it fails with BusyError.

@@ -9,17 +9,16 @@ std::int64_t UserStore::Add(const NewUser& user, std::int64_t now) {
   Transaction transaction(db_);
   const std::string unique_id = crypto::ToHex(crypto::RandomBytes(16));
   // The id is only known after the insert, so defaults that carry it are filled in afterwards.
-  db_.Prepare(
-         "INSERT INTO users (email, username, first_name, last_name, unique_id, created_at) "
-         "VALUES (?, ?, ?, ?, ?, ?)")
-      .Bind(1, user.email.empty() ? "pending-" + unique_id : user.email)
+  auto insert = db_.Prepare(
+      "INSERT INTO users (email, username, first_name, last_name, unique_id, created_at) "
+      "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
+  insert.Bind(1, user.email.empty() ? "pending-" + unique_id : user.email)
       .Bind(2, user.username)
       .Bind(3, user.first_name)
       .Bind(4, user.last_name)
       .Bind(5, unique_id)
-      .Bind(6, now)
-      .Run();
-  const std::int64_t id = db_.LastInsertId();
+      .Bind(6, now);
+  const std::int64_t id = InsertedId(insert);
   const std::string tag = "player" + std::to_string(id);
   if (user.email.empty()) {
     db_.Prepare("UPDATE users SET email = ? WHERE id = ?")
@@ -72,7 +71,10 @@ bool UserStore::SpendRefreshToken(std::int64_t user_id, std::string_view token_i
 }
 
 void UserStore::RevokeRefreshTokens(std::int64_t user_id, std::int64_t from) {
-  db_.Prepare("UPDATE users SET refresh_not_before = MAX(refresh_not_before, ?) WHERE id = ?")
+  // CASE rather than SQLite's two-argument MAX, so that the text means the same on PostgreSQL.
+  db_.Prepare(
+         "UPDATE users SET refresh_not_before = CASE WHEN refresh_not_before > ?1 THEN refresh_not_before "
+         "ELSE ?1 END WHERE id = ?2")
       .Bind(1, from)
       .Bind(2, user_id)
       .Run();
