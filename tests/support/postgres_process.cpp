@@ -38,6 +38,21 @@ void HandToUser(const std::filesystem::path& path, const passwd& user) {
     throw std::runtime_error("cannot hand " + path.string() + " to the postgres user");
 }
 
+// The server runs as the postgres user when the tests run as root, so its folder must lie where
+// that user can reach: a private TMPDIR (mode 0700, as a clean-room run makes) would lock it out,
+// and then the cluster goes under /tmp, which everybody can traverse.
+std::filesystem::path ClusterBase() {
+  const std::filesystem::path base = TempFolder::SystemTemporaryFolder();
+  if (geteuid() != 0) return base;
+  std::error_code error;
+  for (std::filesystem::path p = std::filesystem::absolute(base, error); !p.empty(); p = p.parent_path()) {
+    const auto perms = std::filesystem::status(p, error).permissions();
+    if (error || (perms & std::filesystem::perms::others_exec) == std::filesystem::perms::none) return "/tmp";
+    if (p == p.root_path()) break;
+  }
+  return base;
+}
+
 bool PlainName(const std::string& name) {
   if (name.empty() || name.size() > 60) return false;
   for (const char c : name)
@@ -48,7 +63,8 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 PostgresProcess::PostgresProcess()
-    : data_(folder_.Path() / "data"),
+    : folder_(ClusterBase()),
+      data_(folder_.Path() / "data"),
       sockets_(folder_.Path() / "sockets"),
       log_(folder_.Path() / "server.log") {
   std::filesystem::create_directory(sockets_);

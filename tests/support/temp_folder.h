@@ -15,11 +15,17 @@ namespace test_support {
 
 class TempFolder {
  public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/switchback-test-XXXXXX";
+  TempFolder() : TempFolder(SystemTemporaryFolder()) {}
+  // Under `base` instead of the system's temporary folder.
+  explicit TempFolder(const std::filesystem::path& base) {
+    std::string pattern = (base / "switchback-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern;
+  }
+  // TMPDIR, else /tmp.
+  static std::filesystem::path SystemTemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
   }
   ~TempFolder() {
     std::error_code ignored;
