@@ -106,13 +106,13 @@ struct ResultPanel {
 
 ResultPanel MakeResultPanel(engine::World& world, const char* name, const char* title, const char* line,
                             engine::Color titleColor, game::GameControllerMultiplayer& controller,
-                            const std::function<void()>& leave, const char* buttonName) {
+                            const std::function<void()>& leave, const char* buttonName, int titleSize = 52) {
   engine::Canvas& canvas = ui::MakeCanvas(world, name, 20);
   SceneObject& screen = ui::MakeStretched(canvas.Object(), "Screen").Object();
   ui::MakeBackdrop(screen, "Backdrop");
   SceneObject& card = ui::MakePanel(screen, "Card", {440, 430}, ui::PanelStyle::Light).Object();
   ui::MakeIcon(card, "Icon", "icon_versus", {0, -118}, {70, 70});
-  auto& heading = ui::MakeLabel(card, "Title", title, {0, -45}, {400, 64}, 52, ui::PanelStyle::Light);
+  auto& heading = ui::MakeLabel(card, "Title", title, {0, -45}, {400, 64}, titleSize, ui::PanelStyle::Light);
   heading.bold = true;
   heading.color = titleColor;
   ui::MakeLabel(card, "Line", line, {0, 4}, {400, 36}, ui::kBodySize, ui::PanelStyle::Light).color =
@@ -250,8 +250,8 @@ void BuildMatchScene(engine::World& world) {
                              .panel;
   // The match ended by a departure: the title says which ("Opponent left", "Connection lost").
   const ResultPanel departure =
-      MakeResultPanel(world, "DeparturePanel", "", "No winner: the match ended early", {0.45f, 0.4f, 0.5f, 1},
-                      controller, leave, "ButtonDepartureMenu");
+      MakeResultPanel(world, "DeparturePanel", "", "This match has no winner", {0.45f, 0.4f, 0.5f, 1},
+                      controller, leave, "ButtonDepartureMenu", 40);
   controller.departurePanel = departure.panel;
   controller.departureTitle = departure.title;
 }

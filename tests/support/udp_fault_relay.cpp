@@ -124,7 +124,7 @@ void UdpFaultRelay::Loop() {
     const auto now = Clock::now();
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < fds.size(); ++i) {
-      if (!(fds[i].revents & POLLIN)) continue;
+      if (!(fds[i].revents & (POLLIN | POLLERR))) continue;
       for (;;) {
         sockaddr_in from{};
         socklen_t length = sizeof from;
