@@ -15,8 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Not inherited by processes the test starts (games, servers): a copy of the relay's port held by
+// a child would keep that port open after the relay closes it.
 int LoopbackSocket(int port = 0) {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("relay: no socket");
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -104,12 +106,23 @@ bool UdpFaultRelay::Cut(Clock::time_point now) {
   return cutForever_ || now < cutUntil_;
 }
 
-void UdpFaultRelay::Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort) {
+bool UdpFaultRelay::Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = toHost;
   to.sin_port = toPort;
-  sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  return sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0;
+}
+
+// Nothing listens at the server's port any more: its machine says so (on whichever of a socket's
+// next sends or receives comes first), and that report travels back to the clients as it would
+// without the relay in between. The relay's port closes, so their next datagrams are refused in
+// the same way.
+void UdpFaultRelay::Refuse() {
+  if (listener_ < 0) return;
+  close(listener_);
+  listener_ = -1;
+  refused_ = true;
 }
 
 void UdpFaultRelay::Loop() {
@@ -131,14 +144,7 @@ void UdpFaultRelay::Loop() {
         const ssize_t got =
             recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
         if (got < 0) {
-          // Nothing listens at the server's port any more: its machine says so, and that report
-          // travels back to the clients as it would without the relay in between. The relay's
-          // port closes, so their next datagrams are refused in the same way.
-          if (errno == ECONNREFUSED && i > 0 && listener_ >= 0 && !Cut(now)) {
-            close(listener_);
-            listener_ = -1;
-            refused_ = true;
-          }
+          if (errno == ECONNREFUSED && i > 0 && !Cut(now)) Refuse();
           break;
         }
         auto held = new Held;
@@ -184,7 +190,9 @@ void UdpFaultRelay::Loop() {
       if (Cut(now) || socket < 0) {
         ++dropped_;
       } else {
-        Forward(socket, held->bytes, held->toHost, held->toPort);
+        if (!Forward(socket, held->bytes, held->toHost, held->toPort) && errno == ECONNREFUSED &&
+            !held->toClient)
+          Refuse();
         ++passed_;
       }
       delete held;

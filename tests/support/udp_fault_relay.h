@@ -48,7 +48,8 @@ class UdpFaultRelay {
   struct Client;
   struct Held;
   void Loop();
-  void Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort);
+  bool Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort);
+  void Refuse();
   bool Cut(std::chrono::steady_clock::time_point now);
 
   int serverPort_;

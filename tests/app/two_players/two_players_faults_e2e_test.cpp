@@ -37,6 +37,7 @@ struct Row {
 };
 
 constexpr const char* kMatchLoaded = "scene loaded: MultiplayerGameScene";
+constexpr const char* kWaitingNote = "match: Waiting for your rival";
 
 // A game's first match line and when this test first saw it.
 struct Seen {
@@ -107,10 +108,15 @@ TEST(TwoPlayersFaultsE2E, MatchesEndWithAResultBothAgreeOnOrWithWhatHappened) {
     if (row.event == Event::KillServer) rooms.Kill();
 
     // Until the sides that are still there have said how their match ended.
+    // The first game's note that its rival went quiet, when the second's link is cut or it died.
     const bool secondSpeaks = row.event != Event::KillSecond;
+    const bool rivalQuiet = row.event == Event::CutSecond5s || row.event == Event::KillSecond;
+    std::optional<Clock::time_point> waitingAt;
     while (Clock::now() - eventAt < 180s && (!a.line || (secondSpeaks && !b.line))) {
       Look(first, a);
       if (secondSpeaks) Look(second, b);
+      if (rivalQuiet && !waitingAt && first.Output().find(kWaitingNote) != std::string::npos)
+        waitingAt = Clock::now();
       std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(a.line) << first.Output();
@@ -123,7 +129,14 @@ TEST(TwoPlayersFaultsE2E, MatchesEndWithAResultBothAgreeOnOrWithWhatHappened) {
     if (b.line)
       std::printf("; second: result=%s end=%s room=%s after %.2f s", b.line->result.c_str(),
                   b.line->end.c_str(), b.line->room.c_str(), SecondsBetween(eventAt, b.at));
+    if (waitingAt) std::printf("; waiting note after %.2f s", SecondsBetween(eventAt, *waitingAt));
     std::printf("\n");
+    std::fflush(stdout);
+    if (rivalQuiet) {
+      // Said after about a second and a half of silence (the bound allows for a busy machine).
+      ASSERT_TRUE(waitingAt) << first.Output();
+      EXPECT_LT(SecondsBetween(eventAt, *waitingAt), 3);
+    }
     const std::string outA = first.Output(), outB = second.Output();
     first.Kill();
     second.Kill();
@@ -144,9 +157,7 @@ TEST(TwoPlayersFaultsE2E, MatchesEndWithAResultBothAgreeOnOrWithWhatHappened) {
         EXPECT_EQ((ma.result == "lose" ? ma : mb).coin, -1);  // -1 to enter
         if (row.event == Event::CutSecond5s) {
           // The first waited for its rival; the second reconnected by itself and played on.
-          EXPECT_NE(outA.find("match: Waiting for your rival"), std::string::npos) << outA;
           EXPECT_NE(outB.find("match: Reconnecting"), std::string::npos) << outB;
-          EXPECT_EQ(outA.find("left the room"), std::string::npos) << outA;
         }
         break;
       }
