@@ -48,8 +48,8 @@ build/release/bin/rooms_bench --benchmark_filter=RivalMotion --benchmark_repetit
   --benchmark_enable_random_interleaving=true --benchmark_format=csv 2>/dev/null >"$log" || true
 awk -F, '
   NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
-  $1 ~ /RivalMotion\/[01]"?$/ {
-    faulty = ($1 ~ /\/1"?$/); n[faulty]++
+  $1 ~ /^"RivalMotion\/[01]\/iterations:1\/real_time"$/ {
+    faulty = ($1 ~ /RivalMotion\/1\//); n[faulty]++
     if ($col["\"jump_max\""] > worst[faulty]) worst[faulty] = $col["\"jump_max\""]
     p99[faulty] += $col["\"jump_p99\""]
   }
