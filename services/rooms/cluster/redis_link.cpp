@@ -1,5 +1,9 @@
 #include "services/rooms/cluster/redis_link.h"
 
+#include "services/rooms/metrics/room_metrics.h"
+
+#include <chrono>
+
 #include <charconv>
 
 namespace rooms::cluster {
@@ -100,6 +104,14 @@ std::optional<RedisValue> RedisLink::Run(const std::vector<std::string>& args) {
 }
 
 std::optional<std::vector<RedisValue>> RedisLink::Pipeline(
+    const std::vector<std::vector<std::string>>& commands) {
+  const auto started = std::chrono::steady_clock::now();
+  auto replies = Exchange(commands);
+  Metrics().DirectoryCall(std::chrono::steady_clock::now() - started, replies.has_value());
+  return replies;
+}
+
+std::optional<std::vector<RedisValue>> RedisLink::Exchange(
     const std::vector<std::vector<std::string>>& commands) {
   if (commands.empty()) return std::vector<RedisValue>{};
   if (!EnsureConnected()) return std::nullopt;

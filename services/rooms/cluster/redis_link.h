@@ -53,6 +53,7 @@ class RedisLink {
 
  private:
   bool EnsureConnected();
+  // Pipeline without its timing for the metrics.
   std::optional<std::vector<RedisValue>> Exchange(const std::vector<std::vector<std::string>>& commands);
   void Drop(const char* what);
 

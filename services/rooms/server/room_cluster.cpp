@@ -7,6 +7,7 @@
 #include <iostream>
 #include <random>
 
+#include "engine/core/log.h"
 #include "services/rooms/server/room_server.h"
 #include "services/rooms/server/room_server_peer.h"
 
@@ -41,8 +42,8 @@ bool RoomServer::StartCluster(std::string& error) {
   cluster.timeout = std::chrono::milliseconds(100);
   cluster_ = std::make_unique<cluster::ClusterDirectory>(std::move(cluster));
   if (!cluster_->Heartbeat({})) {
-    std::cerr << "switchback-rooms: warning: the room directory at " << options_.redisUrl
-              << " cannot be reached yet; new rooms wait for it\n";
+    engine::log::Warning("the room directory at {} cannot be reached yet; new rooms wait for it",
+                         options_.redisUrl);
     clusterWasAvailable_ = false;
   }
   lastHeartbeat_ = Now();
@@ -52,8 +53,8 @@ bool RoomServer::StartCluster(std::string& error) {
 void RoomServer::ClusterHeartbeat() {
   std::vector<cluster::SharedRoom> rooms;
   directory_->ForEach([&](Room& room) {
-    rooms.push_back(
-        {room.name, room.open, room.visible, static_cast<int>(room.seats.size()), room.maxPlayers});
+    rooms.push_back({room.name, AdvertisedOpen(room), room.visible, static_cast<int>(room.seats.size()),
+                     room.maxPlayers});
   });
   cluster_->Heartbeat(rooms);
   WatchDirectory();
@@ -62,15 +63,18 @@ void RoomServer::ClusterHeartbeat() {
 void RoomServer::WatchDirectory() {
   const bool available = cluster_->Available();
   if (available == clusterWasAvailable_) return;
-  std::cerr << "switchback-rooms: the room directory " << (available ? "is back" : "cannot be reached")
-            << "\n";
+  if (available) {
+    engine::log::Info("the room directory is back");
+  } else {
+    engine::log::Warning("the room directory cannot be reached");
+  }
   clusterWasAvailable_ = available;
 }
 
 void RoomServer::Publish(const Room& room) {
   if (!cluster_ || !cluster_->Available()) return;  // the next heartbeat writes it
   cluster_->Update(
-      {room.name, room.open, room.visible, static_cast<int>(room.seats.size()), room.maxPlayers});
+      {room.name, AdvertisedOpen(room), room.visible, static_cast<int>(room.seats.size()), room.maxPlayers});
 }
 
 void RoomServer::ClusterJoinRandom(Peer& peer) {
