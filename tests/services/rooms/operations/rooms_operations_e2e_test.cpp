@@ -2,13 +2,19 @@
 // its JSON log, and a stop on SIGTERM that lets a running match end while it takes no new room.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "../../backend/operations/metrics_scrape.h"
+#include "support/backend_process.h"
 #include "support/loopback_port.h"
 #include "support/room_test_client.h"
 #include "support/rooms_process.h"
@@ -169,6 +175,51 @@ TEST_F(RoomsOperationsTest, SigtermLetsTheRunningMatchEndAndRefusesNewRoomsMeanw
     ++parsed_lines;
   }
   EXPECT_GE(parsed_lines, 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The example scrape configuration is valid, and every metric the example dashboard graphs is one
+// the two services really expose.
+TEST(MonitoringExamples, TheDashboardGraphsOnlyWhatTheServicesExpose) {
+  const std::filesystem::path folder = SWITCHBACK_MONITORING_DIR;
+  const auto checked = test_support::RunProgram(SWITCHBACK_PROMTOOL, {"check", "config", folder / "prometheus.yml"});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
+
+  test_support::BackendOptions backend_options;
+  const int backend_metrics = test_support::FreeLoopbackPort();
+  backend_options.serve_args = {"--metrics-listen", std::to_string(backend_metrics)};
+  test_support::BackendProcess backend(backend_options);
+  test_support::RoomsOptions rooms_options;
+  const int rooms_metrics = test_support::FreeLoopbackPort();
+  rooms_options.extraArgs = {"--metrics-listen", std::to_string(rooms_metrics)};
+  test_support::RoomsProcess rooms(rooms_options);
+  // A first answer makes the request counters' family appear.
+  ASSERT_TRUE(test_support::AcceptsConnections(backend.Port()));
+  httplib::Client http("127.0.0.1", backend.Port());
+  ASSERT_TRUE(http.Get("/health"));
+  const std::string exposed = Scrape(backend_metrics) + Scrape(rooms_metrics);
+
+  const auto dashboard = nlohmann::json::parse(FileText(folder / "switchback-dashboard.json"));
+  const std::regex metric("switchback_[a-z_]+");
+  std::set<std::string> graphed;
+  for (const auto& panel : dashboard["panels"]) {
+    for (const auto& target : panel["targets"]) {
+      const std::string expr = target["expr"];
+      for (auto it = std::sregex_iterator(expr.begin(), expr.end(), metric); it != std::sregex_iterator(); ++it)
+        graphed.insert(it->str());
+    }
+  }
+  EXPECT_GE(graphed.size(), 15u);
+  for (const auto& name : graphed)
+    EXPECT_NE(exposed.find("\n" + name), std::string::npos) << name << " is graphed but not exposed";
 }
 
 }  // namespace
