@@ -7,7 +7,7 @@ using services::metrics::Labels;
 
 const char* ReasonLabel(std::size_t reason) {
   static constexpr std::array<const char*, kRefusalReasons> kLabels = {
-      "header_too_large", "too_many_headers", "body_too_large", "malformed", "connection_limit", "draining"};
+      "header_too_large", "too_many_headers", "body_too_large", "malformed", "connection_limit"};
   return kLabels[reason];
 }
 

@@ -25,9 +25,8 @@ enum class RefusalReason {
   kBodyTooLarge,
   kMalformed,
   kConnectionLimit,
-  kDraining,
 };
-inline constexpr std::size_t kRefusalReasons = 6;
+inline constexpr std::size_t kRefusalReasons = 5;
 
 class BackendMetrics {
  public:

@@ -116,7 +116,7 @@ TEST_F(BackendOperationsTest, RefusalsAreCountedByReason) {
         << c.reason << "\n"
         << text;
   }
-  EXPECT_EQ(Sample(text, R"(switchback_backend_refused_requests_total{reason="draining"})"), 0);
+  EXPECT_EQ(Sample(text, R"(switchback_backend_refused_requests_total{reason="connection_limit"})"), 0);
 }
 
 TEST_F(BackendOperationsTest, JsonLogLinesParseAndCarryNoToken) {
