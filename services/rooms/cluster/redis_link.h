@@ -53,7 +53,6 @@ class RedisLink {
 
  private:
   bool EnsureConnected();
-  // Pipeline without its timing for the metrics.
   std::optional<std::vector<RedisValue>> Exchange(const std::vector<std::vector<std::string>>& commands);
   void Drop(const char* what);
 
@@ -61,6 +60,7 @@ class RedisLink {
   std::chrono::milliseconds timeout_;
   redisContext* context_ = nullptr;
   std::string error_;
+  bool closedByServer_ = false;  // the last failure was the server closing the connection
 };
 
 }  // namespace rooms::cluster

@@ -136,6 +136,7 @@ void RoomServer::Step(uint32_t waitMs) {
     lastHousekeeping_ = now;
     Housekeeping();
   }
+  if (cluster_) cluster_->RunCompletions();
   if (cluster_ && now - lastHeartbeat_ >= kHeartbeatSeconds) {
     lastHeartbeat_ = now;
     ClusterHeartbeat();
@@ -147,11 +148,8 @@ void RoomServer::Shutdown() {
   if (!host_) return;
   stopping_ = true;
   directory_->ForEach([&](Room& room) { NoteMatchEnd(room); });
-  if (cluster_) {  // the node and its rooms leave the directory at once, not after the time-to-live
-    std::vector<std::string> names;
-    directory_->ForEach([&](Room& room) { names.push_back(room.name); });
-    cluster_->Leave(names);
-  }
+  if (cluster_)
+    LeaveCluster();  // the node and its rooms leave the directory at once, not after the time-to-live
   for (auto& [id, peer] : peers_) {
     if (!peer->closing) Kick(*peer, DisconnectCause::ServerShutdown, "the room server is stopping");
   }
