@@ -77,7 +77,12 @@ void MatchNotes::EveryFrame() {
 
 void MatchNotes::OnDisconnected(engine::net::DisconnectCause cause) {
   if (cause == engine::net::DisconnectCause::ClientRequest) return;  // the player left on purpose
-  engine::log::Warning("match: the connection to the room service ended ({})", engine::net::ToString(cause));
+  // A server that stops (a restart, a new version) is routine for whoever runs it.
+  if (cause == engine::net::DisconnectCause::ServerShutdown) {
+    engine::log::Info("match: the connection to the room service ended ({})", engine::net::ToString(cause));
+  } else {
+    engine::log::Warning("match: the connection to the room service ended ({})", engine::net::ToString(cause));
+  }
   Departed(kConnectionLost);
 }
 

@@ -1,6 +1,7 @@
 // The room server's sending: one message to one peer, or one packet shared by a room's players.
 #include <enet/enet.h>
 
+#include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server.h"
 #include "services/rooms/server/room_server_peer.h"
 
@@ -23,6 +24,7 @@ bool RoomServer::SendBytes(Peer& peer, const std::vector<uint8_t>& bytes, uint8_
     return false;
   }
   ++stats_.sent;
+  Metrics().Sent(bytes.size());
   return true;
 }
 

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <random>
 
+#include "engine/core/log.h"
 #include "engine/net/transport_memory.h"
+#include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server_peer.h"
 
 namespace rooms {
@@ -78,6 +80,7 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
   while (!stop.load()) {
     Step(5);
   }
+  Drain();
   Shutdown();
 }
 
@@ -143,6 +146,8 @@ void RoomServer::Step(uint32_t waitMs) {
 
 void RoomServer::Shutdown() {
   if (!host_) return;
+  stopping_ = true;
+  directory_->ForEach([&](Room& room) { NoteMatchEnd(room); });
   if (cluster_)
     LeaveCluster();  // the node and its rooms leave the directory at once, not after the time-to-live
   for (auto& [id, peer] : peers_) {
@@ -170,6 +175,7 @@ void RoomServer::OnConnect(ENetPeer* enetPeer) {
   const uint32_t address = enetPeer->address.host;
   if (perAddress_[address] >= options_.maxPerAddress) {
     ++stats_.disconnectedForLimits;
+    Metrics().HandshakeRefused(static_cast<uint8_t>(DisconnectCause::TooManyConnections));
     enetPeer->data = nullptr;
     enet_peer_disconnect(enetPeer, wire::DisconnectData(DisconnectCause::TooManyConnections));
     return;
@@ -228,12 +234,13 @@ void RoomServer::Kick(Peer& peer, DisconnectCause cause, std::string_view text) 
   m.text = text;
   Send(peer, m);
   peer.closing = true;
+  if (!peer.welcomed) Metrics().HandshakeRefused(static_cast<uint8_t>(cause));
   sessions_.erase(peer.session);  // a connection the server closed is not resumed
   peer.session.clear();
   if (peer.room) LeaveRoom(peer, /*keepInactive=*/true);
   enet_peer_disconnect_later(peer.enet, wire::DisconnectData(cause));
-  std::fprintf(stderr, "switchback-rooms: closed connection %u: %.*s\n", peer.id,
-               static_cast<int>(text.size()), text.data());
+  // Routine: limits and refusals close connections all day long.
+  engine::log::Info("closed connection {}: {}", peer.id, text);
 }
 
 void RoomServer::Welcome(Peer& peer) {
@@ -282,6 +289,7 @@ void RoomServer::Resume(Peer& peer, std::string_view secret) {
 void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel) {
   if (peer.closing) return;
   ++stats_.received;
+  Metrics().Received(size);
   const double now = Now();
   peer.lastMessage = peer.lastHeard = now;
   peer.allowance = std::min(options_.burst, peer.allowance + (now - peer.lastRefill) * options_.maxRate);
@@ -382,6 +390,7 @@ void RoomServer::HandleHello(Peer& peer, const Message& m) {
 
 void RoomServer::Housekeeping() {
   const double now = Now();
+  CountForMetrics();
   // A handshake that is not finished within the deadline (a forged connect never answers) is
   // given up by the transport then, not after its default of up to 30 s.
   const auto deadlineMs = static_cast<enet_uint32>(options_.handshakeSeconds * 1000);

@@ -47,6 +47,9 @@ struct ServerOptions {
   std::string redisUrl;
   std::string publicUrl;
   std::string nodeId;
+  // On a stop, how long running matches may go on (no new rooms meanwhile) before everyone is told
+  // the server is stopping.
+  double drainSeconds = 0;
 };
 
 struct ServerStats {
@@ -67,8 +70,13 @@ class RoomServer {
   bool Start(std::string& error);
   uint16_t Port() const { return port_; }
   const std::string& Host() const { return options_.host; }
-  // Serves until `stop` turns true, then tells every peer the server stops.
+  // Serves until `stop` turns true, drains (see Drain), then tells every peer the server stops.
   void Run(const std::atomic<bool>& stop);
+  // Takes no new rooms from now on (the shared directory shows this node's rooms closed, so other
+  // nodes take new players) and serves until no room holds a running match or drainSeconds have
+  // passed.
+  void Drain();
+  bool Draining() const { return draining_; }
   // One pass of the loop: waits up to `waitMs` for traffic and handles it.
   void Step(uint32_t waitMs);
   void Shutdown();
@@ -98,6 +106,15 @@ class RoomServer {
   void Forget(Peer& peer);
   void Welcome(Peer& peer);
   void Housekeeping();
+  // Room metrics (room_drain.cpp): the loop's population, and a match's start and end.
+  void CountForMetrics();
+  void NoteMatchStart(Room& room);
+  // Counts the room's match as ended (once: it is then no longer a match).
+  void NoteMatchEnd(Room& room);
+  // Whether the shared directory shows the room open: never while this node drains.
+  bool AdvertisedOpen(const Room& room) const { return room.open && !draining_; }
+  // While draining: refuses a request for a new room (true when it did).
+  bool RefusedWhileDraining(Peer& peer, engine::net::wire::Kind request);
 
   void HandleHello(Peer& peer, const engine::net::wire::Message& m);
   void HandleJoinRandom(Peer& peer);
@@ -170,6 +187,8 @@ class RoomServer {
   std::unordered_map<uint32_t, int> perAddress_;
   PeerId nextPeer_ = 1;
   ServerStats stats_;
+  bool draining_ = false;
+  bool stopping_ = false;  // Shutdown() has begun
   double lastHousekeeping_ = 0;
   engine::net::wire::Message message_;
   engine::net::wire::DecodeScratch scratch_;
