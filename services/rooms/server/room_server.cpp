@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "engine/core/log.h"
@@ -237,6 +238,9 @@ void RoomServer::Kick(Peer& peer, DisconnectCause cause, std::string_view text) 
   if (!peer.welcomed) Metrics().HandshakeRefused(static_cast<uint8_t>(cause));
   sessions_.erase(peer.session);  // a connection the server closed is not resumed
   peer.session.clear();
+  // The JSON log names the room the connection was in.
+  std::optional<engine::log::ScopedField> room;
+  if (peer.room) room.emplace("room", peer.room->name);
   if (peer.room) LeaveRoom(peer, /*keepInactive=*/true);
   enet_peer_disconnect_later(peer.enet, wire::DisconnectData(cause));
   // Routine: limits and refusals close connections all day long.

@@ -101,7 +101,9 @@ TEST_F(LoginFlow, ALaterLoginOpensTheMainSceneAfterTheStatusCheck) {
   std::vector<std::string> warnings;
   for (const auto& line : log.Lines()) {
     EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
-    if (line.level == engine::LogLevel::Warning) warnings.push_back(line.text);
+    // This test world loads no sounds, so the main scene's music is missing here (never in the game).
+    if (line.level == engine::LogLevel::Warning && line.text.rfind("sound \"", 0) != 0)
+      warnings.push_back(line.text);
   }
   EXPECT_EQ(warnings, (std::vector<std::string>{"Check Status method entered!", "User Response Success!",
                                                 "User is found!", "Check Status Type Nothing!",

@@ -22,7 +22,8 @@ TEST(JsonLogTest, EveryMessageMakesOneLineThatParsesBackToIt) {
       {std::string("nul \0 inside", 12), std::string("nul \0 inside", 12)},
   };
   for (const auto& c : cases) {
-    const std::string line = engine::log::JsonLine(engine::LogLevel::Warning, c.message, {{"request_id", "a1"}});
+    const std::string line =
+        engine::log::JsonLine(engine::LogLevel::Warning, c.message, {{"request_id", "a1"}});
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const auto parsed = nlohmann::json::parse(line, nullptr, false);
     ASSERT_TRUE(parsed.is_object()) << line;

@@ -190,7 +190,8 @@ std::string FileText(const std::filesystem::path& file) {
 // the two services really expose.
 TEST(MonitoringExamples, TheDashboardGraphsOnlyWhatTheServicesExpose) {
   const std::filesystem::path folder = SWITCHBACK_MONITORING_DIR;
-  const auto checked = test_support::RunProgram(SWITCHBACK_PROMTOOL, {"check", "config", folder / "prometheus.yml"});
+  const auto checked =
+      test_support::RunProgram(SWITCHBACK_PROMTOOL, {"check", "config", folder / "prometheus.yml"});
   EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
 
   test_support::BackendOptions backend_options;
@@ -213,7 +214,8 @@ TEST(MonitoringExamples, TheDashboardGraphsOnlyWhatTheServicesExpose) {
   for (const auto& panel : dashboard["panels"]) {
     for (const auto& target : panel["targets"]) {
       const std::string expr = target["expr"];
-      for (auto it = std::sregex_iterator(expr.begin(), expr.end(), metric); it != std::sregex_iterator(); ++it)
+      for (auto it = std::sregex_iterator(expr.begin(), expr.end(), metric); it != std::sregex_iterator();
+           ++it)
         graphed.insert(it->str());
     }
   }
