@@ -9,8 +9,8 @@
 // than 1 % of the positions were lost, and the p99 of positions and of calls are both under it.
 //   rooms_capacity --rooms-binary PATH --relay-binary PATH [--players 1000,2000,...] [--seconds 8]
 //                  [--repeat 3] [--threads 6] [--bounds 50,20] [--only room_server|bare_relay]
-//                  [--sized 1|0] [--server-arg ARG]...   (--sized 0: no --max-players for the
-//                  server, as a build before hosts were sized; --server-arg: more `serve` flags)
+//                  [--earlier-binary PATH] [--only bare_relay,room_server,earlier_server]
+//                  [--log-dir DIR] [--server-arg ARG]...   (more `serve` flags for this build's server)
 #include <enet/enet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "load_bots.h"
@@ -42,27 +43,45 @@ struct Settings {
   std::vector<int> players{1000, 2000, 3000, 4000, 5000, 6000};
   std::vector<double> boundsMs{50, 20};
   std::vector<std::string> serverArgs;
-  std::vector<LoadTarget> targets{LoadTarget::BareRelay, LoadTarget::RoomServer};
+  std::string earlierBinary;  // a room server of an earlier build, run as it ran then
+  std::vector<std::string> only;
+  std::string logDir;  // each process's standard error goes there (default: nowhere)
   double seconds = 8;
   int repeat = 3;
   int threads = 6;
-  bool sized = true;  // the room server's host sized to the run's players (--max-players)
 };
 
-const char* Name(LoadTarget target) {
-  return target == LoadTarget::RoomServer ? "room_server" : "bare_relay";
+// What a run measures: the bare relay, this build's room server (its hosts sized to the run's
+// players), or an earlier build's, started without the flags it did not have.
+struct Contender {
+  std::string name;
+  std::string binary;
+  LoadTarget protocol;
+  bool sized;
+};
+
+std::vector<Contender> Contenders(const Settings& s) {
+  std::vector<Contender> all{{"bare_relay", s.relayBinary, LoadTarget::BareRelay, true},
+                             {"room_server", s.roomsBinary, LoadTarget::RoomServer, true}};
+  if (!s.earlierBinary.empty())
+    all.push_back({"earlier_server", s.earlierBinary, LoadTarget::RoomServer, false});
+  if (!s.only.empty())
+    std::erase_if(all, [&](const Contender& c) {
+      return std::find(s.only.begin(), s.only.end(), c.name) == s.only.end();
+    });
+  return all;
 }
 
 // A process started for one run: its pid and port, stopped with SIGTERM at the end.
 class Served {
  public:
-  explicit Served(const std::vector<std::string>& argv) {
+  Served(const std::vector<std::string>& argv, const std::string& log) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
-      const int null = open("/dev/null", O_WRONLY);
+      const int null = open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(null, STDERR_FILENO);
       std::vector<char*> args;
       for (const auto& a : argv)
@@ -157,19 +176,23 @@ struct Run {
   }
 };
 
-Run Measure(const Settings& settings, LoadTarget target, int players) {
+Run Measure(const Settings& settings, const Contender& contender, int players) {
   std::vector<std::string> argv;
-  if (target == LoadTarget::RoomServer) {
-    argv = {settings.roomsBinary, "serve", "--port", "0", "--max-per-address", "100000"};
-    if (settings.sized) argv.insert(argv.end(), {"--max-players", std::to_string(players)});
-    argv.insert(argv.end(), settings.serverArgs.begin(), settings.serverArgs.end());
+  if (contender.protocol == LoadTarget::RoomServer) {
+    argv = {contender.binary, "serve", "--port", "0", "--max-per-address", "100000"};
+    if (contender.sized) {
+      argv.insert(argv.end(), {"--max-players", std::to_string(players)});
+      argv.insert(argv.end(), settings.serverArgs.begin(), settings.serverArgs.end());
+    }
   } else {
-    argv = {settings.relayBinary, std::to_string(players)};
+    argv = {contender.binary, std::to_string(players)};
   }
-  Served served(argv);
+  Served served(argv, settings.logDir.empty()
+                          ? std::string()
+                          : settings.logDir + "/" + contender.name + "-" + std::to_string(players) + ".log");
   rooms_bench::LoadOptions options;
   options.port = served.Port();
-  options.target = target;
+  options.target = contender.protocol;
   options.players = players;
   options.threads = settings.threads;
   rooms_bench::Load load(options);
@@ -200,8 +223,13 @@ std::vector<T> SplitList(const std::string& text) {
   std::vector<T> out;
   std::stringstream stream(text);
   std::string item;
-  while (std::getline(stream, item, ','))
-    out.push_back(static_cast<T>(std::stod(item)));
+  while (std::getline(stream, item, ',')) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      out.push_back(item);
+    } else {
+      out.push_back(static_cast<T>(std::stod(item)));
+    }
+  }
   return out;
 }
 
@@ -211,18 +239,30 @@ Settings Parse(int argc, char** argv) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) throw std::runtime_error("missing value after " + flag);
     const std::string value = argv[++i];
-    if (flag == "--rooms-binary") s.roomsBinary = value;
-    else if (flag == "--relay-binary") s.relayBinary = value;
-    else if (flag == "--players") s.players = SplitList<int>(value);
-    else if (flag == "--bounds") s.boundsMs = SplitList<double>(value);
-    else if (flag == "--seconds") s.seconds = std::stod(value);
-    else if (flag == "--repeat") s.repeat = std::stoi(value);
-    else if (flag == "--threads") s.threads = std::stoi(value);
-    else if (flag == "--sized") s.sized = value != "0";
-    else if (flag == "--server-arg") s.serverArgs.push_back(value);
+    if (flag == "--rooms-binary")
+      s.roomsBinary = value;
+    else if (flag == "--relay-binary")
+      s.relayBinary = value;
+    else if (flag == "--players")
+      s.players = SplitList<int>(value);
+    else if (flag == "--bounds")
+      s.boundsMs = SplitList<double>(value);
+    else if (flag == "--seconds")
+      s.seconds = std::stod(value);
+    else if (flag == "--repeat")
+      s.repeat = std::stoi(value);
+    else if (flag == "--threads")
+      s.threads = std::stoi(value);
+    else if (flag == "--log-dir")
+      s.logDir = value;
+    else if (flag == "--earlier-binary")
+      s.earlierBinary = value;
+    else if (flag == "--server-arg")
+      s.serverArgs.push_back(value);
     else if (flag == "--only")
-      s.targets = {value == "room_server" ? LoadTarget::RoomServer : LoadTarget::BareRelay};
-    else throw std::runtime_error("unknown flag " + flag);
+      s.only = SplitList<std::string>(value);
+    else
+      throw std::runtime_error("unknown flag " + flag);
   }
   if (s.roomsBinary.empty() || s.relayBinary.empty())
     throw std::runtime_error("--rooms-binary and --relay-binary are required");
@@ -240,15 +280,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (enet_initialize() != 0) return 1;
-  std::map<std::pair<int, int>, std::vector<Run>> runs;  // (target, players) -> repetitions
+  const std::vector<Contender> contenders = Contenders(settings);
+  std::map<std::pair<std::string, int>, std::vector<Run>> runs;  // (contender, players) -> repetitions
   for (int players : settings.players) {
     for (int r = 0; r < settings.repeat; ++r) {
-      std::vector<LoadTarget> order = settings.targets;
+      std::vector<Contender> order = contenders;
       if (r % 2) std::reverse(order.begin(), order.end());
-      for (LoadTarget target : order) {
+      for (const Contender& contender : order) {
         Run run;
         try {
-          run = Measure(settings, target, players);
+          run = Measure(settings, contender, players);
         } catch (const std::exception& e) {
           std::fprintf(stderr, "rooms_capacity: %s\n", e.what());
           return 1;
@@ -260,24 +301,25 @@ int main(int argc, char** argv) {
             "datagrams_per_message=%.3f position_p50_ms=%.2f position_p99_ms=%.2f call_p50_ms=%.2f "
             "call_p99_ms=%.2f position_loss_percent=%.3f calls_lost=%lld send_lag_p99_ms=%.2f rss_mb=%ld "
             "load_average=%.1f\n",
-            Name(target), players, r + 1, l.seated, run.cpuPercent, run.cpuPercent * 1000.0 / players,
-            run.MessagesPerSecond(), run.CpuMicrosPerMessage(),
-            l.messagesReceived ? static_cast<double>(l.datagramsReceived) / static_cast<double>(l.messagesReceived)
-                               : 0,
+            contender.name.c_str(), players, r + 1, l.seated, run.cpuPercent,
+            run.cpuPercent * 1000.0 / players, run.MessagesPerSecond(), run.CpuMicrosPerMessage(),
+            l.messagesReceived
+                ? static_cast<double>(l.datagramsReceived) / static_cast<double>(l.messagesReceived)
+                : 0,
             l.positionP50Ms, l.positionP99Ms, l.callP50Ms, l.callP99Ms, run.LossPercent(),
             static_cast<long long>(l.callsSent) - static_cast<long long>(l.callsReceived), l.sendLagP99Ms,
             run.rssMb, run.loadAverage);
         std::fflush(stdout);
-        runs[{static_cast<int>(target), players}].push_back(run);
+        runs[{contender.name, players}].push_back(run);
       }
     }
   }
-  for (LoadTarget target : settings.targets) {
+  for (const Contender& contender : contenders) {
     for (double bound : settings.boundsMs) {
       int best = 0;
       double cpuPer1000 = 0;
       for (int players : settings.players) {
-        const auto& reps = runs[{static_cast<int>(target), players}];
+        const auto& reps = runs[{contender.name, players}];
         int passed = 0;
         std::vector<double> cpu;
         for (const Run& run : reps) {
@@ -289,21 +331,24 @@ int main(int argc, char** argv) {
         cpuPer1000 = Median(cpu);
       }
       std::printf("capacity: target=%s bound_ms=%.0f players=%d cpu_percent_per_1000_players=%.2f\n",
-                  Name(target), bound, best, cpuPer1000);
+                  contender.name.c_str(), bound, best, cpuPer1000);
     }
   }
-  if (settings.targets.size() == 2) {
+  // Each server against the relay at every count: CPU per message relayed, medians of the repetitions.
+  for (const Contender& contender : contenders) {
+    if (contender.name == "bare_relay") continue;
     for (int players : settings.players) {
       std::vector<double> server, relay;
-      for (const Run& run : runs[{static_cast<int>(LoadTarget::RoomServer), players}])
+      for (const Run& run : runs[{contender.name, players}])
         server.push_back(run.CpuMicrosPerMessage());
-      for (const Run& run : runs[{static_cast<int>(LoadTarget::BareRelay), players}])
+      for (const Run& run : runs[{"bare_relay", players}])
         relay.push_back(run.CpuMicrosPerMessage());
-      const double s = Median(server), b = Median(relay);
+      const double a = Median(server), b = Median(relay);
+      if (b == 0) continue;
       std::printf(
-          "ratio: players=%d room_server_cpu_us_per_message=%.3f bare_relay_cpu_us_per_message=%.3f "
-          "room_server_over_bare_relay=%.3f\n",
-          players, s, b, b > 0 ? s / b : 0);
+          "ratio: target=%s players=%d cpu_us_per_message=%.3f bare_relay_cpu_us_per_message=%.3f "
+          "over_bare_relay=%.3f\n",
+          contender.name.c_str(), players, a, b, a / b);
     }
   }
   return 0;

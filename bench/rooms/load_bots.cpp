@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <variant>
@@ -145,8 +146,10 @@ Load::Load(LoadOptions options) : options_(options) {
         if (!wire::Encode(m, shard->encoded)) return;
         ENetPacket* packet = enet_packet_create(shard->encoded.data(), shard->encoded.size(),
                                                 reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (enet_peer_send(bot.peer, reliable ? wire::kReliableChannel : wire::kPositionChannel, packet) != 0)
+        if (enet_peer_send(bot.peer, reliable ? wire::kReliableChannel : wire::kPositionChannel, packet) !=
+            0) {
           enet_packet_destroy(packet);
+        }
         shard->dirty[bot.host] = true;
       };
       const auto join = [&](Bot& bot) {
@@ -244,7 +247,7 @@ Load::Load(LoadOptions options) : options_(options) {
       const int64_t start = NowMicros();
       int64_t lastFullService = start;
       engine::net::RpcArg args[2];
-      epoll_event ready[64];
+      epoll_event ready[256];
       while (!stop_.load()) {
         {
           std::lock_guard lock(shard->mutex);
@@ -315,7 +318,11 @@ Load::Load(LoadOptions options) : options_(options) {
               drain(host, now);
           }
         }
-        const int n = epoll_wait(shard->epoll, ready, 64, 1);
+        // A short sleep, then whatever is ready: a bot thread that slept in epoll_wait would be woken
+        // by every datagram, and on loopback the server's send pays for that wake-up, which a
+        // player on another machine never costs it.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        const int n = epoll_wait(shard->epoll, ready, 256, 0);
         std::lock_guard lock(shard->mutex);
         const int64_t now = NowMicros();
         for (int i = 0; i < n; ++i)
@@ -342,6 +349,16 @@ int Load::Seat(double timeoutSeconds) {
       seated += shard->seated.load();
     if (seated >= wanted) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (seated < wanted) {  // where the others stopped, for whoever reads the run
+    int states[4] = {0, 0, 0, 0};
+    for (auto& shard : shards_) {
+      std::lock_guard lock(shard->mutex);
+      for (const Bot& bot : shard->bots)
+        ++states[static_cast<int>(bot.state)];
+    }
+    std::fprintf(stderr, "load: %d of %d seated; connecting %d, greeting %d, joining %d\n", seated, wanted,
+                 states[0], states[1], states[2]);
   }
   return seated;
 }

@@ -36,9 +36,9 @@ int Serve(const rooms::ServerOptions& options) {
   std::fflush(stdout);
   server.Run(stopRequested);
   const auto& stats = server.Stats();
-  std::cerr << "switchback-rooms: stopped (received " << stats.received << ", sent " << stats.sent
-            << ", dropped " << stats.dropped << ", closed for limits " << stats.disconnectedForLimits
-            << ")\n";
+  std::cerr << "switchback-rooms: stopped (received " << stats.received << ", sent " << stats.sent << " in "
+            << server.DatagramsSent() << " datagrams, dropped " << stats.dropped << ", closed for limits "
+            << stats.disconnectedForLimits << ")\n";
   return 0;
 }
 
@@ -65,9 +65,20 @@ int main(int argc, char** argv) {
       "--auth-url", options.authUrl,
       "backend base URL; room tickets are redeemed with POST /rooms/tickets/redeem (default: none "
       "checked, every connection a guest)");
-  serve->add_option("--max-players", options.maxPeers, "connections held at once (the host is sized to it)")
+  serve->add_option("--max-players", options.maxPeers, "connections held at once (the hosts are sized to it)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 65535));
+  serve
+      ->add_option("--players-per-socket", options.peersPerHost,
+                   "players one socket's host holds; beyond it several sockets share the port")
       ->capture_default_str()
       ->check(CLI::Range(1, 4095));
+  serve
+      ->add_option("--tick-ms", options.tickMs,
+                   "the least time between two passes over the sockets: longer batches more datagrams "
+                   "into a pass and adds up to this much delay")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 50.0));
   serve
       ->add_option("--handshake-seconds", options.handshakeSeconds,
                    "a connection that has not finished its handshake by then is dropped")

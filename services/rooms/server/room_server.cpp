@@ -1,17 +1,21 @@
-// The room server's loop and its connections: the ENet host, the handshake (Hello, the token
+// The room server's loop and its connections: the ENet hosts, the handshake (Hello, the token
 // check, the welcome), limits on every peer, and the dispatch of each request to its handler.
 // Room operations are in room_operations.cpp, the shared directory in room_cluster.cpp, and
 // sending in room_sending.cpp.
 #include "services/rooms/server/room_server.h"
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "engine/net/transport_memory.h"
 #include "services/rooms/server/room_server_peer.h"
@@ -24,6 +28,23 @@ constexpr double kHousekeepingSeconds = 0.25;
 // Packets up to this size reach the server so it can name the reason when it closes the
 // connection; ENet drops larger ones itself.
 constexpr size_t kEnetPacketCeiling = 64 * 1024;
+constexpr int kServiceRoundsPerPass = 8;  // then the other hosts get their turn
+// Socket buffers well above ENet's 256 KiB: a tick's datagrams at ten thousand players must fit
+// (the kernel caps them at net.core.rmem_max / wmem_max).
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+constexpr size_t kEnetPeerLimit = 4095;
+
+// Hosts for `players` when one holds at most `perHost`, and the slots each gets: the kernel spreads
+// clients over the sockets by a hash of their address, so no host gets exactly its share; the
+// server's own count of connections keeps the total.
+std::pair<size_t, size_t> HostSizes(size_t players, size_t perHost) {
+  perHost = std::clamp<size_t>(perHost, 1, kEnetPeerLimit);
+  const size_t hosts = (std::max<size_t>(players, 1) + perHost - 1) / perHost;
+  if (hosts == 1) return {1, std::max<size_t>(players, 1)};
+  const size_t share = (players + hosts - 1) / hosts;
+  const auto spread = static_cast<size_t>(3 * std::sqrt(static_cast<double>(share))) + share / 10 + 4;
+  return {hosts, std::min(kEnetPeerLimit, share + spread)};
+}
 
 }  // namespace
 
@@ -33,8 +54,16 @@ RoomServer::RoomServer(ServerOptions options)
 }
 
 RoomServer::~RoomServer() {
-  if (host_) enet_host_destroy(host_);
-  host_ = nullptr;
+  for (ENetHost* host : hosts_)
+    enet_host_destroy(host);
+  hosts_.clear();
+}
+
+uint64_t RoomServer::DatagramsSent() const {
+  uint64_t total = 0;
+  for (const ENetHost* host : hosts_)
+    total += host->totalSentPackets;
+  return total;
 }
 
 double RoomServer::Now() const {
@@ -52,26 +81,51 @@ bool RoomServer::Start(std::string& error) {
     error = "--host must be an IPv4 address: " + options_.host;
     return false;
   }
-  address.port = options_.port;
-  errno = 0;
-  host_ = enet_host_create(&address, options_.maxPeers, wire::kChannelCount, 0, 0);
-  if (!host_) {
-    // ENet keeps no error of its own: errno still holds what the socket or bind call said.
-    const int reason = errno;
-    error = "cannot listen on udp://" + options_.host + ":" + std::to_string(options_.port) +
-            (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
-    return false;
-  }
-  host_->maximumPacketSize = kEnetPacketCeiling;
-  // The per-address cap holds for handshakes too: forged connects from one address take at most
-  // that many slots, not all of them (the check after the handshake alone let them fill the host).
-  // One over it, so the first connection past the cap gets through to be told why.
-  host_->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
-  ENetAddress bound{};
-  enet_socket_get_address(host_->socket, &bound);
-  port_ = bound.port;
+  if (!CreateHosts(error)) return false;
   lastHousekeeping_ = Now();
   return StartCluster(error);
+}
+
+bool RoomServer::CreateHosts(std::string& error) {
+  const auto [count, slots] = HostSizes(options_.maxPeers, options_.peersPerHost);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, options_.host.c_str());
+  where.sin_addr.s_addr = address.host;
+  where.sin_port = htons(options_.port);
+  for (size_t i = 0; i < count; ++i) {
+    // Unbound (no address), so that the socket can share the port before it binds.
+    ENetHost* host = enet_host_create(nullptr, slots, wire::kChannelCount, 0, 0);
+    if (!host) {
+      error = "cannot create the network host";
+      return false;
+    }
+    hosts_.push_back(host);
+    const int one = 1;
+    errno = 0;
+    // Several sockets on one port only when one host cannot hold the players; a single one stays
+    // exclusive, so a second server on its port fails to start instead of taking half the traffic.
+    if ((count > 1 && setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) ||
+        bind(host->socket, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
+      // ENet keeps no error of its own: errno still holds what the socket or bind call said.
+      const int reason = errno;
+      error = "cannot listen on udp://" + options_.host + ":" + std::to_string(options_.port) +
+              (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
+      return false;
+    }
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    enet_socket_get_address(host->socket, &host->address);
+    where.sin_port = htons(host->address.port);  // port 0: the others join the one the first got
+    host->maximumPacketSize = kEnetPacketCeiling;
+    // The per-address cap holds for handshakes too: forged connects from one address take at most
+    // that many slots, not all of them (the check after the handshake alone let them fill the
+    // host). One over it, so the first connection past the cap gets through to be told why.
+    host->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
+  }
+  port_ = hosts_.front()->address.port;
+  return true;
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
@@ -81,32 +135,69 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
   Shutdown();
 }
 
-void RoomServer::Step(uint32_t waitMs) {
-  ENetEvent event;
-  int got = enet_host_service(host_, &event, waitMs);
-  while (got > 0) {
-    Peer* peer = nullptr;
-    if (event.peer && event.peer->data) {
-      auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
-      if (it != peers_.end()) peer = it->second.get();
-    }
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT:
-        OnConnect(event.peer);
-        break;
-      case ENET_EVENT_TYPE_RECEIVE:
-        if (peer) OnReceive(*peer, event.packet->data, event.packet->dataLength, event.channelID);
-        enet_packet_destroy(event.packet);
-        break;
-      case ENET_EVENT_TYPE_DISCONNECT:
-        if (peer) OnDisconnect(*peer, event.data);
-        event.peer->data = nullptr;
-        break;
-      case ENET_EVENT_TYPE_NONE:
-        break;
-    }
-    got = enet_host_check_events(host_, &event);
+void RoomServer::WaitForTraffic(uint32_t waitMs) {
+  std::vector<pollfd> sockets;
+  sockets.reserve(hosts_.size());
+  for (ENetHost* host : hosts_)
+    sockets.push_back({host->socket, POLLIN, 0});
+  poll(sockets.data(), sockets.size(), static_cast<int>(waitMs));
+}
+
+void RoomServer::Dispatch(ENetEvent& event) {
+  Peer* peer = nullptr;
+  if (event.peer && event.peer->data) {
+    auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
+    if (it != peers_.end()) peer = it->second.get();
   }
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      OnConnect(event.peer);
+      break;
+    case ENET_EVENT_TYPE_RECEIVE:
+      if (peer) OnReceive(*peer, event.packet->data, event.packet->dataLength, event.channelID);
+      enet_packet_destroy(event.packet);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      if (peer) OnDisconnect(*peer, event.data);
+      event.peer->data = nullptr;
+      break;
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
+}
+
+void RoomServer::ServiceHost(ENetHost* host) {
+  for (int round = 0; round < kServiceRoundsPerPass; ++round) {
+    const enet_uint32 before = host->totalReceivedPackets;
+    ENetEvent event;
+    int got = enet_host_service(host, &event, 0);
+    while (got > 0) {
+      Dispatch(event);
+      got = enet_host_check_events(host, &event);
+    }
+    // ENet returns early with an event it made itself (a connect's), not only after a full batch:
+    // another round while datagrams still came, so a pass keeps up with the socket.
+    if (host->totalReceivedPackets == before) break;
+  }
+}
+
+void RoomServer::FlushHosts() {
+  if (!queued_) return;
+  queued_ = false;
+  for (ENetHost* host : hosts_)
+    enet_host_flush(host);
+}
+
+void RoomServer::Step(uint32_t waitMs) {
+  WaitForTraffic(waitMs);
+  // One pass a tick at most: what came meanwhile is handled in one go, and the replies to it leave
+  // in one flush, a datagram per peer however many messages it has.
+  const double sincePass = Now() - lastPass_;
+  if (sincePass < options_.tickMs / 1000)
+    std::this_thread::sleep_for(std::chrono::duration<double>(options_.tickMs / 1000 - sincePass));
+  lastPass_ = Now();
+  for (ENetHost* host : hosts_)
+    ServiceHost(host);
   if (tokens_) {
     tokens_->TakeResults(verdicts_);
     for (const auto& verdict : verdicts_) {
@@ -137,11 +228,11 @@ void RoomServer::Step(uint32_t waitMs) {
     lastHeartbeat_ = now;
     ClusterHeartbeat();
   }
-  enet_host_flush(host_);
+  FlushHosts();
 }
 
 void RoomServer::Shutdown() {
-  if (!host_) return;
+  if (hosts_.empty()) return;
   if (cluster_) {  // the node and its rooms leave the directory at once, not after the time-to-live
     std::vector<std::string> names;
     directory_->ForEach([&](Room& room) { names.push_back(room.name); });
@@ -154,26 +245,38 @@ void RoomServer::Shutdown() {
   const double until = Now() + 1.0;
   ENetEvent event;
   while (!peers_.empty() && Now() < until) {
-    if (enet_host_service(host_, &event, 10) > 0) {
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-      if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer->data) {
-        auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
-        if (it != peers_.end()) Forget(*it->second);
-        event.peer->data = nullptr;
+    WaitForTraffic(10);
+    for (ENetHost* host : hosts_) {
+      while (enet_host_service(host, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer->data) {
+          auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
+          if (it != peers_.end()) Forget(*it->second);
+          event.peer->data = nullptr;
+        }
       }
     }
   }
-  enet_host_flush(host_);
+  for (ENetHost* host : hosts_)
+    enet_host_flush(host);
 }
 
 // ---- connections ----
 
 void RoomServer::OnConnect(ENetPeer* enetPeer) {
   const uint32_t address = enetPeer->address.host;
+  if (peers_.size() >= options_.maxPeers) {  // the hosts have slots to spare; the server is full
+    ++stats_.disconnectedForLimits;
+    enetPeer->data = nullptr;
+    enet_peer_disconnect(enetPeer, wire::DisconnectData(DisconnectCause::TooManyConnections));
+    queued_ = true;
+    return;
+  }
   if (perAddress_[address] >= options_.maxPerAddress) {
     ++stats_.disconnectedForLimits;
     enetPeer->data = nullptr;
     enet_peer_disconnect(enetPeer, wire::DisconnectData(DisconnectCause::TooManyConnections));
+    queued_ = true;
     return;
   }
   ++perAddress_[address];
@@ -234,6 +337,7 @@ void RoomServer::Kick(Peer& peer, DisconnectCause cause, std::string_view text) 
   peer.session.clear();
   if (peer.room) LeaveRoom(peer, /*keepInactive=*/true);
   enet_peer_disconnect_later(peer.enet, wire::DisconnectData(cause));
+  queued_ = true;
   std::fprintf(stderr, "switchback-rooms: closed connection %u: %.*s\n", peer.id,
                static_cast<int>(text.size()), text.data());
 }
@@ -387,18 +491,20 @@ void RoomServer::Housekeeping() {
   // A handshake that is not finished within the deadline (a forged connect never answers) is
   // given up by the transport then, not after its default of up to 30 s.
   const auto deadlineMs = static_cast<enet_uint32>(options_.handshakeSeconds * 1000);
-  for (size_t i = 0; i < host_->peerCount; ++i) {
-    ENetPeer& slot = host_->peers[i];
-    if ((slot.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
-         slot.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
-        slot.timeoutMaximum != deadlineMs)
-      enet_peer_timeout(&slot, 1, deadlineMs, deadlineMs);
+  for (ENetHost* host : hosts_) {
+    for (size_t i = 0; i < host->peerCount; ++i) {
+      ENetPeer& slot = host->peers[i];
+      if ((slot.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+           slot.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
+          slot.timeoutMaximum != deadlineMs)
+        enet_peer_timeout(&slot, 1, deadlineMs, deadlineMs);
+    }
   }
   std::vector<Peer*> idle;
   for (auto& [id, peer] : peers_) {
     // The transport hears pings too; a seat held after a drop counts from this.
     if (peer->enet && peer->enet->lastReceiveTime != 0) {
-      const enet_uint32 since = host_->serviceTime - peer->enet->lastReceiveTime;
+      const enet_uint32 since = peer->enet->host->serviceTime - peer->enet->lastReceiveTime;
       if (since < 3600 * 1000) peer->lastHeard = std::max(peer->lastHeard, now - since / 1000.0);
     }
     if (peer->closing) continue;
