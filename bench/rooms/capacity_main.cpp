@@ -10,7 +10,8 @@
 //   rooms_capacity --rooms-binary PATH --relay-binary PATH [--players 1000,2000,...] [--seconds 8]
 //                  [--repeat 3] [--threads 6] [--bounds 50,20] [--only room_server|bare_relay]
 //                  [--earlier-binary PATH] [--only bare_relay,room_server,earlier_server]
-//                  [--log-dir DIR] [--server-arg ARG]...   (more `serve` flags for this build's server)
+//                  [--log-dir DIR] [--server-arg ARG]... [--variant NAME=FLAG,VALUE,...]...   (more `serve`
+//                  flags for this build's server)
 #include <enet/enet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -45,6 +46,8 @@ struct Settings {
   std::vector<std::string> serverArgs;
   std::string earlierBinary;  // a room server of an earlier build, run as it ran then
   std::vector<std::string> only;
+  // This build's server again under another name with other flags: NAME=FLAG,VALUE,...
+  std::vector<std::pair<std::string, std::vector<std::string>>> variants;
   std::string logDir;  // each process's standard error goes there (default: nowhere)
   double seconds = 8;
   int repeat = 3;
@@ -58,13 +61,16 @@ struct Contender {
   std::string binary;
   LoadTarget protocol;
   bool sized;
+  std::vector<std::string> args;  // more `serve` flags
 };
 
 std::vector<Contender> Contenders(const Settings& s) {
-  std::vector<Contender> all{{"bare_relay", s.relayBinary, LoadTarget::BareRelay, true},
-                             {"room_server", s.roomsBinary, LoadTarget::RoomServer, true}};
+  std::vector<Contender> all{{"bare_relay", s.relayBinary, LoadTarget::BareRelay, true, {}},
+                             {"room_server", s.roomsBinary, LoadTarget::RoomServer, true, s.serverArgs}};
   if (!s.earlierBinary.empty())
-    all.push_back({"earlier_server", s.earlierBinary, LoadTarget::RoomServer, false});
+    all.push_back({"earlier_server", s.earlierBinary, LoadTarget::RoomServer, false, {}});
+  for (const auto& [name, args] : s.variants)
+    all.push_back({name, s.roomsBinary, LoadTarget::RoomServer, true, args});
   if (!s.only.empty())
     std::erase_if(all, [&](const Contender& c) {
       return std::find(s.only.begin(), s.only.end(), c.name) == s.only.end();
@@ -182,7 +188,7 @@ Run Measure(const Settings& settings, const Contender& contender, int players) {
     argv = {contender.binary, "serve", "--port", "0", "--max-per-address", "100000"};
     if (contender.sized) {
       argv.insert(argv.end(), {"--max-players", std::to_string(players)});
-      argv.insert(argv.end(), settings.serverArgs.begin(), settings.serverArgs.end());
+      argv.insert(argv.end(), contender.args.begin(), contender.args.end());
     }
   } else {
     argv = {contender.binary, std::to_string(players)};
@@ -253,6 +259,9 @@ Settings Parse(int argc, char** argv) {
       s.repeat = std::stoi(value);
     else if (flag == "--threads")
       s.threads = std::stoi(value);
+    else if (flag == "--variant" && value.find('=') != std::string::npos)
+      s.variants.push_back(
+          {value.substr(0, value.find('=')), SplitList<std::string>(value.substr(value.find('=') + 1))});
     else if (flag == "--log-dir")
       s.logDir = value;
     else if (flag == "--earlier-binary")

@@ -40,10 +40,13 @@ constexpr size_t kEnetPeerLimit = 4095;
 std::pair<size_t, size_t> HostSizes(size_t players, size_t perHost) {
   perHost = std::clamp<size_t>(perHost, 1, kEnetPeerLimit);
   const size_t hosts = (std::max<size_t>(players, 1) + perHost - 1) / perHost;
-  if (hosts == 1) return {1, std::max<size_t>(players, 1)};
+  // A few slots over the count, so that a player past it is told the server is full instead of
+  // finding no slot (ENet does not answer a connect it has no slot for).
+  constexpr size_t kToldFull = 4;
+  if (hosts == 1) return {1, std::min(kEnetPeerLimit, std::max<size_t>(players, 1) + kToldFull)};
   const size_t share = (players + hosts - 1) / hosts;
   const auto spread = static_cast<size_t>(3 * std::sqrt(static_cast<double>(share))) + share / 10 + 4;
-  return {hosts, std::min(kEnetPeerLimit, share + spread)};
+  return {hosts, std::min(kEnetPeerLimit, share + spread + kToldFull)};
 }
 
 }  // namespace
@@ -289,6 +292,10 @@ void RoomServer::OnConnect(ENetPeer* enetPeer) {
   // A link silent for about 3 s is a drop here (the seat is then held for the resume); ENet's
   // own default waits up to 30 s.
   enet_peer_timeout(enetPeer, 0, 3000, 4000);
+  // ENet thins out unreliable sends to a peer whose round trips grow longer than their usual spread;
+  // the pass a tick makes the server's own answers vary by up to a tick, which is no congestion of
+  // the player's link. The relay of positions is not thinned for it.
+  enetPeer->packetThrottleDeceleration = 0;
   peer->allowance = options_.burst;
   enetPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(peer->id));
   peers_.emplace(peer->id, std::move(peer));
