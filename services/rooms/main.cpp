@@ -10,6 +10,7 @@
 #include "services/command_line/usage.h"
 #include "services/rooms/bench/bench_tool.h"
 #include "services/rooms/server/room_server.h"
+#include "services/rooms/sockets/socket_batches.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ int Serve(const rooms::ServerOptions& options) {
   const auto& stats = server.Stats();
   std::cerr << "switchback-rooms: stopped (received " << stats.received << ", sent " << stats.sent << " in "
             << server.DatagramsSent() << " datagrams, dropped " << stats.dropped << ", closed for limits "
-            << stats.disconnectedForLimits << ")\n";
+            << stats.disconnectedForLimits << ", socket batches "
+            << (rooms::socket_batches::Active() ? "on" : "off") << ")\n";
   return 0;
 }
 
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
                    "players one socket's host holds; beyond it several sockets share the port")
       ->capture_default_str()
       ->check(CLI::Range(1, 4095));
+  serve->add_flag(
+      "--no-socket-batches", [&](int64_t) { options.batchSockets = false; },
+      "one system call per datagram, as ENet makes them");
   serve
       ->add_option("--tick-ms", options.tickMs,
                    "the least time between two passes over the sockets: longer batches more datagrams "

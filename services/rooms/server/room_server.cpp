@@ -19,6 +19,7 @@
 
 #include "engine/net/transport_memory.h"
 #include "services/rooms/server/room_server_peer.h"
+#include "services/rooms/sockets/socket_batches.h"
 
 namespace rooms {
 
@@ -57,8 +58,11 @@ RoomServer::RoomServer(ServerOptions options)
 }
 
 RoomServer::~RoomServer() {
-  for (ENetHost* host : hosts_)
+  socket_batches::Flush();
+  for (ENetHost* host : hosts_) {
+    socket_batches::Unwatch(host->socket);
     enet_host_destroy(host);
+  }
   hosts_.clear();
 }
 
@@ -126,6 +130,7 @@ bool RoomServer::CreateHosts(std::string& error) {
     // that many slots, not all of them (the check after the handshake alone let them fill the
     // host). One over it, so the first connection past the cap gets through to be told why.
     host->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
+    if (options_.batchSockets) socket_batches::Watch(host->socket);
   }
   port_ = hosts_.front()->address.port;
   return true;
@@ -143,7 +148,8 @@ void RoomServer::WaitForTraffic(uint32_t waitMs) {
   sockets.reserve(hosts_.size());
   for (ENetHost* host : hosts_)
     sockets.push_back({host->socket, POLLIN, 0});
-  poll(sockets.data(), sockets.size(), static_cast<int>(waitMs));
+  // Datagrams already read in a batch are waiting too, though the sockets no longer show them.
+  poll(sockets.data(), sockets.size(), socket_batches::HasReceived() ? 0 : static_cast<int>(waitMs));
 }
 
 void RoomServer::Dispatch(ENetEvent& event) {
@@ -178,6 +184,7 @@ void RoomServer::ServiceHost(ENetHost* host) {
       Dispatch(event);
       got = enet_host_check_events(host, &event);
     }
+    socket_batches::Flush();  // the acknowledgements ENet sent meanwhile
     // ENet returns early with an event it made itself (a connect's), not only after a full batch:
     // another round while datagrams still came, so a pass keeps up with the socket.
     if (host->totalReceivedPackets == before) break;
@@ -189,6 +196,7 @@ void RoomServer::FlushHosts() {
   queued_ = false;
   for (ENetHost* host : hosts_)
     enet_host_flush(host);
+  socket_batches::Flush();
 }
 
 void RoomServer::Step(uint32_t waitMs) {
@@ -259,9 +267,11 @@ void RoomServer::Shutdown() {
         }
       }
     }
+    socket_batches::Flush();
   }
   for (ENetHost* host : hosts_)
     enet_host_flush(host);
+  socket_batches::Flush();
 }
 
 // ---- connections ----

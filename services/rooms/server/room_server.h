@@ -34,6 +34,9 @@ struct ServerOptions {
   // A pass over the hosts at most this often, so that one pass handles a batch of datagrams
   // instead of one: the cost of a pass is per peer, not per message. Adds up to this much delay.
   double tickMs = 2;
+  // The server's datagrams read and sent in batches (one system call for many), where the program
+  // provides ENet's socket calls (services/rooms/sockets).
+  bool batchSockets = true;
   int maxPerAddress = 64;       // connections from one address, half-open handshakes included
   double handshakeSeconds = 2;  // a transport handshake not finished by then is given up
   double maxRate = 100;         // messages a second per peer (sustained)

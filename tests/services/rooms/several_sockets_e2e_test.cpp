@@ -1,6 +1,7 @@
 // A server whose players do not fit one ENet host splits them over several sockets on one port:
 // every player still reaches the port, players on different sockets meet in one room and hear each
-// other's calls, and the server's own count of players holds beyond the sockets' spare slots.
+// other's calls, and the server's own count of players holds beyond the sockets' spare slots. The
+// datagrams go through the server program's batched socket calls.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -87,6 +88,10 @@ TEST_P(SeveralSockets, EveryPlayerGetsInAndRoomsSpanTheSockets) {
   ASSERT_TRUE(PollUntil(clients, [&] { return !late.disconnects.empty(); }));
   EXPECT_EQ(late.disconnects.front(), DisconnectCause::TooManyConnections);
   EXPECT_EQ(late.connected, 0);
+
+  // All of that went through the batched socket calls.
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_NE(server.ServiceLog().find("socket batches on"), std::string::npos) << server.ServiceLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(
