@@ -41,7 +41,7 @@ using rooms_bench::LoadTarget;
 
 struct Settings {
   std::string roomsBinary, relayBinary;
-  std::vector<int> players{1000, 2000, 3000, 4000, 5000, 6000};
+  std::vector<int> players{1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000};
   std::vector<double> boundsMs{50, 20};
   std::vector<std::string> serverArgs;
   std::string earlierBinary;  // a room server of an earlier build, run as it ran then
