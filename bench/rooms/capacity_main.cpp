@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
             "cpu_percent_per_1000_players=%.2f messages_per_s=%.0f cpu_us_per_message=%.3f "
             "datagrams_per_message=%.3f position_p50_ms=%.2f position_p99_ms=%.2f call_p50_ms=%.2f "
             "call_p99_ms=%.2f position_loss_percent=%.3f calls_lost=%lld send_lag_p99_ms=%.2f rss_mb=%ld "
-            "load_average=%.1f\n",
+            "bytes_out_per_player_per_s=%.0f load_average=%.1f\n",
             contender.name.c_str(), players, r + 1, l.seated, run.cpuPercent,
             run.cpuPercent * 1000.0 / players, run.MessagesPerSecond(), run.CpuMicrosPerMessage(),
             l.messagesReceived
@@ -317,7 +317,8 @@ int main(int argc, char** argv) {
                 : 0,
             l.positionP50Ms, l.positionP99Ms, l.callP50Ms, l.callP99Ms, run.LossPercent(),
             static_cast<long long>(l.callsSent) - static_cast<long long>(l.callsReceived), l.sendLagP99Ms,
-            run.rssMb, run.loadAverage);
+            run.rssMb, static_cast<double>(l.bytesReceived + 28 * l.datagramsReceived) / l.seconds / players,
+            run.loadAverage);
         std::fflush(stdout);
         runs[{contender.name, players}].push_back(run);
       }

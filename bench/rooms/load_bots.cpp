@@ -90,7 +90,7 @@ struct Load::Shard {
   std::atomic<int> seated{0};
   size_t connected = 0;  // bots whose connect has been started
   uint64_t positionsSent = 0, positionsReceived = 0, callsSent = 0, callsReceived = 0, messages = 0;
-  uint64_t datagramBase = 0;
+  uint64_t datagramBase = 0, byteBase = 0;
   Histogram positions, calls, lag;
   std::vector<uint8_t> encoded;
   wire::Message message;
@@ -100,6 +100,12 @@ struct Load::Shard {
     for (ENetHost* host : hosts)
       enet_host_destroy(host);
     if (epoll >= 0) close(epoll);
+  }
+  uint64_t Bytes() const {
+    uint64_t total = 0;
+    for (const ENetHost* host : hosts)
+      total += host->totalReceivedData;
+    return total;
   }
   uint64_t Datagrams() const {
     uint64_t total = 0;
@@ -376,6 +382,7 @@ LoadFigures Load::Measure(double seconds) {
     shard->calls.Clear();
     shard->lag.Clear();
     shard->datagramBase = shard->Datagrams();
+    shard->byteBase = shard->Bytes();
   }
   const auto begin = Clock::now();
   counting_ = true;
@@ -394,6 +401,7 @@ LoadFigures Load::Measure(double seconds) {
     figures.callsReceived += shard->callsReceived;
     figures.messagesReceived += shard->messages;
     figures.datagramsReceived += shard->Datagrams() - shard->datagramBase;
+    figures.bytesReceived += shard->Bytes() - shard->byteBase;
     positions.Merge(shard->positions);
     calls.Merge(shard->calls);
     lag.Merge(shard->lag);

@@ -34,6 +34,7 @@ struct LoadFigures {
   double seconds = 0;  // the window's wall-clock length
   uint64_t positionsSent = 0, positionsReceived = 0, callsSent = 0, callsReceived = 0;
   uint64_t datagramsReceived = 0;  // by the bots' sockets (each may carry several messages)
+  uint64_t bytesReceived = 0;      // their UDP payloads
   uint64_t messagesReceived = 0;   // every message the bots got, positions and calls included
   double positionP50Ms = 0, positionP99Ms = 0, callP50Ms = 0, callP99Ms = 0;
   double sendLagP99Ms = 0;  // how late the bots sent against their schedule: the load tool's own limit
