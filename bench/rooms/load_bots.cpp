@@ -221,6 +221,9 @@ Load::Load(LoadOptions options) : options_(options) {
         while (got > 0) {
           Bot& bot = shard->bots[reinterpret_cast<uintptr_t>(event.peer->data)];
           if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            // What is measured is the server: a bot does not thin out its own positions when its
+            // round trips vary (ENet's throttle), so every position it schedules is sent.
+            event.peer->packetThrottleDeceleration = 0;
             if (options_.target == LoadTarget::BareRelay) {
               seat(bot);
             } else {

@@ -30,9 +30,11 @@ constexpr double kHousekeepingSeconds = 0.25;
 // connection; ENet drops larger ones itself.
 constexpr size_t kEnetPacketCeiling = 64 * 1024;
 constexpr int kServiceRoundsPerPass = 8;  // then the other hosts get their turn
-// Socket buffers well above ENet's 256 KiB: a tick's datagrams at ten thousand players must fit
-// (the kernel caps them at net.core.rmem_max / wmem_max).
-constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+// Socket buffers above ENet's 256 KiB, so that a tick's datagrams at ten thousand players fit,
+// but not far above: a server that falls behind should lose positions, which are stale by then,
+// rather than queue tens of milliseconds of them (the kernel caps these at net.core.rmem_max and
+// wmem_max, and doubles them for its own bookkeeping).
+constexpr int kSocketBufferBytes = 1024 * 1024;
 constexpr size_t kEnetPeerLimit = 4095;
 
 // Hosts for `players` when one holds at most `perHost`, and the slots each gets: the kernel spreads

@@ -33,7 +33,7 @@ struct ServerOptions {
   size_t peersPerHost = 4095;
   // A pass over the hosts at most this often, so that one pass handles a batch of datagrams
   // instead of one: the cost of a pass is per peer, not per message. Adds up to this much delay.
-  double tickMs = 2;
+  double tickMs = 1;
   // The server's datagrams read and sent in batches (one system call for many), where the program
   // provides ENet's socket calls (services/rooms/sockets).
   bool batchSockets = true;
