@@ -98,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
     Sockets, SeveralSockets,
     ::testing::Values(Case{"OneSocket", {}, 8, 1}, Case{"FourSockets", {"--players-per-socket", "2"}, 8, 4},
                       Case{"NoTick", {"--players-per-socket", "3", "--tick-ms", "0"}, 6, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
