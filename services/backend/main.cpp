@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   backend::admin::AddCatalogueCommands(app, run);
   backend::admin::AddServiceCommands(app, run);
   backend::admin::AddLeaderboardCommands(app, run);
+  backend::admin::AddMigrateCommand(app, run);
   if (auto stop = services::ParseCommandLine(app, argc, argv)) return *stop;
   try {
     return run ? run() : 1;

@@ -25,5 +25,6 @@ void AddCoinCommands(CLI::App& app, CommandRun& run);         // coins, ledger
 void AddCatalogueCommands(CLI::App& app, CommandRun& run);    // nft add, game set-version
 void AddServiceCommands(CLI::App& app, CommandRun& run);      // maintenance, clock
 void AddLeaderboardCommands(CLI::App& app, CommandRun& run);  // leaderboard show
+void AddMigrateCommand(CLI::App& app, CommandRun& run);       // migrate (SQLite to PostgreSQL)
 
 }  // namespace backend::admin

@@ -3,6 +3,7 @@
 #include "services/backend/storage/wal_checkpointer.h"
 
 #include "engine/core/log.h"
+#include "services/backend/metrics/backend_metrics.h"
 
 #include <algorithm>
 
@@ -79,6 +80,7 @@ void WriteQueue::Submit(Work work, Done done) {
     std::lock_guard lock(mutex_);
     queue_.push_back({std::move(work), std::move(done), nullptr, std::chrono::steady_clock::now()});
   }
+  Metrics().WritesQueued(1);
   wake_.notify_one();
 }
 
@@ -103,9 +105,12 @@ void WriteQueue::Loop() {
     }
     running_ = true;
     lock.unlock();
+    const auto started = std::chrono::steady_clock::now();
     RunGroup(group);
+    CountCommit(group, std::chrono::steady_clock::now() - started);
     for (auto& job : group)
       job.done(job.failure);
+    Metrics().WritesQueued(-static_cast<std::int64_t>(group.size()));
     Count(group);
     group.clear();
     lock.lock();
@@ -137,6 +142,25 @@ void WriteQueue::Count(const std::vector<Job>& group) {
       static_cast<double>(tally_.writes) / static_cast<double>(tally_.commits), tally_.largest,
       tally_.waited_ms / static_cast<double>(tally_.writes), tally_.longest_ms);
   tally_ = Tally{};
+}
+
+void WriteQueue::CountCommit(const std::vector<Job>& group, std::chrono::steady_clock::duration took) {
+  if (!Metrics().Enabled()) return;
+  std::size_t busy = 0;
+  std::size_t failed = 0;
+  for (const auto& job : group) {
+    if (!job.failure) continue;
+    // Only the database's own failures count here; a write its handler refused is no database error.
+    try {
+      std::rethrow_exception(job.failure);
+    } catch (const BusyError&) {
+      ++busy;
+    } catch (const StorageError&) {
+      ++failed;
+    } catch (...) {
+    }
+  }
+  Metrics().Committed(group.size(), took, busy, failed);
 }
 
 void WriteQueue::RunGroup(std::vector<Job>& group) {

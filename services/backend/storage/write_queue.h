@@ -120,6 +120,7 @@ class WriteQueue {
     std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
   };
   void Count(const std::vector<Job>& group);
+  void CountCommit(const std::vector<Job>& group, std::chrono::steady_clock::duration took);
   void Loop();
   void RunGroup(std::vector<Job>& group);
   // One attempt at the writes that have not failed yet; false when the store ended the transaction

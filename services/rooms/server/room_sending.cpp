@@ -3,6 +3,7 @@
 // once, so all that one peer gets in a pass shares a datagram.
 #include <enet/enet.h>
 
+#include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server.h"
 #include "services/rooms/server/room_server_peer.h"
 
@@ -26,6 +27,7 @@ bool RoomServer::SendBytes(Peer& peer, const std::vector<uint8_t>& bytes, uint8_
   }
   ++stats_.sent;
   queued_ = true;
+  Metrics().Sent(bytes.size());
   return true;
 }
 

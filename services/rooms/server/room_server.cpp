@@ -17,7 +17,9 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/net/transport_memory.h"
+#include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server_peer.h"
 #include "services/rooms/sockets/socket_batches.h"
 
@@ -142,6 +144,7 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
   while (!stop.load()) {
     Step(5);
   }
+  Drain();
   Shutdown();
 }
 
@@ -237,6 +240,7 @@ void RoomServer::Step(uint32_t waitMs) {
     lastHousekeeping_ = now;
     Housekeeping();
   }
+  if (cluster_) cluster_->RunCompletions();
   if (cluster_ && now - lastHeartbeat_ >= kHeartbeatSeconds) {
     lastHeartbeat_ = now;
     ClusterHeartbeat();
@@ -246,11 +250,10 @@ void RoomServer::Step(uint32_t waitMs) {
 
 void RoomServer::Shutdown() {
   if (hosts_.empty()) return;
-  if (cluster_) {  // the node and its rooms leave the directory at once, not after the time-to-live
-    std::vector<std::string> names;
-    directory_->ForEach([&](Room& room) { names.push_back(room.name); });
-    cluster_->Leave(names);
-  }
+  stopping_ = true;
+  directory_->ForEach([&](Room& room) { NoteMatchEnd(room); });
+  if (cluster_)
+    LeaveCluster();  // the node and its rooms leave the directory at once, not after the time-to-live
   for (auto& [id, peer] : peers_) {
     if (!peer->closing) Kick(*peer, DisconnectCause::ServerShutdown, "the room server is stopping");
   }
@@ -289,6 +292,7 @@ void RoomServer::OnConnect(ENetPeer* enetPeer) {
   }
   if (perAddress_[address] >= options_.maxPerAddress) {
     ++stats_.disconnectedForLimits;
+    Metrics().HandshakeRefused(static_cast<uint8_t>(DisconnectCause::TooManyConnections));
     enetPeer->data = nullptr;
     enet_peer_disconnect(enetPeer, wire::DisconnectData(DisconnectCause::TooManyConnections));
     queued_ = true;
@@ -352,13 +356,14 @@ void RoomServer::Kick(Peer& peer, DisconnectCause cause, std::string_view text) 
   m.text = text;
   Send(peer, m);
   peer.closing = true;
+  if (!peer.welcomed) Metrics().HandshakeRefused(static_cast<uint8_t>(cause));
   sessions_.erase(peer.session);  // a connection the server closed is not resumed
   peer.session.clear();
   if (peer.room) LeaveRoom(peer, /*keepInactive=*/true);
   enet_peer_disconnect_later(peer.enet, wire::DisconnectData(cause));
   queued_ = true;
-  std::fprintf(stderr, "switchback-rooms: closed connection %u: %.*s\n", peer.id,
-               static_cast<int>(text.size()), text.data());
+  // Routine: limits and refusals close connections all day long.
+  engine::log::Info("closed connection {}: {}", peer.id, text);
 }
 
 void RoomServer::Welcome(Peer& peer) {
@@ -407,6 +412,7 @@ void RoomServer::Resume(Peer& peer, std::string_view secret) {
 void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel) {
   if (peer.closing) return;
   ++stats_.received;
+  Metrics().Received(size);
   const double now = Now();
   peer.lastMessage = peer.lastHeard = now;
   peer.allowance = std::min(options_.burst, peer.allowance + (now - peer.lastRefill) * options_.maxRate);
@@ -507,6 +513,7 @@ void RoomServer::HandleHello(Peer& peer, const Message& m) {
 
 void RoomServer::Housekeeping() {
   const double now = Now();
+  CountForMetrics();
   // A handshake that is not finished within the deadline (a forged connect never answers) is
   // given up by the transport then, not after its default of up to 30 s.
   const auto deadlineMs = static_cast<enet_uint32>(options_.handshakeSeconds * 1000);

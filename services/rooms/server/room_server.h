@@ -12,6 +12,7 @@
 
 #include "engine/net/room_protocol.h"
 #include "services/rooms/cluster/cluster_directory.h"
+#include "services/rooms/server/directory_worker.h"
 #include "services/rooms/server/room_directory.h"
 #include "services/rooms/server/ticket_checker.h"
 
@@ -56,6 +57,9 @@ struct ServerOptions {
   std::string redisUrl;
   std::string publicUrl;
   std::string nodeId;
+  // On a stop, how long running matches may go on (no new rooms meanwhile) before everyone is told
+  // the server is stopping.
+  double drainSeconds = 0;
 };
 
 struct ServerStats {
@@ -76,8 +80,13 @@ class RoomServer {
   bool Start(std::string& error);
   uint16_t Port() const { return port_; }
   const std::string& Host() const { return options_.host; }
-  // Serves until `stop` turns true, then tells every peer the server stops.
+  // Serves until `stop` turns true, drains (see Drain), then tells every peer the server stops.
   void Run(const std::atomic<bool>& stop);
+  // Takes no new rooms from now on (the shared directory shows this node's rooms closed, so other
+  // nodes take new players) and serves until no room holds a running match or drainSeconds have
+  // passed.
+  void Drain();
+  bool Draining() const { return draining_; }
   // One pass of the loop: waits up to `waitMs` for traffic and handles it.
   void Step(uint32_t waitMs);
   void Shutdown();
@@ -89,12 +98,9 @@ class RoomServer {
   size_t HostCount() const { return hosts_.size(); }
   size_t PeerCount() const { return peers_.size(); }
   size_t RoomCount() const { return directory_->Count(); }
-  // The shared directory when this node runs with others (nullptr alone).
-  cluster::ClusterDirectory* Cluster() const { return cluster_.get(); }
 
  private:
   struct Peer;
-  struct DirectoryWatch;
   // A welcomed player's session: who it is, and its current connection (0 while it is away).
   struct Session {
     std::string identity;
@@ -120,6 +126,15 @@ class RoomServer {
   void Forget(Peer& peer);
   void Welcome(Peer& peer);
   void Housekeeping();
+  // Room metrics (room_drain.cpp): the loop's population, and a match's start and end.
+  void CountForMetrics();
+  void NoteMatchStart(Room& room);
+  // Counts the room's match as ended (once: it is then no longer a match).
+  void NoteMatchEnd(Room& room);
+  // Whether the shared directory shows the room open: never while this node drains.
+  bool AdvertisedOpen(const Room& room) const { return room.open && !draining_; }
+  // While draining: refuses a request for a new room (true when it did).
+  bool RefusedWhileDraining(Peer& peer, engine::net::wire::Kind request);
 
   void HandleHello(Peer& peer, const engine::net::wire::Message& m);
   void HandleJoinRandom(Peer& peer);
@@ -134,21 +149,34 @@ class RoomServer {
   void HandlePosition(Peer& peer, const engine::net::wire::Message& m);
 
   void Fail(Peer& peer, engine::net::wire::Kind request, int16_t code, std::string_view text);
-  // Several nodes (room_cluster.cpp): seats and names go through the directory.
+  // Several nodes (room_cluster.cpp): seats and names go through the directory, whose calls run
+  // on its worker; each request is answered from the job's completion, back on this thread.
   bool StartCluster(std::string& error);
   void ClusterJoinRandom(Peer& peer);
-  bool ClusterReserve(Peer& peer, const RoomRequest& request);
+  void ClusterReserve(Peer& peer, const RoomRequest& request);
   // A create that takes a seat in an open room of the same size when one has space, else reserves
   // the name: one step in the directory, so two nodes never both make a room for a waiting pair.
   void ClusterJoinOrCreate(Peer& peer, const RoomRequest& request);
   void CreateReserved(Peer& peer, const RoomRequest& request);
   void ClusterJoin(Peer& peer, const engine::net::wire::Message& m);
-  // Takes a claimed seat in a room of this node, or sends the player to the node that holds it.
-  void TakeClaim(Peer& peer, engine::net::wire::Kind request, const cluster::SeatClaim& claim);
+  // Takes a claimed seat in a room of this node, or sends the player to the node that holds it;
+  // `peer` is null when the player left meanwhile (the seat goes back).
+  void TakeClaim(Peer* peer, engine::net::wire::Kind request, const cluster::SeatClaim& claim, bool redeemed);
+  // On the worker: a claim in a room of this node is redeemed in the job that made it.
+  static bool RedeemIfHere(cluster::ClusterDirectory& directory, const cluster::SeatClaim& claim);
+  // One directory request per player at a time; false (and the request refused) while one runs.
+  bool StartDirectoryRequest(Peer& peer, engine::net::wire::Kind request);
+  // The player a completion answers: still connected and still outside a room, else null.
+  Peer* Waiting(PeerId id);
+  void AnswerUnavailable(PeerId id, engine::net::wire::Kind request);
   void Publish(const Room& room);
+  void Unpublish(const std::string& name);
   void ClusterHeartbeat();
+  // An older room on another node holds this room's name: its players are sent out, told why.
+  void GiveUpLostRoom(const std::string& name);
+  void LeaveCluster();
   // Logs when the directory goes away or comes back.
-  void WatchDirectory();
+  void NoteDirectory(bool available);
   // `received`: on a rejoin, how much of the seat's room stream the player had (JoinRoom's count).
   void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uint32_t received = 0);
   // The player leaves its room: kept inactive (seat and objects) or for good.
@@ -171,7 +199,7 @@ class RoomServer {
   double lastPass_ = 0;  // when the hosts were last serviced
   uint16_t port_ = 0;
   std::unique_ptr<RoomDirectory> directory_;
-  std::unique_ptr<cluster::ClusterDirectory> cluster_;
+  std::unique_ptr<DirectoryWorker> cluster_;
   double lastHeartbeat_ = 0;
   bool clusterWasAvailable_ = true;
   std::unique_ptr<TicketChecker> tokens_;
@@ -181,6 +209,8 @@ class RoomServer {
   std::unordered_map<uint32_t, int> perAddress_;
   PeerId nextPeer_ = 1;
   ServerStats stats_;
+  bool draining_ = false;
+  bool stopping_ = false;  // Shutdown() has begun
   double lastHousekeeping_ = 0;
   engine::net::wire::Message message_;
   engine::net::wire::DecodeScratch scratch_;
