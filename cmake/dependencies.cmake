@@ -17,6 +17,12 @@ find_package(box2d REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The services' metrics (the Prometheus text format and its listener).
+find_package(prometheus-cpp CONFIG QUIET)
+if(NOT prometheus-cpp_FOUND)
+  message(FATAL_ERROR "prometheus-cpp is missing: install the Debian package prometheus-cpp-dev "
+                      "(scripts/setup installs it), then configure again")
+endif()
 if(SWITCHBACK_TESTS)
   find_package(GTest REQUIRED)
 endif()

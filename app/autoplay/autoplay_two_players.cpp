@@ -8,6 +8,7 @@
 #include "engine/net/room_client.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/script_targets.h"
+#include "engine/ui/text.h"
 #include "game/data/pref_keys.h"
 #include "game/multiplayer/game_controller_multiplayer.h"
 #include "game/multiplayer/match_notes.h"
@@ -100,7 +101,8 @@ void TwoPlayerAutoplay::PlayMatch(double now) {
   if (!inMatch_) {
     inMatch_ = true;
     result_ = Result::None;
-    resultAt_ = noteAt_ = -1;
+    resultAt_ = -1;
+    reported_ = false;
     seconds_ = 0;
     seenEnemies_.clear();
     const engine::net::RoomClient* client = engine::net::RoomClient::For(world_);
@@ -124,13 +126,20 @@ void TwoPlayerAutoplay::PlayMatch(double now) {
     }
     return;
   }
-  // The rival or the connection is gone: the match has no result any more; leave it.
-  if (auto* notes = world_.FindFirst<game::MatchNotes>(); notes && notes->Shown()) {
-    if (noteAt_ < 0) noteAt_ = now;
-    if (now - noteAt_ > kThinkSeconds * 2 && now - lastAction_ > kThinkSeconds) {
-      lastAction_ = now;
-      Click("ButtonLeaveMatch");
+  // The rival or the connection is gone for good: the match is over without a result. (A rival
+  // who is only silent is waited for: the note goes when it is heard again.)
+  if (Active(controller->departurePanel)) {
+    if (!reported_) {
+      const engine::Text* title = controller->departureTitle.Get();
+      const bool left = title && title->text == game::MatchNotes::kOpponentLeft;
+      Report(left ? "opponent-left" : "connection-lost");
+      resultAt_ = now;
     }
+    if (now - resultAt_ > kThinkSeconds && now - lastAction_ > kThinkSeconds) {
+      lastAction_ = now;
+      Click("ButtonDepartureMenu");
+    }
+    return;
   }
   if (!controller->isPlay) return;
   seconds_ += world_.Time().deltaTime;
@@ -180,11 +189,16 @@ void TwoPlayerAutoplay::Steer(double now) {
 void TwoPlayerAutoplay::Finish() {
   inMatch_ = false;
   ++matches_;
+  if (!reported_) Report(result_ == Result::None ? "unfinished" : "decided");
+}
+
+void TwoPlayerAutoplay::Report(const char* end) {
+  reported_ = true;
   static constexpr const char* kResult[] = {"none", "win", "lose"};
   engine::log::Info("autoplay: enemies seen in the match: {}", seenEnemies_.size());
-  std::fprintf(out_, "match: result=%s room=%s master=%d score=%d coin=%d seconds=%.1f\n",
+  std::fprintf(out_, "match: result=%s room=%s master=%d score=%d coin=%d seconds=%.1f end=%s\n",
                kResult[static_cast<int>(result_)], room_.c_str(), master_ ? 1 : 0, score_,
-               engine::Prefs::GetInt(PrefKeys::Coin, 0), seconds_);
+               engine::Prefs::GetInt(PrefKeys::Coin, 0), seconds_, end);
   std::fflush(out_);
 }
 

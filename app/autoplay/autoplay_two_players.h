@@ -4,9 +4,12 @@
 // away from enemies, buys a buff when cornered and it can, leaves the result panel for the menu
 // and starts again. It acts only through injected taps and clicks. For each match it prints one
 // line on stdout:
-//   match: result=win|lose|none room=NAME master=1|0 score=N coin=N seconds=S
+//   match: result=win|lose|none room=NAME master=1|0 score=N coin=N seconds=S end=HOW
 // (`coin` the local balance after the match, `seconds` the playing time; `none` when the match
-// ended without a result: the rival or the connection went, or the run ended).
+// ended without a result; `end` says how it ended: decided (a win or a loss), opponent-left or
+// connection-lost (the departure panel; the line is printed the moment it shows, so a watcher
+// learns of the departure when the player does), or unfinished (the run ended or the player left
+// first)).
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,7 @@ class TwoPlayerAutoplay {
   bool Click(const char* name);
   void Press(float x, float y);
   void Finish();
+  void Report(const char* end);
 
   engine::World& world_;
   std::FILE* out_;
@@ -63,7 +67,7 @@ class TwoPlayerAutoplay {
   bool inMatch_ = false;
   Result result_ = Result::None;
   double resultAt_ = -1;
-  double noteAt_ = -1;
+  bool reported_ = false;
   std::string room_;
   bool master_ = false;
   int score_ = 0;

@@ -99,15 +99,20 @@ std::function<void()> LeaveMatch(engine::Ref<game::GameControllerMultiplayer> co
 }
 
 // A result panel: its title, the match's score and the coin balance, and the way back.
-SceneObject& MakeResultPanel(engine::World& world, const char* name, const char* title, const char* line,
-                             engine::Color titleColor, game::GameControllerMultiplayer& controller,
-                             const std::function<void()>& leave, const char* buttonName) {
+struct ResultPanel {
+  SceneObject* panel;
+  engine::Text* title;
+};
+
+ResultPanel MakeResultPanel(engine::World& world, const char* name, const char* title, const char* line,
+                            engine::Color titleColor, game::GameControllerMultiplayer& controller,
+                            const std::function<void()>& leave, const char* buttonName, int titleSize = 52) {
   engine::Canvas& canvas = ui::MakeCanvas(world, name, 20);
   SceneObject& screen = ui::MakeStretched(canvas.Object(), "Screen").Object();
   ui::MakeBackdrop(screen, "Backdrop");
   SceneObject& card = ui::MakePanel(screen, "Card", {440, 430}, ui::PanelStyle::Light).Object();
   ui::MakeIcon(card, "Icon", "icon_versus", {0, -118}, {70, 70});
-  auto& heading = ui::MakeLabel(card, "Title", title, {0, -45}, {400, 64}, 52, ui::PanelStyle::Light);
+  auto& heading = ui::MakeLabel(card, "Title", title, {0, -45}, {400, 64}, titleSize, ui::PanelStyle::Light);
   heading.bold = true;
   heading.color = titleColor;
   ui::MakeLabel(card, "Line", line, {0, 4}, {400, 36}, ui::kBodySize, ui::PanelStyle::Light).color =
@@ -124,7 +129,7 @@ SceneObject& MakeResultPanel(engine::World& world, const char* name, const char*
   labels.textCoin->bold = true;
   ui::MakeButton(card, buttonName, "Menu", {0, 145}, {280, 84}).onClick.AddListener(leave);
   canvas.Object().SetActive(false);
-  return canvas.Object();
+  return {&canvas.Object(), &heading};
 }
 
 }  // namespace
@@ -203,13 +208,14 @@ void BuildMatchScene(engine::World& world) {
   });
   WireBuffs(buffs, clone, destroy);
 
-  // ---- the note when the other side is gone ----
+  // ---- the note while the other side is silent (its Leave gives up waiting) ----
   const auto leave = LeaveMatch(controllerRef, flowRef);
   SceneObject& note = round_ui::Image(hud, "MatchNote", {{0.5f, 0}, {0.5f, 0}, {0, 170}, {330, 64}},
                                       "hud_pill", engine::Color::White(), true)
                           .Object();
   hud.AddComponent<game::RemoteCallWatch>();
   auto& notes = hud.AddComponent<game::MatchNotes>();
+  notes.controller = &controller;
   notes.note = &note;
   notes.text = &round_ui::Label(note, "Text", {{0, 0}, {1, 1}, {-60, 0}, {-130, 0}}, "", 24, kGold);
   round_ui::Button(note, "ButtonLeaveMatch", {{1, 0.5f}, {1, 0.5f}, {-60, 0}, {110, 48}}, "Leave",
@@ -236,10 +242,18 @@ void BuildMatchScene(engine::World& world) {
   match.pause->canvasPause = &pauseCanvas.Object();
 
   // ---- results ----
-  controller.winPanel = &MakeResultPanel(world, "WinPanel", "You win!", "+1 coin for the winner",
-                                         {0.2f, 0.6f, 0.3f, 1}, controller, leave, "ButtonWinMenu");
-  controller.losePanel = &MakeResultPanel(world, "LosePanel", "You lose", "Your rival lasted longer",
-                                          {0.8f, 0.25f, 0.3f, 1}, controller, leave, "ButtonLoseMenu");
+  controller.winPanel = MakeResultPanel(world, "WinPanel", "You win!", "+1 coin for the winner",
+                                        {0.2f, 0.6f, 0.3f, 1}, controller, leave, "ButtonWinMenu")
+                            .panel;
+  controller.losePanel = MakeResultPanel(world, "LosePanel", "You lose", "Your rival lasted longer",
+                                         {0.8f, 0.25f, 0.3f, 1}, controller, leave, "ButtonLoseMenu")
+                             .panel;
+  // The match ended by a departure: the title says which ("Opponent left", "Connection lost").
+  const ResultPanel departure =
+      MakeResultPanel(world, "DeparturePanel", "", "This match has no winner", {0.45f, 0.4f, 0.5f, 1},
+                      controller, leave, "ButtonDepartureMenu", 40);
+  controller.departurePanel = departure.panel;
+  controller.departureTitle = departure.title;
 }
 
 }  // namespace app

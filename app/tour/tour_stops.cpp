@@ -17,6 +17,8 @@
 #include "engine/ui/button.h"
 #include "game/data/energy.h"
 #include "game/data/game_data_manager.h"
+#include "game/multiplayer/game_controller_multiplayer.h"
+#include "game/multiplayer/match_notes.h"
 #include "game/round/ads_manager.h"
 #include "game/round/camera_background.h"
 #include "sdk/login/process_deep_link_mngr.h"
@@ -159,6 +161,17 @@ std::vector<TourStop> TourStops() {
       SceneStop("settings", kSettingsSceneName),
       SceneStop("two-players-lobby", kLobbySceneName),
       SceneStop("two-players-match", kMatchSceneName),
+      // The rival gone for good: the match ends on the panel that says so.
+      Stop(
+          "two-players-opponent-left",
+          [](engine::World&) {
+            if (auto* match = game::GameControllerMultiplayer::Instance)
+              match->GameOverDeparture(game::MatchNotes::kOpponentLeft);
+          },
+          [](engine::World& world) {
+            auto* match = game::GameControllerMultiplayer::Instance;
+            return InScene(world, kMatchSceneName) && match && match->Over();
+          }),
   };
 }
 

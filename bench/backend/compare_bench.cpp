@@ -10,12 +10,19 @@
 //                                           [--before <another build's bin folder>]
 // --before adds that build's service and bare server to every round ("before: ..." rows), so two
 // builds are compared at the same moments against the same nginx.
+//   build/release/bin/backend_compare_bench --metrics-cost [--seconds S] [--rounds N]
+// measures only what counting costs: the same build's service without and with --metrics-listen
+// (scraped once a second meanwhile, as a Prometheus server would), the two runs of each round in
+// turn, the order swapped every round.
 #include "compare_targets.h"
 #include "load_client.h"
 #include "support/backend_process.h"
 #include "support/temp_folder.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace backend_bench {
@@ -36,7 +44,8 @@ struct Settings {
   int rounds = 3;
   std::int64_t many_players = 1'000'000;
   std::vector<int> connections = {64, 256};
-  bool hold = false;   // --hold: start everything, print where it is, wait for standard input to end
+  bool hold = false;  // --hold: start everything, print where it is, wait for standard input to end
+  bool metrics_cost = false;
   std::string before;  // --before: the bin folder of a build to measure beside this one
 };
 
@@ -44,6 +53,7 @@ Settings ParseSettings(int argc, char** argv) {
   Settings settings;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--hold") settings.hold = true;
+    if (std::string(argv[i]) == "--metrics-cost") settings.metrics_cost = true;
   }
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string name = argv[i];
@@ -91,8 +101,87 @@ void PrintTable(int connections, const std::vector<std::string>& targets, std::m
   }
 }
 
+size_t Discard(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
+
+// One GET /metrics; true on a 200.
+bool ScrapeOnce(int port) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return false;
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/metrics";
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 5L);
+  long status = 0;
+  const bool ok = curl_easy_perform(curl) == CURLE_OK &&
+                  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+  curl_easy_cleanup(curl);
+  return ok;
+}
+
+// The port after "metrics on http://HOST:" in the service's log, or 0.
+int MetricsPort(const std::string& log) {
+  const std::string mark = "metrics on http://127.0.0.1:";
+  const auto at = log.find(mark);
+  return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + mark.size());
+}
+
+int MetricsCost(const Settings& settings) {
+  test_support::TempFolder folder;
+  Fleet off(folder.Path() / "off", 1000, false, false);
+  Fleet on(folder.Path() / "on", 1000, false, false, {}, {"--metrics-listen", "0"});
+  const int port = MetricsPort(on.ServiceLog());
+  if (port == 0) {
+    std::fprintf(stderr, "the service with metrics did not say where they are\n");
+    return 1;
+  }
+  // A scraper beside the load, once a second, as Prometheus would.
+  std::atomic<bool> stop{false};
+  std::atomic<int> scrapes{0};
+  std::thread scraper([&] {
+    while (!stop.load()) {
+      if (ScrapeOnce(port)) ++scrapes;
+      for (int i = 0; i < 10 && !stop.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  const auto duration = std::chrono::seconds(settings.seconds);
+  std::printf("%-20s %5s %12s %12s %9s %9s\n", "target", "conns", "off req/s", "on req/s", "on÷off",
+              "spread");
+  for (const std::string target : {"/health", "/authenticate/me", "join coin 0"}) {
+    for (const int connections : settings.connections) {
+      std::vector<double> offs, ons, ratios;
+      for (int round = 0; round < settings.rounds; ++round) {
+        double a = 0;
+        double b = 0;
+        if (round % 2 == 0) {
+          a = off.RunWrk(target, connections, duration).requests_per_second;
+          b = on.RunWrk(target, connections, duration).requests_per_second;
+        } else {
+          b = on.RunWrk(target, connections, duration).requests_per_second;
+          a = off.RunWrk(target, connections, duration).requests_per_second;
+        }
+        offs.push_back(a);
+        ons.push_back(b);
+        ratios.push_back(a > 0 ? b / a : 0);
+      }
+      const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+      std::printf("%-20s %5d %12.0f %12.0f %9.3f %4.3f-%4.3f\n", target.c_str(), connections, Median(offs),
+                  Median(ons), Median(ratios), *low, *high);
+      std::fflush(stdout);
+    }
+  }
+  stop = true;
+  scraper.join();
+  std::printf("scrapes during the runs: %d; load average at the end: %s\n", scrapes.load(),
+              LoadAverage().c_str());
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   const Settings settings = ParseSettings(argc, argv);
+  if (settings.metrics_cost) return MetricsCost(settings);
   std::printf("backend_compare_bench: %d rounds of %d s per target and tool; load average %s\n",
               settings.rounds, settings.seconds, LoadAverage().c_str());
   test_support::TempFolder folder;

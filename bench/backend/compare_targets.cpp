@@ -241,7 +241,7 @@ NginxProcess::~NginxProcess() {
 }
 
 Fleet::Fleet(const std::filesystem::path& folder, std::int64_t players, bool with_nginx, bool with_bare,
-             const std::filesystem::path& bin_dir)
+             const std::filesystem::path& bin_dir, const std::vector<std::string>& extra_serve_args)
     : folder_(folder) {
   std::filesystem::create_directories(folder_);
   const auto bin = bin_dir.empty() ? ProgramFolder() : bin_dir;
@@ -253,6 +253,7 @@ Fleet::Fleet(const std::filesystem::path& folder, std::int64_t players, bool wit
   test_support::BackendOptions options;
   options.db_file = folder_ / "backend.db";
   options.serve_args = {"--max-connections-per-address", "4096", "--io-threads", std::to_string(kThreads)};
+  options.serve_args.insert(options.serve_args.end(), extra_serve_args.begin(), extra_serve_args.end());
   backend_ = std::make_unique<test_support::BackendProcess>(options);
   FillPlayers(*backend_, players, tokens_);
   std::ofstream(folder_ / "profile.lua") << LuaTokens(tokens_) << kProfileLua;

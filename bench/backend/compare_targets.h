@@ -43,8 +43,9 @@ class Fleet {
   // The backend with `players` players (tokens for the first few), with nginx and the bare server
   // beside it when asked; the service and the bare server from `bin_dir` (empty: this program's
   // folder), so that another build can be measured in the same run.
+  // extra_serve_args go to the service's serve command (--metrics-listen for the metrics' cost).
   Fleet(const std::filesystem::path& folder, std::int64_t players, bool with_nginx, bool with_bare,
-        const std::filesystem::path& bin_dir = {});
+        const std::filesystem::path& bin_dir = {}, const std::vector<std::string>& extra_serve_args = {});
   ~Fleet();
 
   // target: "nginx static", "bare server", "/health", "/authenticate/me", "join coin 0",
@@ -53,6 +54,7 @@ class Fleet {
   RunResult RunOwn(const std::string& target, int connections, std::chrono::seconds duration);
   // The ports of the servers, one a line.
   std::string Describe() const;
+  std::string ServiceLog() const { return backend_->ServiceLog(); }
 
  private:
   std::string Script(const std::string& target) const;

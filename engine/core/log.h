@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,30 @@ void OpenFile(const std::filesystem::path& file);
 void SetConsoleLevel(LogLevel level);
 // Flushes the sinks (called on quit).
 void Flush();
+
+// Text: "HH:MM:SS.mmm level message", for people. Json: one object per line with time (UTC, ISO
+// 8601), level, component, message and the fields of the writing thread's ScopedField, for log
+// collectors. The services choose; the game keeps text.
+enum class Format { Text, Json };
+void SetFormat(Format format, std::string_view component);
+Format CurrentFormat();
+// The JSON line for one message as SetFormat(Json) writes it (the request log builds its own lines
+// with it too). `fields` are extra string fields after the message.
+std::string JsonLine(LogLevel level, std::string_view message,
+                     const std::vector<std::pair<std::string, std::string>>& fields = {});
+// Appends text to out as the inside of a JSON string: quotes, backslashes and control characters
+// escaped, bytes that are not UTF-8 replaced, so a line always parses.
+void AppendJsonEscaped(std::string& out, std::string_view text);
+
+// A field (a request id, a room) that every line written by this thread carries in the JSON form
+// while it lives; the text form leaves it out, its messages already say what they are about.
+class ScopedField {
+ public:
+  ScopedField(std::string key, std::string value);
+  ~ScopedField();
+  ScopedField(const ScopedField&) = delete;
+  ScopedField& operator=(const ScopedField&) = delete;
+};
 
 }  // namespace log
 

@@ -2,7 +2,15 @@
 
 #include <enet/enet.h>
 
+#ifdef __linux__
+#include <linux/errqueue.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -62,11 +70,51 @@ const Template* FindTemplate(std::string_view resourcePath) {
 struct RoomClient::Transport {
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
+  ENetAddress server{};
   bool connected = false;  // the transport's handshake completed
   ~Transport() {
     if (peer && connected)
       enet_peer_disconnect_now(peer, wire::DisconnectData(DisconnectCause::ClientRequest));
     if (host) enet_host_destroy(host);
+  }
+  // Asks the system to keep the network's error reports for this socket (read by Refused()).
+  void ListenForRefusals() {
+#ifdef __linux__
+    const int on = 1;
+    setsockopt(host->socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+#endif
+  }
+  // The server's machine answered that nothing listens on the server's port (the room server is
+  // gone; a port-unreachable report came back for one of our datagrams). Silence is not this: a
+  // cut link, a machine switched off or a lost route say nothing, and neither do our own network's
+  // troubles (no route, interface down), which a phone has for a moment when it changes networks.
+  bool Refused() {
+#ifdef __linux__
+    for (;;) {
+      alignas(cmsghdr) char control[512];
+      sockaddr_in from{};
+      char data[64];
+      iovec io{data, sizeof data};
+      msghdr message{};
+      message.msg_name = &from;
+      message.msg_namelen = sizeof from;
+      message.msg_iov = &io;
+      message.msg_iovlen = 1;
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      if (recvmsg(host->socket, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) return false;
+      // The report names the address our datagram went to: only the server's counts.
+      const bool toServer = from.sin_addr.s_addr == server.host && ntohs(from.sin_port) == server.port;
+      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+        sock_extended_err report{};
+        std::memcpy(&report, CMSG_DATA(c), sizeof report);
+        if (toServer && report.ee_origin == SO_EE_ORIGIN_ICMP && report.ee_errno == ECONNREFUSED) return true;
+      }
+    }
+#else
+    return false;
+#endif
   }
 };
 
@@ -204,6 +252,8 @@ std::unique_ptr<RoomClient::Transport> RoomClient::OpenTransport(std::string_vie
   auto transport = std::make_unique<Transport>();
   transport->host = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
   if (!transport->host) return nullptr;
+  transport->server = address;
+  transport->ListenForRefusals();
   transport->peer = enet_host_connect(transport->host, &address, wire::kChannelCount, 0);
   if (!transport->peer) return nullptr;
   enet_peer_timeout(transport->peer, 0, kConnectTimeoutMinimumMs, kConnectTimeoutMaximumMs);
@@ -296,6 +346,21 @@ void RoomClient::HandleTransportDisconnect(uint32_t data) {
   } else if (transport_ && !transport_->connected) {
     cause = DisconnectCause::ServerUnreachable;
   }
+  EndConnection(cause);
+}
+
+// Nothing listens at the server's address any more: the room server is gone (stopped without a
+// word, crashed, or restarted and would not know this session). Waiting out the seat's time would
+// only keep the player looking at a match that cannot go on, so the room is lost now.
+void RoomClient::HandleRefusal() {
+  DisconnectCause cause = DisconnectCause::ConnectionLost;
+  if (state_ == ConnectionState::Disconnecting) {
+    cause = DisconnectCause::ClientRequest;
+  } else if (!resuming_ && !transport_->connected) {
+    cause = DisconnectCause::ServerUnreachable;
+  }
+  if (cause != DisconnectCause::ClientRequest)
+    log::Warning("room service: nothing listens at the room server's address any more");
   EndConnection(cause);
 }
 
@@ -704,6 +769,7 @@ void RoomClient::Poll() {
         break;
     }
   }
+  if (transport_ && transport_->Refused()) HandleRefusal();
   retired_.reset();
   polling_ = false;
 }
@@ -796,28 +862,44 @@ void RoomClient::HandleRedirect(const Message& m) {
     ++stats_.messagesDropped;
     return;
   }
-  DisconnectCause failure = DisconnectCause::None;
-  auto next = OpenTransport(m.text, failure);
-  if (!next) {
-    state_ = ConnectionState::ConnectedToMaster;
-    const Kind request = lastRequest_;
-    const std::string text = "the node that holds the room cannot be reached";
-    creatingRequested_ = false;
-    if (request == Kind::JoinRandom)
-      Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(ErrorCode::kRedirectFailed, text); });
-    else if (request == Kind::CreateRoom)
-      Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(ErrorCode::kRedirectFailed, text); });
-    else
-      Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(ErrorCode::kRedirectFailed, text); });
-    return;
-  }
-  redirect_ = Redirect{std::string(m.name), std::string(m.claim), lastRequest_};
-  url_.assign(m.text);
-  session_.clear();
+  redirect_ = Redirect{std::string(m.name), std::string(m.claim), lastRequest_, std::string(m.text)};
   log::Info("room service: room {} is on another node; moving there", m.name);
+  // A fixed credential (a bot's, a test's) serves every node as it is.
+  if (!ticketSource_) return MoveToRedirect(settings_.accessToken);
+  // A ticket is redeemed once, by the node it was shown to: the other node needs a fresh one.
+  const uint64_t wait = ++ticketWait_;
+  std::weak_ptr<bool> alive = alive_;
+  ticketSource_([this, alive, wait](std::string ticket, std::string /*appId*/) {
+    if (alive.expired() || wait != ticketWait_ || !redirect_ || state_ != ConnectionState::Joining) return;
+    if (ticket.empty()) return FailRedirect("no room ticket could be had for the node that holds the room");
+    MoveToRedirect(std::move(ticket));
+  });
+}
+
+void RoomClient::MoveToRedirect(std::string credential) {
+  DisconnectCause failure = DisconnectCause::None;
+  auto next = OpenTransport(redirect_->url, failure);
+  if (!next) return FailRedirect("the node that holds the room cannot be reached");
+  settings_.accessToken = std::move(credential);
+  url_ = redirect_->url;
+  session_.clear();
   retired_ = std::move(transport_);  // says goodbye to this node when it is freed
   transport_ = std::move(next);
   ++stats_.redirectsFollowed;
+}
+
+void RoomClient::FailRedirect(std::string_view why) {
+  const Kind request = redirect_ ? redirect_->request : lastRequest_;
+  redirect_.reset();
+  state_ = ConnectionState::ConnectedToMaster;
+  creatingRequested_ = false;
+  const std::string text(why);
+  if (request == Kind::JoinRandom)
+    Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(ErrorCode::kRedirectFailed, text); });
+  else if (request == Kind::CreateRoom)
+    Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(ErrorCode::kRedirectFailed, text); });
+  else
+    Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(ErrorCode::kRedirectFailed, text); });
 }
 
 // ---- the room's state ----

@@ -92,7 +92,8 @@ class RoomClient {
   // nothing is built in). The credential in them is ignored: it comes from the ticket source.
   static void SetProjectSettings(RoomSettings settings);
   static const RoomSettings& ProjectSettings();
-  // Where ConnectUsingSettings gets the room ticket it shows the server: the source asks for one
+  // Where ConnectUsingSettings gets the room ticket it shows the server (and a redirect to another
+  // node the fresh one it shows there, as a ticket is redeemed once): the source asks for one
   // (the app: the backend, with the player's access token, which never travels to the room
   // server) and hands it to `deliver` on the main thread, at once or later ("" when none came),
   // with the application identity it was issued for when the settings name none (the Hello must
@@ -115,9 +116,12 @@ class RoomClient {
   bool IsConnectedAndReady() const;
   bool InRoom() const { return state_ == ConnectionState::Joined; }
   // The link dropped while in a room and the client is reconnecting to take its seat back (for up
-  // to about 10 s after the server last answered). The game sees no callback for it: the room
-  // stays, reliable sends wait and go out once back, positions are dropped meanwhile. When the
-  // seat cannot be had back, OnDisconnected(ConnectionLost) ends it as a loss would.
+  // to about 10 s after the server last answered: silence cannot tell a cut link from a server
+  // that is gone). The game sees no callback for it: the room stays, reliable sends wait and go
+  // out once back, positions are dropped meanwhile. When the seat cannot be had back,
+  // OnDisconnected(ConnectionLost) ends it as a loss would; a server that is plainly gone ends it
+  // at once: its machine refuses our datagrams (nothing listens on its port), or it answers the
+  // resume without knowing the session (it restarted).
   bool IsResuming() const { return resuming_; }
   // The region code the server reported (empty before the welcome).
   const std::string& CloudRegion() const { return region_; }
@@ -200,6 +204,7 @@ class RoomClient {
     std::string room;
     std::string claim;
     wire::Kind request = wire::Kind::JoinRandom;
+    std::string url;  // the node's address
   };
 
   bool Ready(std::string_view what);
@@ -221,6 +226,10 @@ class RoomClient {
   void Handle(std::span<const uint8_t> bytes);
   void HandleWelcome(const wire::Message& m);
   void HandleRedirect(const wire::Message& m);
+  // Over to the node a redirect named, showing it this credential (a fresh ticket, when tickets
+  // come from a source); FailRedirect answers the game's request with kRedirectFailed instead.
+  void MoveToRedirect(std::string credential);
+  void FailRedirect(std::string_view why);
   void HandleJoined(const wire::Message& m);
   void HandleRoomFailed(const wire::Message& m);
   void HandleRejoined(const wire::Message& m);
@@ -232,6 +241,7 @@ class RoomClient {
   void HandleSceneLoaded(const wire::Message& m);
   void HandlePositionEvent(const wire::Message& m);
   void HandleTransportDisconnect(uint32_t data);
+  void HandleRefusal();
   void EndConnection(DisconnectCause cause);
   template <class F>
   void Notify(F&& call);

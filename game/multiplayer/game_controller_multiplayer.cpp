@@ -200,16 +200,33 @@ void GameControllerMultiplayer::GameOver() {
 
 void GameControllerMultiplayer::GameOverLosePanel() {
   if (auto* own = view.Get()) own->Rpc("GameOverWinPanel", RpcTarget::Others);
+  over_ = true;
   isPlay = false;
   engine::Time::SetTimeScale(0);
   if (auto* panel = losePanel.Get()) panel->SetActive(true);
 }
 
 void GameControllerMultiplayer::GameOverWinPanel() {
+  over_ = true;
   isPlay = false;
   engine::Time::SetTimeScale(0);
   if (auto* panel = winPanel.Get()) panel->SetActive(true);
   IncreaseCoindBy(earnCoinAfterMatch);
+}
+
+void GameControllerMultiplayer::GameOverDeparture(std::string_view what) {
+  if (over_) return;
+  over_ = true;
+  engine::log::Info("match: over without a result: {}", what);
+  isPlay = false;
+  // A pause in progress must not start the round again behind the panel.
+  isWaitOnPause = false;
+  StopPauseTickers(0);
+  timerForPause = 5;
+  if (pauseControllerMultiplayer) pauseControllerMultiplayer->PauseCanvasHide();
+  engine::Time::SetTimeScale(0);
+  if (auto* title = departureTitle.Get()) title->text = std::string(what);
+  if (auto* panel = departurePanel.Get()) panel->SetActive(true);
 }
 
 void GameControllerMultiplayer::DisconnectRoom() {

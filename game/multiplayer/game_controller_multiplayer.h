@@ -4,10 +4,13 @@
 // character touches an enemy shows its lose panel and tells the other, which shows its win panel
 // and pays the reward. A pause pressed on either device pauses both for 5 seconds of real time.
 // Remote calls (SendSpriteToEnemy, GameOverWinPanel, PauseOn) go through the scene view on its own
-// object. Without a room (the connection is gone) the round goes on alone.
+// object. When the rival leaves for good or this device loses the room service, the match ends
+// without a winner (a departure is not a win, and the entry price stays paid) on a panel that says
+// what happened. A match opened without a room at all plays on alone.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -51,6 +54,9 @@ class GameControllerMultiplayer : public engine::Component {
   engine::Ref<engine::Text> pauseCooldownText;
   engine::Ref<engine::Button> pauseButton;
   engine::Ref<engine::SceneObject> winPanel, losePanel;
+  // Shown when the match ends without a result; its title says why ("Opponent left", ...).
+  engine::Ref<engine::SceneObject> departurePanel;
+  engine::Ref<engine::Text> departureTitle;
   engine::Ref<engine::net::NetworkView> view;
 
   bool isPlay = false;
@@ -81,6 +87,11 @@ class GameControllerMultiplayer : public engine::Component {
   void GameOver();
   void GameOverLosePanel();
   void GameOverWinPanel();
+  // The other side is gone for good (`what` says how): the round stops where it is, with no winner
+  // and nothing paid, and the departure panel shows. A match already decided keeps its result.
+  void GameOverDeparture(std::string_view what);
+  // A win, a loss or a departure has ended the match.
+  bool Over() const { return over_; }
   void DisconnectRoom();
   void PauseToAll();
   void PauseOn();
@@ -108,6 +119,7 @@ class GameControllerMultiplayer : public engine::Component {
   engine::Ref<engine::SceneObject> opponent_;
   int pendingSkin_ = -1;
   bool created_ = false;
+  bool over_ = false;
   struct Ticker {
     int serial;
     engine::RoutineId id;

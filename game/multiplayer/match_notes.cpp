@@ -10,17 +10,42 @@
 #include "engine/net/network_view.h"
 #include "engine/net/room_client.h"
 #include "engine/ui/text.h"
+#include "game/multiplayer/game_controller_multiplayer.h"
 
 namespace game {
 
 void MatchNotes::OnPlayerLeftRoom(const engine::net::Player& player) {
   engine::log::Info("match: player {} left the room", player.actorNumber);
-  Show(kOpponentLeft);
+  Departed(kOpponentLeft);
+}
+
+bool MatchNotes::Decided() const {
+  const GameControllerMultiplayer* match = controller.Get();
+  return match && match->Over();
+}
+
+void MatchNotes::Departed(std::string_view what) {
+  if (final_ || Decided()) {
+    final_ = true;
+    return;
+  }
   final_ = true;
+  if (GameControllerMultiplayer* match = controller.Get()) {
+    if (engine::SceneObject* n = note.Get()) n->SetActive(false);
+    match->GameOverDeparture(what);
+  } else {
+    Show(what);  // a note on its own (no match to end)
+  }
 }
 
 void MatchNotes::EveryFrame() {
   if (final_) return;
+  if (Decided()) {  // a result is on screen: waits no longer matter
+    if (waiting_)
+      if (engine::SceneObject* n = note.Get()) n->SetActive(false);
+    waiting_ = false;
+    return;
+  }
   engine::net::RoomClient* client = engine::net::RoomClient::For(GetWorld());
   if (!client || !client->InRoom()) return;
   const double now = GetWorld().Time().unscaledTime;
@@ -52,9 +77,13 @@ void MatchNotes::EveryFrame() {
 
 void MatchNotes::OnDisconnected(engine::net::DisconnectCause cause) {
   if (cause == engine::net::DisconnectCause::ClientRequest) return;  // the player left on purpose
-  engine::log::Warning("match: the connection to the room service ended ({})", engine::net::ToString(cause));
-  Show(kConnectionLost);
-  final_ = true;
+  // A server that stops (a restart, a new version) is routine for whoever runs it.
+  if (cause == engine::net::DisconnectCause::ServerShutdown) {
+    engine::log::Info("match: the connection to the room service ended ({})", engine::net::ToString(cause));
+  } else {
+    engine::log::Warning("match: the connection to the room service ended ({})", engine::net::ToString(cause));
+  }
+  Departed(kConnectionLost);
 }
 
 void MatchNotes::Show(std::string_view message) {

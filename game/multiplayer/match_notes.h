@@ -1,9 +1,10 @@
-// A small note over the match when the other side is gone: "Opponent left" when the rival leaves
-// the room, "Connection lost" when this device loses the room service. The round itself goes on
-// (no win is awarded for a departure); the note tells the player why nothing more comes from the
-// other side. While the rival is only silent (no position for more than kSilentSeconds, its
-// character standing where it was last seen) the note says "Waiting for your rival…", and while
-// this device reconnects after a drop, "Reconnecting…"; either goes when the rival is heard again.
+// What the player is told when the other side goes quiet or goes. While the rival is only silent
+// (no position for more than kSilentSeconds, its character standing where it was last seen) a
+// small note says "Waiting for your rival…", and while this device reconnects after a drop,
+// "Reconnecting…"; either goes when the rival is heard again. When the rival leaves the room for
+// good ("Opponent left") or this device loses the room service ("Connection lost"), the match is
+// over without a winner: the controller shows its departure panel with those words (no win is
+// awarded for a departure). A match already decided keeps its panel and hears no more notes.
 #pragma once
 
 #include <string_view>
@@ -18,6 +19,8 @@ class Text;
 
 namespace game {
 
+class GameControllerMultiplayer;
+
 class MatchNotes : public RoomListener {
  public:
   static constexpr std::string_view kOpponentLeft = "Opponent left";
@@ -28,6 +31,7 @@ class MatchNotes : public RoomListener {
 
   engine::Ref<engine::SceneObject> note;  // shown with the text
   engine::Ref<engine::Text> text;
+  engine::Ref<GameControllerMultiplayer> controller;  // the match ended by a departure
 
   void OnPlayerLeftRoom(const engine::net::Player& player) override;
   void OnDisconnected(engine::net::DisconnectCause cause) override;
@@ -38,6 +42,10 @@ class MatchNotes : public RoomListener {
   bool Final() const { return final_; }
 
  private:
+  // The match is over for good: the note goes and the controller shows what happened.
+  void Departed(std::string_view what);
+  bool Decided() const;
+
   bool waiting_ = false;  // the note shows a wait that goes when the rival is heard
   bool final_ = false;
 };

@@ -11,13 +11,15 @@ void AdsManager::OnActivate() {
     if (!RewardedController) RewardedController = &Object().AddComponent<Rewarded>();
   }
   engine::ads::AdNetwork* network = engine::ads::AdNetwork::Current();
+  // Builds without an ad network or without a publisher's key are the usual case off the stores:
+  // worth a line, not an alarm.
   if (!network) {
-    engine::log::Warning("ads: this build has no ad network; rewarded ads are off");
+    engine::log::Info("ads: this build has no ad network; rewarded ads are off");
     return;
   }
   const std::string& key = engine::ads::AdSettings::Current().sdkKey;
   if (key.empty()) {
-    engine::log::Error(
+    engine::log::Info(
         "ads: the deployment settings have no ad SDK key (\"AdSdkKey\"); rewarded ads are off");
     return;
   }

@@ -25,7 +25,7 @@ void Rewarded::InitializeRewardedAds() {
     return;
   }
   if (adUnitId.empty()) {
-    engine::log::Error(
+    engine::log::Info(
         "ads: the deployment settings have no rewarded ad unit (\"RewardedAdUnit\"); rewarded ads are off");
     network_ = nullptr;
     return;

@@ -6,10 +6,16 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
+#include "engine/core/log.h"
 #include "services/command_line/usage.h"
+#include "services/common/metrics/metrics_listener.h"
+#include "services/common/operations_options.h"
 #include "services/rooms/bench/bench_tool.h"
+#include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server.h"
+#include "services/rooms/sockets/socket_batches.h"
 
 namespace {
 
@@ -19,7 +25,23 @@ void RequestStop(int) {
   stopRequested.store(true);
 }
 
-int Serve(const rooms::ServerOptions& options) {
+int Serve(rooms::ServerOptions options, const services::OperationsOptions& operations) {
+  services::ApplyLogFormat(operations, "rooms");
+  options.drainSeconds = operations.drain_seconds;
+  std::unique_ptr<services::metrics::MetricsListener> metrics;
+  if (!operations.metrics_listen.empty()) {
+    rooms::Metrics().Enable();
+    const auto address = *services::MetricsAddress(operations.metrics_listen);
+    try {
+      metrics = std::make_unique<services::metrics::MetricsListener>(address, rooms::Metrics().Set());
+    } catch (const std::exception& failure) {
+      std::cerr << "switchback-rooms: " << failure.what() << "\n";
+      return 1;
+    }
+    engine::log::Info("metrics on http://{}/metrics",
+                      address.substr(0, address.rfind(':') + 1) + std::to_string(metrics->Port()));
+  }
+  rooms::Metrics().SetReady(true);
   rooms::RoomServer server(options);
   std::string error;
   if (!server.Start(error)) {
@@ -29,16 +51,18 @@ int Serve(const rooms::ServerOptions& options) {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   if (options.authUrl.empty()) {
-    std::cerr << "switchback-rooms: warning: no --auth-url: no room ticket is checked; every connection is "
-                 "admitted as a guest of its own\n";
+    engine::log::Warning(
+        "no --auth-url: no room ticket is checked; every connection is admitted as a guest of its own");
   }
   std::printf("listening: udp://%s:%u\n", server.Host().c_str(), static_cast<unsigned>(server.Port()));
   std::fflush(stdout);
   server.Run(stopRequested);
   const auto& stats = server.Stats();
-  std::cerr << "switchback-rooms: stopped (received " << stats.received << ", sent " << stats.sent
-            << ", dropped " << stats.dropped << ", closed for limits " << stats.disconnectedForLimits
-            << ")\n";
+  engine::log::Info(
+      "stopped (received {}, sent {} in {} datagrams, dropped {}, closed for limits {}, socket batches {})",
+      stats.received, stats.sent, server.DatagramsSent(), stats.dropped, stats.disconnectedForLimits,
+      rooms::socket_batches::Active() ? "on" : "off");
+  engine::log::Flush();
   return 0;
 }
 
@@ -65,9 +89,23 @@ int main(int argc, char** argv) {
       "--auth-url", options.authUrl,
       "backend base URL; room tickets are redeemed with POST /rooms/tickets/redeem (default: none "
       "checked, every connection a guest)");
-  serve->add_option("--max-players", options.maxPeers, "connections held at once (the host is sized to it)")
+  serve->add_option("--max-players", options.maxPeers, "connections held at once (the hosts are sized to it)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 65535));
+  serve
+      ->add_option("--players-per-socket", options.peersPerHost,
+                   "players one socket's host holds; beyond it several sockets share the port")
       ->capture_default_str()
       ->check(CLI::Range(1, 4095));
+  serve->add_flag(
+      "--no-socket-batches", [&](int64_t) { options.batchSockets = false; },
+      "one system call per datagram, as ENet makes them");
+  serve
+      ->add_option("--tick-ms", options.tickMs,
+                   "the least time between two passes over the sockets: longer batches more datagrams "
+                   "into a pass and adds up to this much delay")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 50.0));
   serve
       ->add_option("--handshake-seconds", options.handshakeSeconds,
                    "a connection that has not finished its handshake by then is dropped")
@@ -109,6 +147,10 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(services::NonNegativeNumber());
 
+  services::OperationsOptions operations;
+  // 0 by default: a stop by hand is at once unless asked; the packaged settings give matches time.
+  services::AddOperationsOptions(*serve, operations, true, 0);
+
   rooms::BenchOptions bench;
   auto* benchCommand = app.add_subcommand("bench", "load a room server with bot players and measure it");
   benchCommand
@@ -125,7 +167,7 @@ int main(int argc, char** argv) {
   benchCommand->add_option("--token", bench.token, "access token the bots give");
 
   if (auto stop = services::ParseCommandLine(app, argc, argv)) return *stop;
-  if (*serve) return Serve(options);
+  if (*serve) return Serve(options, operations);
   if (*benchCommand) return rooms::RunBench(bench);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 namespace test_support {
@@ -14,8 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Not inherited by processes the test starts (games, servers): a copy of the relay's port held by
+// a child would keep that port open after the relay closes it.
 int LoopbackSocket(int port = 0) {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("relay: no socket");
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -25,6 +28,17 @@ int LoopbackSocket(int port = 0) {
     close(fd);
     throw std::runtime_error("relay: cannot bind a loopback port");
   }
+  return fd;
+}
+
+// The socket sends to the server only, so the system reports back when nothing listens there.
+int SocketTowards(int serverPort) {
+  const int fd = LoopbackSocket();
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  server.sin_port = htons(static_cast<uint16_t>(serverPort));
+  connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
   return fd;
 }
 
@@ -47,7 +61,8 @@ struct UdpFaultRelay::Client {
 // A datagram waiting for its delay.
 struct UdpFaultRelay::Held {
   Clock::time_point due;
-  int socket = -1;
+  int socket = -1;  // towards the server; back to a client goes through the relay's port
+  bool toClient = false;
   uint32_t toHost = 0;
   uint16_t toPort = 0;
   std::vector<uint8_t> bytes;
@@ -69,7 +84,7 @@ UdpFaultRelay::~UdpFaultRelay() {
   }
   for (Held* held : held_)
     delete held;
-  close(listener_);
+  if (listener_ >= 0) close(listener_);
 }
 
 void UdpFaultRelay::SetFaults(LinkFaults faults) {
@@ -91,12 +106,23 @@ bool UdpFaultRelay::Cut(Clock::time_point now) {
   return cutForever_ || now < cutUntil_;
 }
 
-void UdpFaultRelay::Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort) {
+bool UdpFaultRelay::Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = toHost;
   to.sin_port = toPort;
-  sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  return sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0;
+}
+
+// Nothing listens at the server's port any more: its machine says so (on whichever of a socket's
+// next sends or receives comes first), and that report travels back to the clients as it would
+// without the relay in between. The relay's port closes, so their next datagrams are refused in
+// the same way.
+void UdpFaultRelay::Refuse() {
+  if (listener_ < 0) return;
+  close(listener_);
+  listener_ = -1;
+  refused_ = true;
 }
 
 void UdpFaultRelay::Loop() {
@@ -104,27 +130,30 @@ void UdpFaultRelay::Loop() {
   std::vector<pollfd> fds;
   while (!stopping_) {
     fds.clear();
-    fds.push_back({listener_, POLLIN, 0});
+    fds.push_back({listener_, POLLIN, 0});  // -1 once closed: poll skips it
     for (Client* client : clients_)
       fds.push_back({client->upstream, POLLIN, 0});
     poll(fds.data(), fds.size(), 1);
     const auto now = Clock::now();
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < fds.size(); ++i) {
-      if (!(fds[i].revents & POLLIN)) continue;
+      if (!(fds[i].revents & (POLLIN | POLLERR))) continue;
       for (;;) {
         sockaddr_in from{};
         socklen_t length = sizeof from;
         const ssize_t got =
             recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
-        if (got < 0) break;
+        if (got < 0) {
+          if (errno == ECONNREFUSED && i > 0 && !Cut(now)) Refuse();
+          break;
+        }
         auto held = new Held;
         if (i == 0) {  // from a client: on through its own socket to the server
           Client* client = nullptr;
           for (Client* c : clients_)
             if (c->host == from.sin_addr.s_addr && c->port == from.sin_port) client = c;
           if (!client) {
-            client = new Client{from.sin_addr.s_addr, from.sin_port, LoopbackSocket()};
+            client = new Client{from.sin_addr.s_addr, from.sin_port, SocketTowards(serverPort_)};
             clients_.push_back(client);
           }
           held->socket = client->upstream;
@@ -132,7 +161,7 @@ void UdpFaultRelay::Loop() {
           held->toPort = htons(static_cast<uint16_t>(serverPort_));
         } else {  // from the server: back to that socket's client
           Client* client = clients_[i - 1];
-          held->socket = listener_;
+          held->toClient = true;
           held->toHost = client->host;
           held->toPort = client->port;
         }
@@ -157,10 +186,13 @@ void UdpFaultRelay::Loop() {
         ++it;
         continue;
       }
-      if (Cut(now)) {
+      const int socket = held->toClient ? listener_ : held->socket;
+      if (Cut(now) || socket < 0) {
         ++dropped_;
       } else {
-        Forward(held->socket, held->bytes, held->toHost, held->toPort);
+        if (!Forward(socket, held->bytes, held->toHost, held->toPort) && errno == ECONNREFUSED &&
+            !held->toClient)
+          Refuse();
         ++passed_;
       }
       delete held;

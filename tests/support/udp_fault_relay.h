@@ -2,8 +2,10 @@
 // rooms do on a bad network. Every datagram, either way, may be dropped (a share of them), is held
 // back by a delay with jitter (so some arrive out of order), and none passes while the link is
 // cut. Each client address gets a socket of its own towards the server, so the server sees one
-// peer per client, as it would without the relay. Every draw comes from the seed: a run repeats.
-// Loopback only.
+// peer per client, as it would without the relay. When nothing listens at the server's port any
+// more (the server was killed), the relay closes its own port, so the clients' datagrams are
+// refused as they would be without it (a link that is cut at that moment hears nothing). Every
+// draw comes from the seed: a run repeats. Loopback only.
 #pragma once
 
 #include <atomic>
@@ -39,12 +41,15 @@ class UdpFaultRelay {
   void CutForever();
   uint64_t Passed() const { return passed_; }
   uint64_t Dropped() const { return dropped_; }
+  // The server's port was found closed and the relay's own port closed with it.
+  bool Refused() const { return refused_; }
 
  private:
   struct Client;
   struct Held;
   void Loop();
-  void Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort);
+  bool Forward(int socket, const std::vector<uint8_t>& bytes, uint32_t toHost, uint16_t toPort);
+  void Refuse();
   bool Cut(std::chrono::steady_clock::time_point now);
 
   int serverPort_;
@@ -56,6 +61,7 @@ class UdpFaultRelay {
   bool cutForever_ = false;
   std::mt19937_64 random_;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> refused_{false};
   std::atomic<uint64_t> passed_{0}, dropped_{0};
   std::vector<Client*> clients_;
   std::vector<Held*> held_;

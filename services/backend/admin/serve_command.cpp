@@ -4,9 +4,12 @@
 #include "services/backend/http/server.h"
 #include "services/backend/http/service_state.h"
 #include "services/backend/leaderboards/score_bound.h"
+#include "services/backend/metrics/backend_metrics.h"
 #include "services/backend/money.h"
 #include "services/backend/storage/database_file.h"
 #include "services/backend/storage/postgres/postgres_database.h"
+#include "services/common/metrics/metrics_listener.h"
+#include "services/common/operations_options.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -34,6 +37,7 @@ struct ServeOptions {
   bool unverified_scores = false;
   int db_writers = 8;
   int db_readers = 8;
+  services::OperationsOptions operations;
 };
 
 bool IsLowercaseHex(std::string_view text) {
@@ -41,6 +45,7 @@ bool IsLowercaseHex(std::string_view text) {
 }
 
 int Serve(const ServeOptions& options) {
+  services::ApplyLogFormat(options.operations, "backend");
   const char* key = std::getenv(kSigningKeyVariable);
   if (key == nullptr || *key == '\0') {
     std::cerr << "switchback-backend: " << kSigningKeyVariable
@@ -127,12 +132,30 @@ int Serve(const ServeOptions& options) {
   // address the service is bound to.
   state.SetPublicBase(options.public_url.empty() ? "http://" + options.host + ":" + std::to_string(*port)
                                                  : options.public_url);
+  std::unique_ptr<services::metrics::MetricsListener> metrics;
+  if (!options.operations.metrics_listen.empty()) {
+    Metrics().Enable();
+    const auto address = *services::MetricsAddress(options.operations.metrics_listen);
+    try {
+      metrics = std::make_unique<services::metrics::MetricsListener>(address, Metrics().Set());
+    } catch (const std::exception& error) {
+      std::cerr << "switchback-backend: " << error.what() << "\n";
+      return 1;
+    }
+    engine::log::Info("metrics on http://{}/metrics",
+                      address.substr(0, address.rfind(':') + 1) + std::to_string(metrics->Port()));
+  }
   bool signalled = false;
   std::thread watcher([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
     signalled = true;
-    server.Stop();
+    // A stop is graceful: the load balancer sees /ready fail, the requests already in get their
+    // answers and their writes their commits; whatever is still open after --drain-seconds goes.
+    engine::log::Info("stopping: taking no new connections, finishing the requests in flight");
+    if (!server.Drain(std::chrono::seconds(options.operations.drain_seconds)))
+      engine::log::Warning("stopping: requests still unanswered after {} s are dropped",
+                           options.operations.drain_seconds);
   });
   std::cout << "listening: http://" << options.host << ":" << *port << std::endl;
   engine::log::Info("backend serving {} on {}:{}", location.Redacted(), options.host, *port);
@@ -194,6 +217,7 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
   serve->add_flag("--unverified-scores", options->unverified_scores,
                   "Put reported scores on the board at once, without the replay of their round being "
                   "checked (local play without switchback-verify)");
+  services::AddOperationsOptions(*serve, options->operations, true, 10);
   serve->callback([options, &run] { run = [options] { return Serve(*options); }; });
 }
 

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
+
 namespace backend::http {
 namespace {
 
@@ -28,7 +30,9 @@ AccessLog::~AccessLog() {
   thread_.join();
 }
 
-void AccessLog::Add(std::string_view method, std::string_view path, int status) {
+void AccessLog::Add(std::string_view method, std::string_view path, int status, std::uint64_t request_id) {
+  if (engine::log::CurrentFormat() == engine::log::Format::Json)
+    return AddJson(method, path, status, request_id);
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
   const std::int64_t second = millis / 1000;
@@ -65,6 +69,25 @@ void AccessLog::Add(std::string_view method, std::string_view path, int status) 
   pending_ += '\n';
 }
 
+void AccessLog::AddJson(std::string_view method, std::string_view path, int status,
+                        std::uint64_t request_id) {
+  std::string shown(method);
+  shown += ' ';
+  shown.append(path.substr(0, 200));
+  shown += ' ';
+  shown += std::to_string(status);
+  const std::string line = engine::log::JsonLine(
+      engine::LogLevel::Info, shown,
+      {{"request_id", fmt::format("{:x}", request_id)}, {"status", std::to_string(status)}});
+  std::lock_guard lock(mutex_);
+  if (pending_.size() > kMaxPending) {
+    ++dropped_;
+    return;
+  }
+  pending_ += line;
+  pending_ += '\n';
+}
+
 void AccessLog::Loop() {
   std::string lines;
   std::unique_lock lock(mutex_);
@@ -72,7 +95,12 @@ void AccessLog::Loop() {
     wake_.wait_for(lock, kFlushEvery, [this] { return stopping_; });
     lines.swap(pending_);
     if (dropped_ > 0) {
-      lines += fmt::format("request log: {} lines dropped (standard error was not taking them)\n", dropped_);
+      const auto note =
+          fmt::format("request log: {} lines dropped (standard error was not taking them)", dropped_);
+      lines += engine::log::CurrentFormat() == engine::log::Format::Json
+                   ? engine::log::JsonLine(engine::LogLevel::Warning, note)
+                   : note;
+      lines += '\n';
       dropped_ = 0;
     }
     const bool last = stopping_;

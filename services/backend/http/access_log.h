@@ -23,10 +23,12 @@ class AccessLog {
   AccessLog(const AccessLog&) = delete;
   AccessLog& operator=(const AccessLog&) = delete;
 
-  // The path is shown cut at 200 characters, control characters as '?'.
-  void Add(std::string_view method, std::string_view path, int status);
+  // The path is shown cut at 200 characters, control characters as '?'. In the log's JSON form the
+  // line is an object with the request's id.
+  void Add(std::string_view method, std::string_view path, int status, std::uint64_t request_id = 0);
 
  private:
+  void AddJson(std::string_view method, std::string_view path, int status, std::uint64_t request_id);
   void Loop();
   void WriteOut(std::string& lines);
 

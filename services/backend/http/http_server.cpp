@@ -1,5 +1,7 @@
 #include "services/backend/http/http_server.h"
 
+#include "services/backend/metrics/backend_metrics.h"
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <thread>
@@ -151,6 +154,9 @@ struct HttpServer::Impl {
   Refusal refusal;
   AccessLogger access_logger;
   ConnectionCounter counter;
+  // Requests whose header has arrived and whose answer is not written yet; a drain waits for none.
+  std::atomic<int> in_flight{0};
+  std::atomic<bool> draining{false};
   std::vector<std::unique_ptr<asio::io_context>> loops;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
   std::size_t next_loop = 0;
@@ -164,7 +170,11 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
  public:
   Session(tcp::socket socket, HttpServer::Impl& server, std::string address)
       : stream_(std::move(socket)), server_(server), address_(std::move(address)) {}
-  virtual ~Session() { server_.counter.Release(address_); }
+  virtual ~Session() {
+    if (busy_) server_.in_flight.fetch_sub(1, std::memory_order_relaxed);
+    server_.counter.Release(address_);
+    Metrics().ConnectionClosed();
+  }
 
   void Start() {
     asio::dispatch(stream_.get_executor(),
@@ -198,6 +208,7 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
 
   void OnHeader(beast::error_code error, std::size_t) {
     if (error) return Fail(error);
+    MarkBusy(true);
     const auto& message = parser_->get();
     version_ = message.version();
     const auto fields = static_cast<std::size_t>(std::distance(message.begin(), message.end()));
@@ -259,6 +270,8 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
     request.headers.resize(count);
     request.body.swap(message.body());
     parser_.reset();
+    request.id = NextRequestId();
+    if (Metrics().Enabled()) request.received_at = std::chrono::steady_clock::now();
     Dispatch();
   }
 
@@ -282,6 +295,8 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
   }
 
   void Write() {
+    // While the service drains, every answer is the connection's last.
+    if (server_.draining.load(std::memory_order_relaxed)) keep_alive_ = false;
     if (server_.access_logger) server_.access_logger(request_, response_.status);
     WriteHead(head_, version_, keep_alive_, response_);
     stream_.expires_after(Limits().write_deadline);
@@ -290,6 +305,7 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
   }
 
   void OnWritten(beast::error_code error, std::size_t) {
+    MarkBusy(false);
     if (error) return Close();
     if (!keep_alive_) return Linger();
     ReadHeader();
@@ -327,6 +343,14 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
   // Answers and closes: after a framing problem the rest of the stream cannot be trusted.
   void Refuse(int status, std::string_view message) {
     keep_alive_ = false;
+    MarkBusy(true);
+    Metrics().Refused(status == 413                                        ? RefusalReason::kBodyTooLarge
+                      : status != 431                                      ? RefusalReason::kMalformed
+                      : message.find("Too many") != std::string_view::npos ? RefusalReason::kTooManyHeaders
+                                                                           : RefusalReason::kHeaderTooLarge);
+    request_.route = -1;
+    request_.id = NextRequestId();
+    if (Metrics().Enabled()) request_.received_at = std::chrono::steady_clock::now();
     if (parser_ && parser_->is_header_done()) {
       const auto& header = parser_->get();
       request_.method.assign(header.method_string().data(), header.method_string().size());
@@ -337,6 +361,20 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
     response_.Clear();
     server_.refusal(response_, status, message);
     Write();
+  }
+
+  void MarkBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    server_.in_flight.fetch_add(busy ? 1 : -1, std::memory_order_relaxed);
+  }
+
+  // Unique within the process and cheap: each I/O thread numbers its own requests, its number in
+  // the top bits.
+  static std::uint64_t NextRequestId() {
+    static std::atomic<std::uint64_t> threads{0};
+    thread_local std::uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+    return ++next;
   }
 
   void Close() {
@@ -358,6 +396,7 @@ class Session final : public std::enable_shared_from_this<Session>, public Conne
   std::size_t drained_ = 0;
   unsigned version_ = 11;
   bool keep_alive_ = false;
+  bool busy_ = false;  // counted in the server's in_flight
 };
 
 }  // namespace
@@ -368,8 +407,10 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
   std::string address = ignored ? std::string() : remote.address().to_string();
   if (!ignored && counter.Acquire(address)) {
     socket.set_option(tcp::no_delay(true), ignored);  // answers go out at once, no Nagle delay
+    Metrics().ConnectionOpened();
     std::make_shared<Session>(std::move(socket), *this, std::move(address))->Start();
   } else {
+    if (!ignored) Metrics().Refused(RefusalReason::kConnectionLimit);
     socket.close(ignored);
   }
 }
@@ -447,6 +488,19 @@ void HttpServer::Run() {
 void HttpServer::Stop() {
   for (auto& loop : impl_->loops)
     loop->stop();
+}
+
+void HttpServer::StopAccepting() {
+  impl_->draining.store(true, std::memory_order_relaxed);
+  asio::post(*impl_->loops.front(), [impl = impl_.get()] {
+    beast::error_code ignored;
+    impl->acceptor->close(ignored);
+    impl->accept_retry->cancel();
+  });
+}
+
+int HttpServer::RequestsInFlight() const {
+  return impl_->in_flight.load(std::memory_order_relaxed);
 }
 
 }  // namespace backend::http

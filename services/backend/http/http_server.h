@@ -58,6 +58,11 @@ class HttpServer {
   void Run();
   // Safe from any thread, also before Run().
   void Stop();
+  // The first step of a graceful stop, from any thread: closes the listening socket and makes every
+  // further answer the last of its connection. Requests already in go on being served.
+  void StopAccepting();
+  // Requests received (their header at least) and not answered yet.
+  int RequestsInFlight() const;
 
   struct Impl;  // the connections reach it; defined in the source file only
 

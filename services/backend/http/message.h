@@ -2,7 +2,9 @@
 // HTTP library's types, so endpoint groups compile quickly and read like plain functions.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,11 @@ struct Request {
   std::string body;
   // matches[0] is the whole path, matches[1...] the route pattern's groups.
   std::vector<std::string> matches;
+  // Set by the HTTP layer and the router for the request log and the metrics: the request's
+  // number in this process, when its last byte arrived, and its route's index (-1: none matched).
+  std::uint64_t id = 0;
+  std::chrono::steady_clock::time_point received_at;
+  int route = -1;
 
   // The first value of a header (names compare without case), or "".
   std::string get_header_value(std::string_view name) const;

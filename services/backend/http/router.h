@@ -22,6 +22,8 @@ class Router {
   // Fills request.matches and gives the handler of the first route that matches the method and the
   // path; nothing when none does.
   const Handler* Find(Request& request) const;
+  // Each route as "METHOD /path/{}" (a pattern's groups shown as {}), in the order of request.route.
+  std::vector<std::string> Templates() const;
 
  private:
   struct Route {
@@ -29,6 +31,7 @@ class Router {
     std::string literal;              // set when the pattern has no regular-expression syntax
     std::optional<std::regex> regex;  // otherwise
     std::string prefix;               // the pattern's literal start: a path without it cannot match
+    std::string pattern;
     Handler handler;
   };
   void Add(std::string method, std::string pattern, Handler handler);

@@ -8,6 +8,8 @@
 #include "services/backend/http/router.h"
 #include "services/backend/http/service_state.h"
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,10 @@ class BackendServer {
   void Run() { server_.Run(); }
   // Safe to call from another thread, also before Run().
   void Stop() { server_.Stop(); }
+  // A graceful stop, from another thread while Run() serves: /ready turns 503, the listening socket
+  // closes, the requests already in are answered (their writes committed) for up to `limit`, then
+  // Run() returns. True when nothing was left unanswered.
+  bool Drain(std::chrono::milliseconds limit);
 
  private:
   void Handle(Request& request, Response& response) const;
@@ -36,6 +42,7 @@ class BackendServer {
   ServiceState& state_;
   Router router_;
   AccessLog access_log_;
+  std::atomic<bool> draining_{false};
   HttpServer server_;
 };
 

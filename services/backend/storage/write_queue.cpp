@@ -3,6 +3,7 @@
 #include "services/backend/storage/wal_checkpointer.h"
 
 #include "engine/core/log.h"
+#include "services/backend/metrics/backend_metrics.h"
 
 #include <algorithm>
 
@@ -110,6 +111,7 @@ void WriteQueue::Submit(Work work, Done done) {
     std::lock_guard lock(mutex_);
     queue_.push_back({std::move(work), std::move(done), nullptr, std::chrono::steady_clock::now()});
   }
+  Metrics().WritesQueued(1);
   wake_.notify_one();
 }
 
@@ -135,9 +137,12 @@ void WriteQueue::Loop(GroupStore& store) {
     // Another writer takes what is left.
     if (!queue_.empty()) wake_.notify_one();
     lock.unlock();
+    const auto started = std::chrono::steady_clock::now();
     RunGroup(store, group);
+    CountCommit(group, std::chrono::steady_clock::now() - started);
     for (auto& job : group)
       job.done(job.failure);
+    Metrics().WritesQueued(-static_cast<std::int64_t>(group.size()));
     Count(group, tally);
     group.clear();
     lock.lock();
@@ -169,6 +174,25 @@ void WriteQueue::Count(const std::vector<Job>& group, Tally& tally) {
       static_cast<double>(tally.writes) / static_cast<double>(tally.commits), tally.largest,
       tally.waited_ms / static_cast<double>(tally.writes), tally.longest_ms);
   tally = Tally{};
+}
+
+void WriteQueue::CountCommit(const std::vector<Job>& group, std::chrono::steady_clock::duration took) {
+  if (!Metrics().Enabled()) return;
+  std::size_t busy = 0;
+  std::size_t failed = 0;
+  for (const auto& job : group) {
+    if (!job.failure) continue;
+    // Only the database's own failures count here; a write its handler refused is no database error.
+    try {
+      std::rethrow_exception(job.failure);
+    } catch (const BusyError&) {
+      ++busy;
+    } catch (const StorageError&) {
+      ++failed;
+    } catch (...) {
+    }
+  }
+  Metrics().Committed(group.size(), took, busy, failed);
 }
 
 void WriteQueue::RunGroup(GroupStore& store, std::vector<Job>& group) {

@@ -132,6 +132,7 @@ class WriteQueue {
     std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
   };
   static void Count(const std::vector<Job>& group, Tally& tally);
+  static void CountCommit(const std::vector<Job>& group, std::chrono::steady_clock::duration took);
   void Loop(GroupStore& store);
   static void RunGroup(GroupStore& store, std::vector<Job>& group);
   // One attempt at the writes that have not failed yet; false when the store ended the transaction

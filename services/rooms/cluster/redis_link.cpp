@@ -1,7 +1,10 @@
 #include "services/rooms/cluster/redis_link.h"
 
+#include "services/rooms/metrics/room_metrics.h"
+
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 
 namespace rooms::cluster {
 namespace {
@@ -105,14 +108,19 @@ std::optional<RedisValue> RedisLink::Run(const std::vector<std::string>& args) {
 std::optional<std::vector<RedisValue>> RedisLink::Pipeline(
     const std::vector<std::vector<std::string>>& commands) {
   if (commands.empty()) return std::vector<RedisValue>{};
+  const auto started = std::chrono::steady_clock::now();
+  const auto measured = [&](std::optional<std::vector<RedisValue>> replies) {
+    Metrics().DirectoryCall(std::chrono::steady_clock::now() - started, replies.has_value());
+    return replies;
+  };
   const bool reused = context_ != nullptr;
-  if (!EnsureConnected()) return std::nullopt;
+  if (!EnsureConnected()) return measured(std::nullopt);
   auto replies = Exchange(commands);
   // A kept connection that the server closed (Redis restarted since the last call) never carried
   // these commands to a live Redis: they go once more on a new connection. A deadline that
   // passed is not retried: the commands may have run.
   if (!replies && reused && closedByServer_ && EnsureConnected()) replies = Exchange(commands);
-  return replies;
+  return measured(std::move(replies));
 }
 
 std::optional<std::vector<RedisValue>> RedisLink::Exchange(

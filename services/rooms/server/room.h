@@ -45,6 +45,10 @@ struct Room {
   std::vector<Seat> seats;                    // by actor number
   std::optional<std::vector<uint8_t>> scene;  // the encoded SceneLoaded of the current scene
   std::deque<CachedObject> objects;           // in instantiation order, newest last
+  // For the metrics: every seat was taken once (a match began), and a dropped player's seat was
+  // given up (the match was abandoned).
+  bool matchStarted = false;
+  bool playerLost = false;
 
   int ActiveCount() const;
   bool Full() const { return seats.size() >= maxPlayers; }

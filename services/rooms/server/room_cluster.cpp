@@ -9,6 +9,7 @@
 #include <iostream>
 #include <random>
 
+#include "engine/core/log.h"
 #include "services/rooms/server/room_server.h"
 #include "services/rooms/server/room_server_peer.h"
 
@@ -25,8 +26,9 @@ constexpr std::chrono::milliseconds kRequestPatience{1000};
 // A clean stop waits this long for the directory to hear that the node leaves.
 constexpr std::chrono::milliseconds kLeaveLimit{1000};
 
-cluster::SharedRoom Shared(const Room& room) {
-  return {room.name, room.open, room.visible, static_cast<int>(room.seats.size()), room.maxPlayers};
+// `open` as the directory should show it (closed while this node drains).
+cluster::SharedRoom Shared(const Room& room, bool open) {
+  return {room.name, open, room.visible, static_cast<int>(room.seats.size()), room.maxPlayers};
 }
 
 // The directory is down for this request: tried once more (the heartbeat's reconnect) when the last
@@ -67,8 +69,7 @@ bool RoomServer::StartCluster(std::string& error) {
   // The first heartbeat, before the node serves: a directory that is not there is said at start.
   cluster_->Post([url = options_.redisUrl](ClusterDirectory& directory, bool) -> Completion {
     if (!directory.Heartbeat())
-      std::cerr << "switchback-rooms: warning: the room directory at " << url
-                << " cannot be reached yet; new rooms wait for it\n";
+      engine::log::Warning("the room directory at {} cannot be reached yet; new rooms wait for it", url);
     return {};
   });
   cluster_->Drain(std::chrono::milliseconds(500));
@@ -78,7 +79,7 @@ bool RoomServer::StartCluster(std::string& error) {
 
 void RoomServer::ClusterHeartbeat() {
   std::vector<cluster::SharedRoom> rooms;
-  directory_->ForEach([&](Room& room) { rooms.push_back(Shared(room)); });
+  directory_->ForEach([&](Room& room) { rooms.push_back(Shared(room, AdvertisedOpen(room))); });
   cluster_->PostHeartbeat(std::move(rooms), [this](bool available, std::vector<std::string> lost) {
     NoteDirectory(available);
     for (const std::string& name : lost)
@@ -88,8 +89,11 @@ void RoomServer::ClusterHeartbeat() {
 
 void RoomServer::NoteDirectory(bool available) {
   if (available == clusterWasAvailable_) return;
-  std::cerr << "switchback-rooms: the room directory " << (available ? "is back" : "cannot be reached")
-            << "\n";
+  if (available) {
+    engine::log::Info("the room directory is back");
+  } else {
+    engine::log::Warning("the room directory cannot be reached");
+  }
   clusterWasAvailable_ = available;
 }
 
@@ -131,10 +135,11 @@ void RoomServer::GiveUpLostRoom(const std::string& name) {
 
 void RoomServer::Publish(const Room& room) {
   if (!cluster_) return;
-  cluster_->Post([shared = Shared(room)](ClusterDirectory& directory, bool) -> Completion {
-    directory.Update(shared);
-    return {};
-  });
+  cluster_->Post(
+      [shared = Shared(room, AdvertisedOpen(room))](ClusterDirectory& directory, bool) -> Completion {
+        directory.Update(shared);
+        return {};
+      });
 }
 
 void RoomServer::Unpublish(const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server.h"
 #include "services/rooms/server/room_server_peer.h"
 
@@ -26,6 +27,7 @@ void RoomServer::Fail(Peer& peer, Kind request, int16_t code, std::string_view t
 
 void RoomServer::HandleJoinRandom(Peer& peer) {
   if (peer.room) return Fail(peer, Kind::JoinRandom, ErrorCode::kInvalidRequest, "already in a room");
+  if (RefusedWhileDraining(peer, Kind::JoinRandom)) return;
   if (cluster_) return ClusterJoinRandom(peer);
   Room* room = directory_->FindJoinable();
   if (!room) return Fail(peer, Kind::JoinRandom, ErrorCode::kNoRoomAvailable, "no open room has a free seat");
@@ -34,6 +36,7 @@ void RoomServer::HandleJoinRandom(Peer& peer) {
 
 void RoomServer::HandleCreate(Peer& peer, const Message& m) {
   if (peer.room) return Fail(peer, Kind::CreateRoom, ErrorCode::kInvalidRequest, "already in a room");
+  if (RefusedWhileDraining(peer, Kind::CreateRoom)) return;
   if (!UsableName(m.name))
     return Fail(peer, Kind::CreateRoom, ErrorCode::kInvalidName, "the room name cannot be used");
   if (directory_->Count() >= options_.maxRooms)
@@ -119,6 +122,7 @@ void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uin
   entered.kind = Kind::PlayerEntered;
   entered.actor = actor;
   Broadcast(room, entered, peer.id);
+  NoteMatchStart(room);
 }
 
 void RoomServer::HandleLeave(Peer& peer, bool keepInactive) {
@@ -183,6 +187,7 @@ void RoomServer::GiveUpSeat(Room& room, int actor, bool tellLeft) {
     Broadcast(room, destroyed, 0);
     room.RemoveObject(viewId);
   }
+  if (const Seat* given = room.SeatOf(actor); given != nullptr && given->held) room.playerLost = true;
   std::erase_if(room.seats, [&](const Seat& s) { return s.actor == actor; });
   if (tellLeft) {  // an inactive player's leaving was told when it went inactive
     Message left;
@@ -215,6 +220,7 @@ void RoomServer::CloseIfEmpty(Room& room) {
   for (const Seat& seat : room.seats)
     if (seat.held) return;  // a dropped player is coming back to it
   if (cluster_) Unpublish(room.name);
+  NoteMatchEnd(room);
   directory_->Close(room);  // seats kept for inactive players go with it
 }
 

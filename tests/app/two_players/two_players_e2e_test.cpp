@@ -4,101 +4,21 @@
 // device wins. The games run on the real clock (they share no other), so this waits, bounded.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/prefs/prefs_store.h"
-#include "game/data/pref_keys.h"
+#include "game_process.h"
 #include "support/backend_process.h"
 #include "support/rooms_process.h"
 
-extern char** environ;
-
 namespace {
 
-std::string Text(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// One game process with its own data folder and player, its output in a file.
-class Game {
- public:
-  Game(const std::filesystem::path& folder, const std::string& token, const std::vector<std::string>& env,
-       double seconds)
-      : data_(folder / "data"), output_(folder / "game.out") {
-    std::filesystem::create_directories(folder);
-    const char* bin = std::getenv("SWITCHBACK_TEST_BIN_DIR");
-    std::vector<std::string> args{"--headless",
-                                  "--autoplay-mode",
-                                  "two-players",
-                                  "--seconds",
-                                  std::to_string(seconds),
-                                  "--data-dir",
-                                  data_.string(),
-                                  "switchback://mylink?access_token=" + token};
-    pid_ = test_support::StartWithOutput(std::filesystem::path(bin ? bin : ".") / "switchback", args, env,
-                                         output_);
-  }
-  ~Game() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-  std::string Output() const { return Text(output_); }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // The stored balance, read with the game's own key once it has quit.
-  int StoredCoin() const {
-    engine::PrefsStore prefs;
-    if (!prefs.Open(data_ / "prefs.sqlite3")) return -1000;
-    return prefs.GetInt(PrefKeys::Coin);
-  }
-
- private:
-  std::filesystem::path data_;
-  std::filesystem::path output_;
-  pid_t pid_ = -1;
-};
-
-struct MatchLine {
-  std::string result, room;
-  int master = -1, score = -1, coin = 0;
-  double seconds = 0;
-};
-
-std::vector<MatchLine> MatchLines(const std::string& output) {
-  static const std::regex line(
-      R"(match: result=(win|lose|none) room=(\S+) master=([01]) score=(\d+) coin=(-?\d+) seconds=([0-9.]+))");
-  std::vector<MatchLine> lines;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator();
-       ++it) {
-    const std::smatch& m = *it;
-    lines.push_back({m[1], m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stod(m[6])});
-  }
-  return lines;
-}
+using two_players::Game;
+using two_players::MatchLine;
+using two_players::MatchLines;
 
 int FirstEnemiesSeen(const std::string& output) {
   std::smatch m;
@@ -139,6 +59,8 @@ TEST(TwoPlayersE2E, TwoGamesMeetInOneRoomAndTheFirstToCrashLoses) {
   ASSERT_FALSE(linesB.empty()) << b;
   const MatchLine& ma = linesA.front();
   const MatchLine& mb = linesB.front();
+  EXPECT_EQ(ma.end, "decided");
+  EXPECT_EQ(mb.end, "decided");
 
   // One room, exactly one room master, and both loaded the match scene (build index 7).
   EXPECT_EQ(ma.room, mb.room);

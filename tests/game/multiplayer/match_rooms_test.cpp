@@ -1,6 +1,7 @@
 // The match over a real switchback-rooms server: this world plays one side on the virtual clock, a
 // bare client plays the room master on the other. What the other device sends (a pause, a skin,
-// its defeat) reaches the match; when the connection goes, the round goes on alone.
+// its defeat) reaches the match; when the rival or the connection goes, the match ends without a
+// winner.
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -39,7 +40,7 @@ void MeetInRoom(test_support::RoomsProcess& rooms, test_support::RecordingClient
   }));
 }
 
-TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayable) {
+TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndItsDefeatIsThisDevicesWin) {
   test_support::RoomsProcess rooms;
   MatchWorld w(MatchWorld::Quiet(), 0, false);
   engine::Prefs::SetInt("currentSkin", 2);
@@ -120,38 +121,91 @@ TEST(MatchRoomsTest, TheRivalsCallsReachTheMatchAndALostConnectionLeavesItPlayab
   ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return w.winPanel->ActiveSelf(); }));
   EXPECT_EQ(engine::Prefs::GetInt("coin", 0), 0);  // -1 to enter, +1 for the win
 
-  // The rival leaves: the note says so, this device becomes the room master and spawns. (The
-  // round goes on from here, with the character protected so that it lives through the rest.)
-  engine::Time::SetTimeScale(1);
-  w.Controller().isPlay = true;
-  w.match.buffs->buffClonePlayer = false;
+  // A departure after the result changes nothing: the win stays, no departure panel.
+  notes.controller = &w.Controller();
   ASSERT_TRUE(master.client.LeaveRoom(false));
   ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
     master.client.Poll();
-    return notes.Shown();
+    return notes.Final();
   }));
-  EXPECT_EQ(notes.text ? notes.text->text : std::string(game::MatchNotes::kOpponentLeft),
-            game::MatchNotes::kOpponentLeft);
-  EXPECT_TRUE(client->IsMasterClient());
-  w.Seconds(1);
-  EXPECT_GT(w.match.generator->Spawned(), 0);
-  const int spawnedInRoom = w.match.generator->Spawned();
-  note.SetActive(false);
-
-  // The room service goes: the note says so, and the round plays on without spawning for itself
-  // as if alone (there is no rival to race any more).
-  rooms.Stop();
-  ASSERT_TRUE(test_support::RunUntil(
-      {&w.world}, [&] { return notes.Shown(); }, std::chrono::seconds(30)));
-  EXPECT_FALSE(client->InRoom());
-  const int spawnedBeforeTheLoss = w.match.generator->Spawned();
-  w.Seconds(2);
-  EXPECT_FALSE(w.match.generator->SpawnsHere());
-  EXPECT_EQ(w.match.generator->Spawned(), spawnedBeforeTheLoss);
-  EXPECT_GE(spawnedBeforeTheLoss, spawnedInRoom);
-  EXPECT_TRUE(w.Controller().isPlay);
+  EXPECT_TRUE(w.winPanel->ActiveSelf());
+  EXPECT_FALSE(w.departurePanel->ActiveSelf());
+  EXPECT_FALSE(notes.Shown());
+  EXPECT_EQ(engine::Prefs::GetInt("coin", 0), 0);
 
   w.world.LoadSceneNow("Empty");  // the listeners go before the client
+}
+
+// The rival leaves for good, or the room service goes: the match is over with no winner, on a
+// panel that says which; the entry price stays paid, nothing is spawned any more, the clock stands.
+TEST(MatchRoomsTest, ADepartureEndsTheMatchWithoutAWinnerOnAPanelThatSaysWhatHappened) {
+  enum class Departure { RivalLeaves, ServerStops, ServerKilled };
+  struct Case {
+    const char* what;
+    Departure departure;
+    std::string_view title;
+  };
+  const Case cases[] = {
+      {"the rival leaves", Departure::RivalLeaves, game::MatchNotes::kOpponentLeft},
+      {"the room server stops", Departure::ServerStops, game::MatchNotes::kConnectionLost},
+      {"the room server is killed", Departure::ServerKilled, game::MatchNotes::kConnectionLost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::RoomsProcess rooms;
+    MatchWorld w(MatchWorld::Quiet(), 0, false);
+    w.world.Scenes().Register("Empty", [](engine::World&) {});
+    auto client = std::make_unique<engine::net::RoomClient>(&w.world);
+    client->PollEveryFrame();
+    // This device is the room master here: it spawns while the match is on.
+    test_support::RecordingClient rival;
+    ASSERT_TRUE(client->Connect(rival.Settings(rooms.Url(), "master")));
+    ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return client->IsConnectedAndReady(); }));
+    ASSERT_TRUE(client->CreateRoom("Room19", {.maxPlayers = 2}));
+    ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] { return client->InRoom(); }));
+    ASSERT_TRUE(rival.client.Connect(rival.Settings(rooms.Url(), "rival")));
+    ASSERT_TRUE(test_support::PollUntil({&rival.client}, [&] { return rival.client.IsConnectedAndReady(); }));
+    ASSERT_TRUE(rival.client.JoinRoom("Room19"));
+    ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+      rival.client.Poll();
+      return client->CurrentRoom()->PlayerCount() == 2;
+    }));
+    w.Load();
+    w.match.buffs->buffClonePlayer = false;  // the character lives through the test
+    auto& notes = w.world.CreateObject("Notes").AddComponent<game::MatchNotes>();
+    notes.controller = &w.Controller();
+    engine::SceneObject& note = w.world.CreateObject("Note");
+    note.SetActive(false);
+    notes.note = &note;
+    notes.text = &note.AddComponent<engine::Text>();
+    w.Seconds(1);
+    ASSERT_GT(w.match.generator->Spawned(), 0);
+
+    if (c.departure == Departure::RivalLeaves) {
+      ASSERT_TRUE(rival.client.LeaveRoom(false));
+    }
+    if (c.departure == Departure::ServerStops) rooms.Stop();
+    if (c.departure == Departure::ServerKilled) rooms.Kill();
+    ASSERT_TRUE(test_support::RunUntil({&w.world}, [&] {
+      rival.client.Poll();
+      return w.departurePanel->ActiveSelf();
+    }));
+    EXPECT_EQ(w.departureTitle->text, c.title);
+    EXPECT_TRUE(w.Controller().Over());
+    EXPECT_FALSE(w.Controller().isPlay);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
+    EXPECT_FALSE(w.winPanel->ActiveSelf());
+    EXPECT_FALSE(w.losePanel->ActiveSelf());
+    EXPECT_FALSE(notes.Shown());
+    EXPECT_EQ(engine::Prefs::GetInt("coin", 0), -1);  // entered, not paid
+    // The round stays where it ended: nothing more is spawned, the score stands.
+    const int spawned = w.match.generator->Spawned(), score = w.Controller().score;
+    engine::Time::SetTimeScale(1);  // even with the clock running again
+    w.Seconds(2);
+    EXPECT_EQ(w.match.generator->Spawned(), spawned);
+    EXPECT_EQ(w.Controller().score, score);
+    w.world.LoadSceneNow("Empty");
+  }
 }
 
 TEST(MatchRoomsTest, ASilentRivalIsWaitedForAndTheNoteGoesWhenItIsHeardAgain) {

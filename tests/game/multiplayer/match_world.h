@@ -1,5 +1,5 @@
 // A world holding one two-player match as the round scene builds it, with physics and a virtual
-// clock, but no room: the round plays on alone, as it does when the connection is gone. The HUD
+// clock, but no room: the round plays on alone. The HUD
 // pieces the controller uses (tap area, pause button and label, result panels) are plain objects.
 #pragma once
 
@@ -55,11 +55,16 @@ class MatchWorld {
       winPanel->SetActive(false);
       losePanel = &w.CreateObject("LosePanel");
       losePanel->SetActive(false);
+      departurePanel = &w.CreateObject("DeparturePanel");
+      departurePanel->SetActive(false);
+      departureTitle = &departurePanel->AddComponent<engine::Text>();
       game::GameControllerMultiplayer& c = *match.controller;
       c.pauseCooldownText = pauseLabel;
       c.pauseButton = pauseButton;
       c.winPanel = winPanel;
       c.losePanel = losePanel;
+      c.departurePanel = departurePanel;
+      c.departureTitle = departureTitle;
       match.pause->canvasPause = pauseCanvas;
     });
     if (loadNow) Load();
@@ -102,6 +107,8 @@ class MatchWorld {
   engine::Button* pauseButton = nullptr;
   engine::SceneObject* winPanel = nullptr;
   engine::SceneObject* losePanel = nullptr;
+  engine::SceneObject* departurePanel = nullptr;
+  engine::Text* departureTitle = nullptr;
 };
 
 }  // namespace match_test

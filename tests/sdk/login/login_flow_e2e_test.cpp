@@ -96,6 +96,18 @@ TEST_F(LoginFlow, ALaterLoginOpensTheMainSceneAfterTheStatusCheck) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Return true from Check Status!"));
   EXPECT_FALSE(engine::Prefs::GetProtectedString(OrvikSDK::LoginPrefKeys::AccessToken).empty());
   EXPECT_EQ(ShownStatusPopup(), nullptr);
+  // A clean login warns with the status check's lines only (the login contract makes each of them
+  // a warning); everything else it says is information, and nothing is an error.
+  std::vector<std::string> warnings;
+  for (const auto& line : log.Lines()) {
+    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    // This test world loads no sounds, so the main scene's music is missing here (never in the game).
+    if (line.level == engine::LogLevel::Warning && line.text.rfind("sound \"", 0) != 0)
+      warnings.push_back(line.text);
+  }
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Check Status method entered!", "User Response Success!",
+                                                "User is found!", "Check Status Type Nothing!",
+                                                "Return true from Check Status!"}));
 }
 
 TEST_F(LoginFlow, MaintenanceWinsOverAVersionMismatchAndQuitsOnlyThroughItsButton) {

@@ -2,7 +2,9 @@
 // of its own that drops, delays or cuts datagrams from a seed. Each side sends a numbered remote
 // call every 50 ms. On loss and delay nothing is lost and nobody leaves; a cut of up to 10 s is a
 // pause, after which every call sent meanwhile arrives, in order, both ways; a rival that is gone
-// for good, and a room server that is gone, are noticed within their bounds.
+// for good, and a room server that is gone, are noticed within their bounds: a killed server at
+// once (its machine refuses the datagrams), a server that falls silent (its machine gone, or every
+// link to it cut) only when the seat's time is over, as nobody can tell that from a cut link.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,7 +27,7 @@ using test_support::LinkFaults;
 using test_support::RecordingClient;
 using test_support::UdpFaultRelay;
 
-enum class Event { None, CutRival5s, RivalGone, ServerGone };
+enum class Event { None, CutRival5s, RivalGone, ServerGone, ServerSilent };
 
 struct Case {
   const char* what;
@@ -56,6 +58,7 @@ TEST(NetworkFaults, TheMatchHoldsThroughLossDelayAndShortCutsAndDeparturesAreNot
       {"a 5 s cut of one player", {}, Event::CutRival5s},
       {"the rival gone for good", {}, Event::RivalGone},
       {"the room server gone", {}, Event::ServerGone},
+      {"the room server silent", {}, Event::ServerSilent},
   };
   uint64_t seed = 7;
   for (const Case& c : cases) {
@@ -93,6 +96,10 @@ TEST(NetworkFaults, TheMatchHoldsThroughLossDelayAndShortCutsAndDeparturesAreNot
           bAlive = false;
         }
         if (c.event == Event::ServerGone) server.Kill();
+        if (c.event == Event::ServerSilent) {
+          linkA.CutForever();
+          linkB.CutForever();
+        }
       }
       if (now >= next) {
         next += 50ms;
@@ -150,9 +157,20 @@ TEST(NetworkFaults, TheMatchHoldsThroughLossDelayAndShortCutsAndDeparturesAreNot
         EXPECT_TRUE(a.disconnects.empty());
         break;
       case Event::ServerGone:
-        // A server that is gone looks like a drop until the seat's time is over (10 s from the
-        // last answer); the last reconnect attempt may end up to a retransmission later.
+        // Refused: the next datagram after the kill is answered by the system, well within 3 s
+        // (the link's pings alone go every half second).
         ASSERT_GT(noticeSeconds, 0);
+        EXPECT_LT(noticeSeconds, 3);
+        EXPECT_TRUE(linkA.Refused());
+        ASSERT_FALSE(a.disconnects.empty());
+        EXPECT_EQ(a.disconnects.front(), DisconnectCause::ConnectionLost);
+        EXPECT_TRUE(a.playersLeft.empty());
+        break;
+      case Event::ServerSilent:
+        // Silence looks like a drop until the seat's time is over (10 s from the last answer);
+        // the last reconnect attempt may end up to a retransmission later.
+        ASSERT_GT(noticeSeconds, 0);
+        EXPECT_GT(noticeSeconds, 8);
         EXPECT_LT(noticeSeconds, 13);
         ASSERT_FALSE(a.disconnects.empty());
         EXPECT_EQ(a.disconnects.front(), DisconnectCause::ConnectionLost);

@@ -142,7 +142,10 @@ TEST(RewardedTest, WithoutTheKeyOrTheUnitTheGameSaysSoAndShowsNoAds) {
     engine::LogCapture log;
     AdsGame game(Instant(1), c.key, c.unit);
     game.world.RunFor(1);
-    EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    // Routine off the stores: said at info level, never as a warning or an error.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, c.message)) << c.message;
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "ads:")) << log.Joined();
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "ads:")) << log.Joined();
     bool ran = false;
     game.manager->ShowRewarded([&ran] { ran = true; });
     game.world.RunFor(2);
