@@ -1,0 +1,138 @@
+// Backend nodes on one PostgreSQL server behind HAProxy, against one node on an SQLite file behind
+// the same HAProxy configuration, all in one run on this machine: coin joins and profile reads
+// (/authenticate/me) per second through HAProxy for 1, 2 and 4 nodes on PostgreSQL and for the one
+// SQLite node, driven by wrk. Each round runs every target once per request, in an order that
+// turns every round, so the reference and the nodes see the same moments of a shared machine; the
+// figures are medians over the rounds of each run and of its ratios to the SQLite node and to one
+// PostgreSQL node of the same round. PostgreSQL runs as a process of this program (initdb into a
+// temporary folder, its own loopback port), never the system's.
+//   build/release/bin/backend_nodes_bench [--seconds S] [--rounds N] [--connections C]
+//                                         [--io-threads T] [--db-writers W] [--db-readers R]
+#include "node_fleet.h"
+#include "support/postgres_process.h"
+#include "support/temp_folder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace backend_bench {
+namespace {
+
+struct Settings {
+  int seconds = 5;
+  int rounds = 3;
+  int connections = 64;
+  NodeSettings nodes;
+};
+
+Settings ParseSettings(int argc, char** argv) {
+  Settings settings;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string name = argv[i];
+    const int value = static_cast<int>(std::max(1L, std::strtol(argv[i + 1], nullptr, 10)));
+    if (name == "--seconds") settings.seconds = value;
+    if (name == "--rounds") settings.rounds = value;
+    if (name == "--connections") settings.connections = std::min(value, 200);  // HAProxy's test ceiling
+    if (name == "--io-threads") settings.nodes.io_threads = value;
+    if (name == "--db-writers") settings.nodes.db_writers = value;
+    if (name == "--db-readers") settings.nodes.db_readers = value;
+  }
+  return settings;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string LoadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+struct Target {
+  std::string name;
+  NodeFleet* fleet;
+  int nodes;
+};
+
+struct Series {
+  std::vector<double> rates, p99s, vs_sqlite, vs_one_node;
+  std::uint64_t failures = 0;
+};
+
+int Main(int argc, char** argv) {
+  const Settings settings = ParseSettings(argc, argv);
+  std::printf(
+      "backend_nodes_bench: %d rounds of %d s per target and request, %d connections, %d I/O threads per "
+      "node; load average %s\n",
+      settings.rounds, settings.seconds, settings.connections, settings.nodes.io_threads, LoadAverage().c_str());
+  std::fflush(stdout);
+  test_support::TempFolder folder;
+  test_support::PostgresProcess server;
+  NodeFleet sqlite(folder.Path() / "sqlite", (folder.Path() / "backend.sqlite3").string(), 1, {1}, settings.nodes);
+  NodeFleet postgres(folder.Path() / "postgres", server.Url(), 4, {1, 2, 4}, settings.nodes);
+  const std::vector<Target> targets = {
+      {"1 node, SQLite", &sqlite, 1},
+      {"1 node, PostgreSQL", &postgres, 1},
+      {"2 nodes, PostgreSQL", &postgres, 2},
+      {"4 nodes, PostgreSQL", &postgres, 4},
+  };
+  const std::vector<std::string> requests = {"/authenticate/me", "join moving coins"};
+  std::map<std::pair<std::string, std::string>, Series> series;  // request, target
+  const auto duration = std::chrono::seconds(settings.seconds);
+  for (int round = 0; round < settings.rounds; ++round) {
+    for (const auto& request : requests) {
+      std::map<std::string, WrkResult> results;
+      for (std::size_t turn = 0; turn < targets.size(); ++turn) {
+        const Target& target = targets[(turn + static_cast<std::size_t>(round)) % targets.size()];
+        results[target.name] = target.fleet->Run(target.nodes, request, settings.connections, duration);
+      }
+      const double reference = results["1 node, SQLite"].requests_per_second;
+      const double one_node = results["1 node, PostgreSQL"].requests_per_second;
+      for (const auto& target : targets) {
+        const WrkResult& result = results[target.name];
+        Series& s = series[{request, target.name}];
+        s.rates.push_back(result.requests_per_second);
+        s.p99s.push_back(result.p99_ms);
+        s.vs_sqlite.push_back(reference > 0 ? result.requests_per_second / reference : 0);
+        s.vs_one_node.push_back(one_node > 0 ? result.requests_per_second / one_node : 0);
+        s.failures += result.failures;
+      }
+      std::fprintf(stderr, "  round %d, %s done (load %s)\n", round + 1, request.c_str(), LoadAverage().c_str());
+    }
+  }
+  for (const auto& request : requests) {
+    std::printf("\n%s through HAProxy (medians of the rounds; ratios are taken within each round)\n",
+                request.c_str());
+    std::printf("%-22s %10s %9s %10s %10s %9s\n", "target", "req/s", "p99 ms", "÷SQLite", "÷1 PG node", "failures");
+    for (const auto& target : targets) {
+      Series& s = series[{request, target.name}];
+      std::printf("%-22s %10.0f %9.2f %10.3f %10.3f %9llu\n", target.name.c_str(), Median(s.rates),
+                  Median(s.p99s), Median(s.vs_sqlite), Median(s.vs_one_node),
+                  static_cast<unsigned long long>(s.failures));
+    }
+  }
+  std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace backend_bench
+
+int main(int argc, char** argv) {
+  try {
+    return backend_bench::Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "backend_nodes_bench: %s\n", error.what());
+    return 1;
+  }
+}
