@@ -2,6 +2,7 @@
 #include "services/backend/leaderboards/leaderboard_requests.h"
 #include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/storage/schema.h"
+#include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class LeaderboardStoreTest : public ::testing::Test {
       players_.push_back(*UserStore(db_).Find(UserStore(db_).Add({}, 1000)));
   }
   test_support::TempFolder folder_;
-  Database db_;
+  SqliteDatabase db_;
   std::vector<UserRow> players_;
 };
 
@@ -135,12 +136,12 @@ TEST(LeaderboardQueryTest, TheLimitIsReadFromTheQueryText) {
 TEST(LeaderboardSchemaTest, ADatabaseMadeBeforeLeaderboardsGetsTheTableOnOpening) {
   test_support::TempFolder folder;
   {
-    Database db(folder.Path() / "old.db");
+    SqliteDatabase db(folder.Path() / "old.db");
     EnsureSchema(db);
     // As a file of the version before leaderboards left it.
     db.ExecuteScript("DROP INDEX leaderboard_order; DROP TABLE leaderboard_scores; PRAGMA user_version = 2;");
   }
-  Database db(folder.Path() / "old.db");
+  SqliteDatabase db(folder.Path() / "old.db");
   EnsureSchema(db);
   const auto id = UserStore(db).Add({}, 5);
   EXPECT_EQ(LeaderboardStore(db).Report("b", id, 3, 5).rank, 1);

@@ -5,6 +5,7 @@
 #include "services/backend/storage/schema.h"
 #include "services/backend/storage/score_report_store.h"
 #include "services/backend/storage/settings_store.h"
+#include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ class StorageTest : public ::testing::Test {
  protected:
   StorageTest() : db_(folder_.Path() / "backend.db") { EnsureSchema(db_); }
   test_support::TempFolder folder_;
-  Database db_;
+  SqliteDatabase db_;
 };
 
 TEST_F(StorageTest, EachDatabaseGetsItsOwnTokenSecretOnce) {
@@ -28,7 +29,7 @@ TEST_F(StorageTest, EachDatabaseGetsItsOwnTokenSecretOnce) {
   EXPECT_EQ(secret.size(), 32u);
   EnsureSchema(db_);  // opening again keeps it
   EXPECT_EQ(SettingsStore(db_).TokenSecret(), secret);
-  Database other(folder_.Path() / "other.db");
+  SqliteDatabase other(folder_.Path() / "other.db");
   EnsureSchema(other);
   EXPECT_NE(SettingsStore(other).TokenSecret(), secret);
 }
@@ -144,7 +145,7 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
       {5, "DROP TABLE score_reports;"},
   };
   for (const auto& c : cases) {
-    Database db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
+    SqliteDatabase db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
     EnsureSchema(db);
     const std::int64_t user = UserStore(db).Add({}, 100);
     db.ExecuteScript(std::string(c.back_to_it) + " PRAGMA user_version = " + std::to_string(c.version));
