@@ -148,10 +148,12 @@ NodeFleet::NodeFleet(const std::filesystem::path& folder, const std::string& db,
   options.serve_args = {"--io-threads", std::to_string(settings.io_threads), "--max-connections-per-address",
                         "4096"};
   if (settings.db_writers > 0) {
-    options.serve_args.insert(options.serve_args.end(), {"--db-writers", std::to_string(settings.db_writers)});
+    options.serve_args.insert(options.serve_args.end(),
+                              {"--db-writers", std::to_string(settings.db_writers)});
   }
   if (settings.db_readers > 0) {
-    options.serve_args.insert(options.serve_args.end(), {"--db-readers", std::to_string(settings.db_readers)});
+    options.serve_args.insert(options.serve_args.end(),
+                              {"--db-readers", std::to_string(settings.db_readers)});
   }
   // The first node makes the schema; the others find it.
   nodes_.push_back(std::make_unique<test_support::BackendProcess>(options));
@@ -185,18 +187,21 @@ NodeFleet::NodeFleet(const std::filesystem::path& folder, const std::string& db,
 
 NodeFleet::~NodeFleet() = default;
 
-WrkResult NodeFleet::Run(int nodes, const std::string& request, int connections, std::chrono::seconds duration) {
+WrkResult NodeFleet::Run(int nodes, const std::string& request, int connections,
+                         std::chrono::seconds duration) {
   const std::string base = fronts_.at(nodes)->BaseUrl() + "/";
-  std::vector<std::string> args = {"-t", std::to_string(kWrkThreads), "-c", std::to_string(connections),
-                                   "-d", std::to_string(duration.count()) + "s", "--latency"};
+  std::vector<std::string> args = {"-t",       std::to_string(kWrkThreads),
+                                   "-c",       std::to_string(connections),
+                                   "-d",       std::to_string(duration.count()) + "s",
+                                   "--latency"};
   if (request == "/authenticate/me") {
     args.insert(args.end(), {"-s", (folder_ / "profile.lua").string(), base});
   } else if (request == "join moving coins") {
     // Far more stamps than a run can use (a million per second would be ten times the fastest run).
     const std::int64_t first = ReserveStamps(duration.count() * 1'000'000 + 1000);
-    args.insert(args.end(), {"-s", (folder_ / "join.lua").string(), base, "--",
-                             std::to_string(first / 1'000'000'000), std::to_string(first % 1'000'000'000),
-                             std::to_string(kWrkThreads)});
+    args.insert(args.end(),
+                {"-s", (folder_ / "join.lua").string(), base, "--", std::to_string(first / 1'000'000'000),
+                 std::to_string(first % 1'000'000'000), std::to_string(kWrkThreads)});
   } else {
     throw std::invalid_argument("no such request: " + request);
   }

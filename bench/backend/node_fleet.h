@@ -33,8 +33,8 @@ class NodeFleet {
  public:
   // `nodes` nodes on `db` (a --db value); one HAProxy in front of the first N nodes for every N in
   // `fronts`. Fills the players through the admin commands, as an operator would.
-  NodeFleet(const std::filesystem::path& folder, const std::string& db, int nodes, const std::vector<int>& fronts,
-            const NodeSettings& settings);
+  NodeFleet(const std::filesystem::path& folder, const std::string& db, int nodes,
+            const std::vector<int>& fronts, const NodeSettings& settings);
   ~NodeFleet();
 
   // "/authenticate/me" or "join moving coins", through the HAProxy in front of `nodes` nodes.

@@ -74,11 +74,13 @@ int Main(int argc, char** argv) {
   std::printf(
       "backend_nodes_bench: %d rounds of %d s per target and request, %d connections, %d I/O threads per "
       "node; load average %s\n",
-      settings.rounds, settings.seconds, settings.connections, settings.nodes.io_threads, LoadAverage().c_str());
+      settings.rounds, settings.seconds, settings.connections, settings.nodes.io_threads,
+      LoadAverage().c_str());
   std::fflush(stdout);
   test_support::TempFolder folder;
   test_support::PostgresProcess server;
-  NodeFleet sqlite(folder.Path() / "sqlite", (folder.Path() / "backend.sqlite3").string(), 1, {1}, settings.nodes);
+  NodeFleet sqlite(folder.Path() / "sqlite", (folder.Path() / "backend.sqlite3").string(), 1, {1},
+                   settings.nodes);
   NodeFleet postgres(folder.Path() / "postgres", server.Url(), 4, {1, 2, 4}, settings.nodes);
   const std::vector<Target> targets = {
       {"1 node, SQLite", &sqlite, 1},
@@ -107,13 +109,15 @@ int Main(int argc, char** argv) {
         s.vs_one_node.push_back(one_node > 0 ? result.requests_per_second / one_node : 0);
         s.failures += result.failures;
       }
-      std::fprintf(stderr, "  round %d, %s done (load %s)\n", round + 1, request.c_str(), LoadAverage().c_str());
+      std::fprintf(stderr, "  round %d, %s done (load %s)\n", round + 1, request.c_str(),
+                   LoadAverage().c_str());
     }
   }
   for (const auto& request : requests) {
     std::printf("\n%s through HAProxy (medians of the rounds; ratios are taken within each round)\n",
                 request.c_str());
-    std::printf("%-22s %10s %9s %10s %10s %9s\n", "target", "req/s", "p99 ms", "÷SQLite", "÷1 PG node", "failures");
+    std::printf("%-22s %10s %9s %10s %10s %9s\n", "target", "req/s", "p99 ms", "÷SQLite", "÷1 PG node",
+                "failures");
     for (const auto& target : targets) {
       Series& s = series[{request, target.name}];
       std::printf("%-22s %10.0f %9.2f %10.3f %10.3f %9llu\n", target.name.c_str(), Median(s.rates),

@@ -39,10 +39,11 @@ httplib::Client ClientFor(int port) {
 std::string NextStamp() {
   static std::mutex mutex;
   static std::int64_t last = 0;
-  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count() +
-                     116'444'736'000'000'000;
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+          std::chrono::system_clock::now().time_since_epoch())
+          .count() +
+      116'444'736'000'000'000;
   std::lock_guard lock(mutex);
   last = std::max(last + 1, ticks);
   return std::to_string(last);
@@ -70,9 +71,15 @@ Reply Me(int port, const std::string& token) {
   return Finish(client.Get("/authenticate/me", Authorised(token)));
 }
 
+Reply Health(int port) {
+  auto client = ClientFor(port);
+  return Finish(client.Get("/health"));
+}
+
 std::int64_t BalanceCents(int port, const std::string& token) {
   const Reply reply = Me(port, token);
-  if (reply.status != 200) throw std::runtime_error("/authenticate/me answered " + std::to_string(reply.status));
+  if (reply.status != 200)
+    throw std::runtime_error("/authenticate/me answered " + std::to_string(reply.status));
   const auto body = nlohmann::json::parse(reply.body);
   return std::llround(std::stod(body["user"]["coin"].get<std::string>()) * 100);
 }

@@ -27,6 +27,8 @@ Reply SignedJoin(int port, const std::string& token, const std::string& signing_
 Reply Buy(int port, const std::string& token, int item, const std::string& request_key);
 // GET /authenticate/me.
 Reply Me(int port, const std::string& token);
+// GET /health, what the load balancer checks.
+Reply Health(int port);
 
 // The player's balance in cents from GET /authenticate/me's "coin" text ("12.5" -> 1250); throws
 // when the node does not answer 200.

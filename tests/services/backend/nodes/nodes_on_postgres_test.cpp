@@ -3,7 +3,8 @@
 // of the ledger; a signed join or a keyed purchase sent to every node at the same moment is booked
 // once and every node answers its first outcome; a node killed in the middle of a burst, and the
 // database server killed and started again under load, lose no write that was acknowledged, and the
-// nodes answer 503 with Retry-After while the database is away and recover by themselves.
+// nodes answer 503 with Retry-After while the database is away (their health check too, so a load
+// balancer takes them out) and recover by themselves.
 #include "node_requests.h"
 #include "services/backend/storage/postgres/postgres_connection.h"
 #include "support/backend_process.h"
@@ -86,7 +87,9 @@ class NodesOnPostgresTest : public ::testing::Test {
     const std::int64_t stored = Number(db, "SELECT balance_cents FROM users WHERE id = " + id);
     EXPECT_EQ(stored, Number(db, "SELECT COALESCE(SUM(amount_cents), 0) FROM ledger WHERE user_id = " + id));
     for (const auto& node : nodes_) {
-      if (node->Running()) EXPECT_EQ(BalanceCents(node->Port(), player.token), stored);
+      if (node->Running()) {
+        EXPECT_EQ(BalanceCents(node->Port(), player.token), stored);
+      }
     }
   }
 
@@ -129,10 +132,10 @@ TEST_F(NodesOnPostgresTest, OnePlayersJoinsAndPurchasesOnThreeNodesAtOnceNeverOv
         for (int request = 0; request < kRequestsPerThread; ++request) {
           const bool join = request % 2 == 0;
           const std::string stamp = NextStamp();
-          const Reply reply =
-              join ? SignedJoin(port, player.token, key, stamp, R"({"coin":-3,"config":{}})")
-                   : Buy(port, player.token, kItem,
-                         "n" + std::to_string(node) + "t" + std::to_string(thread) + "r" + std::to_string(request));
+          const Reply reply = join ? SignedJoin(port, player.token, key, stamp, R"({"coin":-3,"config":{}})")
+                                   : Buy(port, player.token, kItem,
+                                         "n" + std::to_string(node) + "t" + std::to_string(thread) + "r" +
+                                             std::to_string(request));
           std::lock_guard lock(mutex);
           if (reply.status == 200) {
             ++(join ? joins : purchases);
@@ -214,12 +217,13 @@ struct Burst {
   explicit Burst(std::size_t nodes) : acknowledged(nodes), statuses(nodes), answers_after(nodes) {}
   std::mutex mutex;
   std::vector<std::vector<std::string>> acknowledged;  // stamps, per node
-  std::vector<std::vector<Reply>> statuses;             // every reply, per node
-  std::vector<std::atomic<int>> answers_after;          // 200s since the last Mark(), per node
+  std::vector<std::vector<Reply>> statuses;            // every reply, per node
+  std::vector<std::atomic<int>> answers_after;         // 200s since the last Mark(), per node
   std::atomic<bool> stop = false;
   std::vector<std::thread> threads;
 
-  void Start(const std::vector<std::unique_ptr<BackendProcess>>& nodes, const std::string& token, int per_node) {
+  void Start(const std::vector<std::unique_ptr<BackendProcess>>& nodes, const std::string& token,
+             int per_node) {
     for (std::size_t node = 0; node < nodes.size(); ++node) {
       const int port = nodes[node]->Port();
       const std::string key = nodes[node]->SigningKey();
@@ -293,18 +297,26 @@ TEST_F(NodesOnPostgresTest, TheDatabaseKilledAndStartedUnderLoadIsAnswered503The
   server_.Kill();
   // While it is away, every node says so (and stays up).
   const bool told = WaitFor([&] { return burst.Count(0, 503) >= 3 && burst.Count(1, 503) >= 3; });
+  // ...and so do their health checks, which takes them out of the load balancer's rotation.
+  const Reply health_while_away = Health(nodes_[0]->Port());
   server_.Start();
   burst.Mark();
   // Back again: both nodes book by themselves, without a restart.
-  const bool recovered = WaitFor([&] { return burst.answers_after[0] >= 20 && burst.answers_after[1] >= 20; });
+  const bool recovered =
+      WaitFor([&] { return burst.answers_after[0] >= 20 && burst.answers_after[1] >= 20; });
   burst.Finish();
   ASSERT_TRUE(told);
   ASSERT_TRUE(recovered);
+  EXPECT_EQ(health_while_away.status, 503) << health_while_away.body;
+  EXPECT_FALSE(health_while_away.retry_after.empty());
+  EXPECT_EQ(Health(nodes_[0]->Port()).status, 200);
   for (std::size_t node = 0; node < nodes_.size(); ++node) {
     EXPECT_TRUE(nodes_[node]->Running()) << nodes_[node]->ServiceLog();
     for (const auto& reply : burst.statuses[node]) {
       ASSERT_TRUE(reply.status == 200 || reply.status == 503) << reply.status << " " << reply.body;
-      if (reply.status == 503) EXPECT_FALSE(reply.retry_after.empty()) << reply.body;
+      if (reply.status == 503) {
+        EXPECT_FALSE(reply.retry_after.empty()) << reply.body;
+      }
     }
   }
   ExpectAcknowledgedJoinsKept(player, burst.AllAcknowledged());
