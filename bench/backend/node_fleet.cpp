@@ -1,6 +1,13 @@
 #include "node_fleet.h"
 
+#include "services/backend/auth/tokens.h"
 #include "services/backend/service_clock.h"
+#include "services/backend/storage/database_file.h"
+#include "services/backend/storage/database_location.h"
+#include "services/backend/storage/game_store.h"
+#include "services/backend/storage/ledger_store.h"
+#include "services/backend/storage/settings_store.h"
+#include "services/backend/storage/user_store.h"
 #include "support/child_process.h"
 
 #include <sys/wait.h>
@@ -8,7 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -113,13 +119,28 @@ function request()
 end
 )";
 
-std::string Checked(const test_support::BackendProcess& node, const std::vector<std::string>& args) {
-  const auto result = node.Admin(args);
-  if (result.exit_code != 0) throw std::runtime_error(args[0] + " failed: " + result.err);
-  std::string out = result.out;
-  while (!out.empty() && out.back() == '\n')
-    out.pop_back();
-  return out;
+// Players with coins for every join of the runs, each with an entry for the game, and a token for
+// each; written through the service's own stores, on either database.
+std::vector<std::string> FillPlayers(const std::string& db_value, int players) {
+  auto opened = backend::storage::OpenBackendDatabase(backend::storage::ParseDatabaseLocation(db_value));
+  backend::storage::Database& db = *opened.db;
+  const std::int64_t now = backend::UnixSeconds(std::chrono::system_clock::now());
+  const std::string secret = backend::storage::SettingsStore(db).TokenSecret();
+  backend::storage::GameStore games(db);
+  const auto game = games.FindBySlug("switchback");
+  if (!game) throw std::runtime_error("the game switchback is missing");
+  std::vector<std::string> tokens;
+  backend::storage::Transaction transaction(db);
+  for (int player = 0; player < players; ++player) {
+    const std::int64_t id = backend::storage::UserStore(db).Add({}, now);
+    games.EnsureEntry(id, game->id, now);
+    backend::storage::LedgerStore(db).Book(
+        {id, std::nullopt, 1'000'000'00, false, backend::storage::BookingSource::Admin, now});
+    tokens.push_back(
+        backend::auth::IssueToken(secret, {id, backend::auth::TokenKind::Access, now, now + 86'400, {}, {}}));
+  }
+  transaction.Commit();
+  return tokens;
 }
 
 }  // namespace
@@ -160,20 +181,9 @@ NodeFleet::NodeFleet(const std::filesystem::path& folder, const std::string& db,
   for (int node = 1; node < nodes; ++node)
     nodes_.push_back(std::make_unique<test_support::BackendProcess>(options));
   signing_key_ = nodes_[0]->SigningKey();
-  Checked(*nodes_[0], {"game", "set-version", "switchback", "1.0"});
-  // Players with coins for every join of the runs, made in parallel (each command is a process).
-  std::vector<std::future<std::string>> made;
-  for (int player = 0; player < settings.players; ++player) {
-    made.push_back(std::async(std::launch::async, [this] {
-      const std::string id = Checked(*nodes_[0], {"user", "add"});
-      Checked(*nodes_[0], {"coins", id, "1000000"});
-      return Checked(*nodes_[0], {"token", id, "--ttl", "86400"});
-    }));
-    if (made.size() % 8 == 0) made[made.size() - 8].wait();
-  }
-  std::vector<std::string> tokens;
-  for (auto& token : made)
-    tokens.push_back(token.get());
+  const auto version = nodes_[0]->Admin({"game", "set-version", "switchback", "1.0"});
+  if (version.exit_code != 0) throw std::runtime_error("game set-version failed: " + version.err);
+  const std::vector<std::string> tokens = FillPlayers(db, settings.players);
   std::ofstream(folder_ / "profile.lua") << LuaTokens(tokens) << kProfileLua;
   std::ofstream(folder_ / "join.lua") << LuaTokens(tokens) << "local key = \"" << signing_key_ << "\"\n"
                                       << kJoinLua;

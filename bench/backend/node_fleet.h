@@ -26,13 +26,13 @@ struct NodeSettings {
   int io_threads = 2;
   int db_writers = 0;  // 0: the service's default (PostgreSQL only)
   int db_readers = 0;
-  int players = 128;  // with tokens; requests take them in turn
+  int players = 4096;  // with tokens; requests take them in turn
 };
 
 class NodeFleet {
  public:
   // `nodes` nodes on `db` (a --db value); one HAProxy in front of the first N nodes for every N in
-  // `fronts`. Fills the players through the admin commands, as an operator would.
+  // `fronts`; the players written straight into the database.
   NodeFleet(const std::filesystem::path& folder, const std::string& db, int nodes,
             const std::vector<int>& fronts, const NodeSettings& settings);
   ~NodeFleet();

@@ -8,14 +8,23 @@
 // temporary folder, its own loopback port), never the system's.
 //   build/release/bin/backend_nodes_bench [--seconds S] [--rounds N] [--connections C]
 //                                         [--io-threads T] [--db-writers W] [--db-readers R]
+//                                         [--players P]
+// The last part says how many CPU cores each program kept busy during each run (from /proc), which
+// is what tells a run bound by the nodes from one bound by PostgreSQL or by the machine.
 #include "node_fleet.h"
+#include "process_cpu.h"
 #include "support/postgres_process.h"
 #include "support/temp_folder.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +50,7 @@ Settings ParseSettings(int argc, char** argv) {
     if (name == "--io-threads") settings.nodes.io_threads = value;
     if (name == "--db-writers") settings.nodes.db_writers = value;
     if (name == "--db-readers") settings.nodes.db_readers = value;
+    if (name == "--players") settings.nodes.players = value;
   }
   return settings;
 }
@@ -66,11 +76,38 @@ struct Target {
 
 struct Series {
   std::vector<double> rates, p99s, vs_sqlite, vs_one_node;
+  std::map<std::string, std::vector<double>> cores;  // CPU cores busy during the run, per program
   std::uint64_t failures = 0;
 };
 
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Where the CPU of a run went: the nodes, PostgreSQL's processes, HAProxy and wrk (which has ended
+// by then, so it is counted among the children waited for).
+std::map<std::string, double> CoresDuring(const std::function<WrkResult()>& run, WrkResult& result,
+                                          double seconds) {
+  const auto before = DescendantCpuSeconds();
+  const double waited_before = ChildrenCpuSeconds();
+  result = run();
+  const auto spent = CpuSpent(before, DescendantCpuSeconds());
+  std::map<std::string, double> cores;
+  for (const auto& [name, cpu] : spent) {
+    const std::string group = name.rfind("switchback", 0) == 0 ? "nodes" : name;
+    if (group == "nodes" || group == "postgres" || group == "haproxy") cores[group] += cpu / seconds;
+  }
+  cores["wrk"] = (ChildrenCpuSeconds() - waited_before) / seconds;
+  return cores;
+}
+
 int Main(int argc, char** argv) {
   const Settings settings = ParseSettings(argc, argv);
+  // The nodes and their admin commands are the service beside this program.
+  setenv("SWITCHBACK_TEST_BIN_DIR", std::filesystem::read_symlink("/proc/self/exe").parent_path().c_str(), 1);
   std::printf(
       "backend_nodes_bench: %d rounds of %d s per target and request, %d connections, %d I/O threads per "
       "node; load average %s\n",
@@ -94,9 +131,12 @@ int Main(int argc, char** argv) {
   for (int round = 0; round < settings.rounds; ++round) {
     for (const auto& request : requests) {
       std::map<std::string, WrkResult> results;
+      std::map<std::string, std::map<std::string, double>> cores;
       for (std::size_t turn = 0; turn < targets.size(); ++turn) {
         const Target& target = targets[(turn + static_cast<std::size_t>(round)) % targets.size()];
-        results[target.name] = target.fleet->Run(target.nodes, request, settings.connections, duration);
+        cores[target.name] = CoresDuring(
+            [&] { return target.fleet->Run(target.nodes, request, settings.connections, duration); },
+            results[target.name], settings.seconds);
       }
       const double reference = results["1 node, SQLite"].requests_per_second;
       const double one_node = results["1 node, PostgreSQL"].requests_per_second;
@@ -108,6 +148,8 @@ int Main(int argc, char** argv) {
         s.vs_sqlite.push_back(reference > 0 ? result.requests_per_second / reference : 0);
         s.vs_one_node.push_back(one_node > 0 ? result.requests_per_second / one_node : 0);
         s.failures += result.failures;
+        for (const auto& [group, busy] : cores[target.name])
+          s.cores[group].push_back(busy);
       }
       std::fprintf(stderr, "  round %d, %s done (load %s)\n", round + 1, request.c_str(),
                    LoadAverage().c_str());
@@ -123,6 +165,17 @@ int Main(int argc, char** argv) {
       std::printf("%-22s %10.0f %9.2f %10.3f %10.3f %9llu\n", target.name.c_str(), Median(s.rates),
                   Median(s.p99s), Median(s.vs_sqlite), Median(s.vs_one_node),
                   static_cast<unsigned long long>(s.failures));
+    }
+  }
+  std::printf("\nCPU cores busy during the runs (medians; the machine has %ld)\n",
+              sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("%-18s %-22s %7s %9s %8s %6s\n", "request", "target", "nodes", "postgres", "haproxy", "wrk");
+  for (const auto& request : requests) {
+    for (const auto& target : targets) {
+      Series& s = series[{request, target.name}];
+      std::printf("%-18s %-22s %7.2f %9.2f %8.2f %6.2f\n", request.c_str(), target.name.c_str(),
+                  Median(s.cores["nodes"]), Median(s.cores["postgres"]), Median(s.cores["haproxy"]),
+                  Median(s.cores["wrk"]));
     }
   }
   std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
