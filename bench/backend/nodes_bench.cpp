@@ -15,6 +15,7 @@
 #include "process_cpu.h"
 #include "support/postgres_process.h"
 #include "support/temp_folder.h"
+#include "wait_sampler.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,7 @@ struct Target {
 struct Series {
   std::vector<double> rates, p99s, vs_sqlite, vs_one_node;
   std::map<std::string, std::vector<double>> cores;  // CPU cores busy during the run, per program
+  std::map<std::string, double> waits;               // PostgreSQL sessions' states, summed shares
   std::uint64_t failures = 0;
 };
 
@@ -134,9 +137,15 @@ int Main(int argc, char** argv) {
       std::map<std::string, std::map<std::string, double>> cores;
       for (std::size_t turn = 0; turn < targets.size(); ++turn) {
         const Target& target = targets[(turn + static_cast<std::size_t>(round)) % targets.size()];
+        std::unique_ptr<WaitSampler> sampler;
+        if (target.fleet == &postgres) sampler = std::make_unique<WaitSampler>(server.Url());
         cores[target.name] = CoresDuring(
             [&] { return target.fleet->Run(target.nodes, request, settings.connections, duration); },
             results[target.name], settings.seconds);
+        if (sampler) {
+          for (const auto& [state, share] : sampler->Stop())
+            series[{request, target.name}].waits[state] += share / settings.rounds;
+        }
       }
       const double reference = results["1 node, SQLite"].requests_per_second;
       const double one_node = results["1 node, PostgreSQL"].requests_per_second;
@@ -176,6 +185,21 @@ int Main(int argc, char** argv) {
       std::printf("%-18s %-22s %7.2f %9.2f %8.2f %6.2f\n", request.c_str(), target.name.c_str(),
                   Median(s.cores["nodes"]), Median(s.cores["postgres"]), Median(s.cores["haproxy"]),
                   Median(s.cores["wrk"]));
+    }
+  }
+  std::printf("\nPostgreSQL sessions of the nodes, share of samples in each state (mean of the rounds)\n");
+  for (const auto& request : requests) {
+    for (const auto& target : targets) {
+      const Series& s = series[{request, target.name}];
+      if (s.waits.empty()) continue;
+      std::vector<std::pair<double, std::string>> ranked;
+      for (const auto& [state, share] : s.waits)
+        ranked.push_back({share, state});
+      std::sort(ranked.rbegin(), ranked.rend());
+      std::printf("%-18s %-22s", request.c_str(), target.name.c_str());
+      for (std::size_t at = 0; at < ranked.size() && at < 5; ++at)
+        std::printf("  %s %.0f%%", ranked[at].second.c_str(), ranked[at].first * 100);
+      std::printf("\n");
     }
   }
   std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
