@@ -65,6 +65,9 @@ inline constexpr int16_t kNotConnected = 8;     // the client is not connected (
 inline constexpr int16_t kServerFull = 9;       // the server holds its maximum number of rooms
 inline constexpr int16_t kDirectoryUnavailable = 10;  // the nodes' shared directory cannot be reached
 inline constexpr int16_t kRedirectFailed = 11;        // the node a redirect named could not be reached
+// the room was closed: after the nodes' directory lost its data, an older room on another node
+// turned out to hold the same name (join by name goes there)
+inline constexpr int16_t kNameConflict = 12;
 }  // namespace ErrorCode
 
 // Options of a room this client creates. Visible rooms can be found by join random; open rooms

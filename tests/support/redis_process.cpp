@@ -73,9 +73,18 @@ bool RedisProcess::Answers() const {
 void RedisProcess::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
+  kill(pid_, SIGCONT);  // a paused one too
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
+}
+
+void RedisProcess::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void RedisProcess::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 void RedisProcess::Start() {

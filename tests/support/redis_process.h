@@ -26,6 +26,10 @@ class RedisProcess {
   void Kill();
   // Starts it again on the same port (empty).
   void Start();
+  // SIGSTOP: it keeps its connections and data but answers nothing (a stalled Redis: connects
+  // still complete in the kernel, commands wait), until Resume (SIGCONT).
+  void Pause();
+  void Resume();
 
  private:
   bool Launch();

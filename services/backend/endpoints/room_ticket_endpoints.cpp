@@ -45,9 +45,10 @@ std::optional<std::string> AppIdOf(const Json& body, http::Response& response) {
 
 void IssueTicket(const http::Request& request, http::Response& response, http::ServiceState& state) {
   std::int64_t now = 0;
+  auth::TokenClaims claims;
   const auto user = state.Read([&](storage::Database& db) {
     now = UnixSeconds(ServiceNow(db));
-    return http::Authenticate(request, response, state, db);
+    return http::Authenticate(request, response, state, db, auth::TokenKind::Access, &claims);
   });
   if (!user) return;
   const auto body = http::ReadJsonObject(request, response);
@@ -56,10 +57,10 @@ void IssueTicket(const http::Request& request, http::Response& response, http::S
   if (!app_id) return;
   state.Write(
       request, response,
-      [user_id = user->id, app_id = *app_id, now](storage::Database& db) {
+      [user_id = user->id, family = claims.family, app_id = *app_id, now](storage::Database& db) {
         storage::RoomTicketStore tickets(db);
         tickets.ForgetExpired(now);
-        return tickets.Issue(user_id, app_id, now);
+        return tickets.Issue(user_id, family, app_id, now);
       },
       [now](http::Written<storage::IssuedTicket>& issued, http::Response& answer) {
         const auto& ticket = issued.get();

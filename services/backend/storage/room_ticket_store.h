@@ -16,7 +16,8 @@ namespace backend::storage {
 
 inline constexpr std::int64_t kRoomTicketLifetimeSeconds = 120;
 
-// The table, for the schema and for the upgrade of an older file.
+// The table as it was first made, for the schema and for the upgrade of an older file; later
+// columns are added by the schema's upgrade steps.
 inline constexpr const char* kRoomTicketSchema = R"sql(
 CREATE TABLE IF NOT EXISTS room_tickets (
   ticket_hash TEXT PRIMARY KEY,
@@ -36,11 +37,15 @@ class RoomTicketStore {
  public:
   explicit RoomTicketStore(Database& db) : db_(db) {}
 
-  // A new random ticket for the player and app, valid from now for kRoomTicketLifetimeSeconds.
-  IssuedTicket Issue(std::int64_t user_id, std::string_view app_id, std::int64_t now);
-  // The player a ticket was issued to, when it exists, is not expired at now and was issued for
-  // app_id; the ticket is then spent. A ticket shown for another app stays as it was (its own app
-  // may still redeem it); an expired one is dropped.
+  // A new random ticket for the player and app, valid from now for kRoomTicketLifetimeSeconds,
+  // minted under the login (token family) `family`: when that login is revoked before the ticket
+  // is redeemed, the ticket is worth nothing.
+  IssuedTicket Issue(std::int64_t user_id, std::string_view family, std::string_view app_id,
+                     std::int64_t now);
+  // The player a ticket was issued to, when it exists, is not expired at now, was issued for
+  // app_id and its login was not revoked since; the ticket is then spent. A ticket shown for
+  // another app stays as it was (its own app may still redeem it); an expired one, or one of a
+  // revoked login, is dropped.
   std::optional<std::int64_t> Redeem(std::string_view ticket, std::string_view app_id, std::int64_t now);
   // Whether a ticket is stored (spent or not yet, expired or not): lets a caller refuse unknown
   // tickets without a write.

@@ -16,8 +16,9 @@ namespace {
 constexpr int kFirstVersion = 1;
 // 2: running game totals; 3: leaderboards (leaderboard_store.h); 4: room tickets
 // (room_ticket_store.h); 5: revoked logins and purchases answered by their request key; 6: reported
-// scores waiting for their replay's check (score_report_store.h).
-constexpr int kSchemaVersion = 6;
+// scores waiting for their replay's check (score_report_store.h); 7: the login each room ticket was
+// minted under.
+constexpr int kSchemaVersion = 7;
 
 // Amounts are in hundredths of a coin (see money.h); times are Unix seconds of the service clock.
 constexpr const char* kSchema = R"sql(
@@ -158,6 +159,18 @@ CREATE TABLE IF NOT EXISTS keyed_purchases (
 CREATE INDEX IF NOT EXISTS keyed_purchases_by_time ON keyed_purchases (made_at);
 )sql";
 
+// Version 7: the login (token family) a room ticket was minted under, so that ending the login
+// ends its unredeemed tickets too. Tickets of an older file have none and keep their short life.
+constexpr const char* kVersion7 = R"sql(
+ALTER TABLE room_tickets ADD COLUMN family TEXT NOT NULL DEFAULT '';
+)sql";
+
+bool HasColumn(Database& db, const char* table, const char* column) {
+  auto statement = db.Prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+  statement.Bind(1, table).Bind(2, column);
+  return statement.Step();
+}
+
 bool HasTables(Database& db) {
   auto statement = db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
   return statement.Step() && statement.Int(0) > 0;
@@ -195,6 +208,8 @@ void EnsureSchema(Database& db) {
   if (version <= 3) db.ExecuteScript(kRoomTicketSchema);
   if (version <= 4) db.ExecuteScript(kVersion5);
   if (version <= 5) db.ExecuteScript(kScoreReportSchema);
+  // Like the other steps, this one may meet the table in its latest layout already.
+  if (version <= 6 && !HasColumn(db, "room_tickets", "family")) db.ExecuteScript(kVersion7);
   db.ExecuteScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.Commit();
 }

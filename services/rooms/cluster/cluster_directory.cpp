@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <utility>
 
 namespace rooms::cluster {
 namespace {
@@ -44,29 +45,73 @@ local function node_alive(p, node)
 end
 )lua";
 
-// ARGV: prefix, name, node, open, visible, players, max, room_ttl_ms. Creates or refreshes a room
-// of `node`; a room of another live node is left alone (0).
+// ARGV: prefix, name, node, open, visible, players, max, room_ttl_ms, created. Creates or
+// refreshes a room of `node`. A room of another live node keeps the name (0) unless this one is
+// older: after the directory lost its data both may have written it, and the room that existed
+// first keeps it; the other node is told through its lost set (2). A room whose age is not known
+// never takes a name.
 constexpr const char* kPutRoom = R"lua(
 local p, name, node = ARGV[1], ARGV[2], ARGV[3]
+local created = tonumber(ARGV[9])
 local key = p .. 'room:' .. name
 local owner = redis.call('HGET', key, 'node')
-if owner and owner ~= node and node_alive(p, owner) then return 0 end
-redis.call('HSET', key, 'node', node, 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7])
+local took = 0
+if owner and owner ~= node and node_alive(p, owner) then
+  local theirs = tonumber(redis.call('HGET', key, 'created') or '0')
+  if created == 0 or (theirs > 0 and (theirs < created or (theirs == created and owner < node))) then
+    return 0
+  end
+  redis.call('SADD', p .. 'lost:' .. owner, name)
+  redis.call('PEXPIRE', p .. 'lost:' .. owner, ARGV[8])
+  redis.call('DEL', p .. 'claims:' .. name)
+  took = 1
+end
+redis.call('HSET', key, 'node', node, 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7],
+           'created', ARGV[9])
 redis.call('PEXPIRE', key, ARGV[8])
 index_room(p, name)
-return 1
+return 1 + took
 )lua";
 
-// ARGV: as kPutRoom. Takes the name unless a live node holds it (0); a dead node's name is free.
+// Whether the directory may give out a name now: 'stale' when its epoch is not the caller's (the
+// caller must write its rooms back first), 'recovering' while the nodes are doing so, else nil.
+constexpr const char* kNameGate = R"lua(
+local function name_gate(p, epoch)
+  if redis.call('GET', p .. 'epoch') ~= epoch then return 'stale' end
+  if redis.call('EXISTS', p .. 'recovering') == 1 then return 'recovering' end
+  return nil
+end
+)lua";
+
+// ARGV: as kPutRoom, then the caller's epoch. Takes the name unless a live node holds it (0); a
+// dead node's name is free. Answers the time of the reservation (its age), or the gate's verdict.
 constexpr const char* kReserveRoom = R"lua(
 local p, name = ARGV[1], ARGV[2]
 local key = p .. 'room:' .. name
 if node_alive(p, redis.call('HGET', key, 'node')) then return 0 end
+local gate = name_gate(p, ARGV[10])
+if gate then return gate end
+local created = now_ms()
 redis.call('DEL', key, p .. 'claims:' .. name)
-redis.call('HSET', key, 'node', ARGV[3], 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7])
+redis.call('HSET', key, 'node', ARGV[3], 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', ARGV[7],
+           'created', created)
 redis.call('PEXPIRE', key, ARGV[8])
 index_room(p, name)
-return 1
+return created
+)lua";
+
+// ARGV: prefix, candidate epoch, whether the caller knew an earlier one ('1'), window_ms. The
+// directory's epoch, made from the candidate when Redis has none (it lost its data, or never had
+// any). A caller that knew the directory before opens the recovery window.
+constexpr const char* kEpoch = R"lua(
+local p = ARGV[1]
+local epoch = redis.call('GET', p .. 'epoch')
+if not epoch then
+  epoch = ARGV[2]
+  redis.call('SET', p .. 'epoch', epoch)
+end
+if ARGV[3] == '1' then redis.call('SET', p .. 'recovering', '1', 'PX', ARGV[4], 'NX') end
+return epoch
 )lua";
 
 // The seat check shared by both claims: ARGV: prefix, token, claim_ttl_ms. Answers
@@ -113,12 +158,12 @@ end
 return {'none'}
 )lua";
 
-// ARGV: as kPutRoom, then token, claim_ttl_ms. A seat in the longest-waiting open, visible room of
-// the same maximum ({'ok', ...} as a claim), else the name reserved ({'reserved'}) or taken
-// ({'taken'}).
+// ARGV: as kPutRoom, then token, claim_ttl_ms, the caller's epoch. A seat in the longest-waiting
+// open, visible room of the same maximum ({'ok', ...} as a claim), else the name reserved
+// ({'reserved', created}), taken ({'taken'}) or not given out now ({'stale'}, {'recovering'}).
 constexpr const char* kClaimOrReserve = R"lua(
 local p, name, max = ARGV[1], ARGV[2], ARGV[7]
-local token, ttl, now = ARGV[9], tonumber(ARGV[10]), now_ms()
+local token, ttl, now = ARGV[10], tonumber(ARGV[11]), now_ms()
 for _, candidate in ipairs(redis.call('ZRANGE', p .. 'open', 0, 31)) do
   local r = redis.call('HMGET', p .. 'room:' .. candidate, 'visible', 'max')
   if r[1] == '1' and r[2] == max then
@@ -128,16 +173,25 @@ for _, candidate in ipairs(redis.call('ZRANGE', p .. 'open', 0, 31)) do
 end
 local key = p .. 'room:' .. name
 if node_alive(p, redis.call('HGET', key, 'node')) then return {'taken'} end
+local gate = name_gate(p, ARGV[12])
+if gate then return {gate} end
 redis.call('DEL', key, p .. 'claims:' .. name)
-redis.call('HSET', key, 'node', ARGV[3], 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', max)
+redis.call('HSET', key, 'node', ARGV[3], 'open', ARGV[4], 'visible', ARGV[5], 'players', ARGV[6], 'max', max,
+           'created', now)
 redis.call('PEXPIRE', key, ARGV[8])
 index_room(p, name)
-return {'reserved'}
+return {'reserved', now}
 )lua";
 
-// ARGV: prefix, token, claim_ttl_ms, name.
+// ARGV: prefix, token, claim_ttl_ms, name. A name not found while the directory is being restored
+// may be one a node has not written back yet: {'recovering'}, not {'none'}.
 constexpr const char* kClaimNamed = R"lua(
-return claim_in(ARGV[1], ARGV[4], ARGV[2], tonumber(ARGV[3]), now_ms())
+local p = ARGV[1]
+local answer = claim_in(p, ARGV[4], ARGV[2], tonumber(ARGV[3]), now_ms())
+if answer[1] == 'none' and (redis.call('EXISTS', p .. 'recovering') == 1 or redis.call('EXISTS', p .. 'epoch') == 0) then
+  return {'recovering'}
+end
+return answer
 )lua";
 
 // ARGV: prefix, name, token. Gives an unused claim back.
@@ -182,7 +236,8 @@ std::vector<std::string> RoomArgs(const ClusterOptions& options, const SharedRoo
           Flag(room.visible),
           std::to_string(room.players),
           std::to_string(room.maxPlayers),
-          std::to_string(options.roomTtl.count())};
+          std::to_string(options.roomTtl.count()),
+          std::to_string(room.created)};
 }
 
 bool IsOne(const std::optional<RedisValue>& reply) {
@@ -202,7 +257,7 @@ const Prepared& Prepare(const char* body) {
   auto it = prepared.find(body);
   if (it != prepared.end()) return it->second;
   Prepared p;
-  p.text = std::string(kNowMs) + kIndex + kClaimIn + body;
+  p.text = std::string(kNowMs) + kIndex + kClaimIn + kNameGate + body;
   unsigned char digest[SHA_DIGEST_LENGTH];
   SHA1(reinterpret_cast<const unsigned char*>(p.text.data()), p.text.size(), digest);
   static constexpr char kHex[] = "0123456789abcdef";
@@ -240,6 +295,8 @@ const char* Describe(ClusterStatus status) {
       return "the room is full or closed";
     case ClusterStatus::Unavailable:
       return "the room directory (Redis) cannot be reached";
+    case ClusterStatus::Recovering:
+      return "the room directory is being restored after a restart; try again in a moment";
   }
   return "?";
 }
@@ -255,42 +312,146 @@ std::optional<RedisValue> ClusterDirectory::Script(const char* body, std::vector
   return reply;
 }
 
+SharedRoom ClusterDirectory::Known(const SharedRoom& room) const {
+  SharedRoom known = room;
+  if (auto it = own_.find(room.name); it != own_.end() && known.created == 0)
+    known.created = it->second.created;
+  return known;
+}
+
+void ClusterDirectory::Lose(const std::string& name) {
+  if (own_.erase(name) > 0) lost_.push_back(name);
+}
+
+std::vector<std::string> ClusterDirectory::TakeLostRooms() {
+  return std::exchange(lost_, {});
+}
+
 bool ClusterDirectory::Heartbeat(const std::vector<SharedRoom>& ownRooms) {
+  for (const SharedRoom& room : ownRooms)
+    if (auto it = own_.find(room.name); it != own_.end()) it->second = Known(room);
+  return Heartbeat();
+}
+
+std::optional<bool> ClusterDirectory::FollowEpoch(const RedisValue& stored, std::string& epoch) {
+  if (!stored.IsNil() && stored.text == epoch_) {
+    epoch = epoch_;
+    return false;
+  }
+  auto reply = Script(kEpoch, {options_.prefix, NewToken(), epoch_.empty() ? "0" : "1",
+                               std::to_string(options_.ttl.count())});
+  if (!reply || reply->type != RedisValue::Type::Text) return std::nullopt;
+  epoch = reply->text;
+  return epoch != epoch_;
+}
+
+bool ClusterDirectory::WriteRooms() {
+  if (own_.empty()) return true;
+  // The first room on its own makes sure Redis knows the script; the rest go in one pipeline.
+  std::vector<const SharedRoom*> rooms;
+  for (const auto& [name, room] : own_)
+    rooms.push_back(&room);
+  auto first = Script(kPutRoom, RoomArgs(options_, *rooms.front()));
+  if (!first || first->IsError()) return false;
+  std::vector<std::vector<std::string>> commands;
+  commands.reserve(rooms.size() - 1);
+  for (size_t i = 1; i < rooms.size(); ++i)
+    commands.push_back(EvalCommand(kPutRoom, RoomArgs(options_, *rooms[i])));
+  auto replies = link_.Pipeline(commands);
+  available_ = replies.has_value();
+  if (!available_) return false;
+  // A put that an older room of another node refused is a name this node no longer holds.
+  std::vector<std::string> refused;
+  if (first->type == RedisValue::Type::Integer && first->integer == 0) refused.push_back(rooms.front()->name);
+  for (size_t i = 0; i < replies->size(); ++i) {
+    const RedisValue& reply = (*replies)[i];
+    if (reply.type == RedisValue::Type::Integer && reply.integer == 0) refused.push_back(rooms[i + 1]->name);
+  }
+  for (const std::string& name : refused)
+    Lose(name);
+  return true;
+}
+
+bool ClusterDirectory::Heartbeat() {
   const std::string nodeKey = options_.prefix + "node:" + options_.nodeId;
   auto replies = link_.Pipeline({{"HSET", nodeKey, "url", options_.publicUrl, "region", options_.region},
                                  {"PEXPIRE", nodeKey, std::to_string(options_.ttl.count())},
-                                 {"SADD", options_.prefix + "nodes", options_.nodeId}});
+                                 {"SADD", options_.prefix + "nodes", options_.nodeId},
+                                 {"GET", options_.prefix + "epoch"},
+                                 {"SPOP", options_.prefix + "lost:" + options_.nodeId, "64"}});
   available_ = replies.has_value() && !replies->front().IsError();
   if (!available_) return false;
+  for (const RedisValue& name : (*replies)[4].list)
+    Lose(name.text);
+  if (!toRemove_.empty()) {
+    std::vector<std::vector<std::string>> removals;
+    for (const std::string& name : toRemove_)
+      removals.push_back(
+          EvalCommand(kRemoveRoom, {options_.prefix, name, options_.nodeId}, /*withText=*/true));
+    if (!link_.Pipeline(removals)) {
+      available_ = false;
+      return false;
+    }
+    toRemove_.clear();
+  }
+  std::string epoch;
+  const auto epochChanged = FollowEpoch((*replies)[3], epoch);
+  if (!epochChanged) {
+    available_ = false;
+    return false;
+  }
   // The rooms' entries outlive the node's by far, so they are written again only now and then, and
-  // at once when the node's entry was new (first beat, or Redis lost everything).
+  // at once when the node's entry was new (first beat, or it expired) or Redis lost everything.
   const bool nodeWasNew = replies->front().integer > 0;
   const auto now = std::chrono::steady_clock::now();
-  if (!nodeWasNew && now < nextRoomRefresh_) return true;
+  if (!nodeWasNew && !*epochChanged && now < nextRoomRefresh_) return true;
+  if (!WriteRooms()) return false;
   nextRoomRefresh_ = now + options_.roomTtl / 3;
-  if (ownRooms.empty()) return true;
-  // The first room on its own makes sure Redis knows the script; the rest go in one pipeline.
-  if (!Script(kPutRoom, RoomArgs(options_, ownRooms.front()))) return false;
-  std::vector<std::vector<std::string>> commands;
-  commands.reserve(ownRooms.size() - 1);
-  for (size_t i = 1; i < ownRooms.size(); ++i)
-    commands.push_back(EvalCommand(kPutRoom, RoomArgs(options_, ownRooms[i])));
-  available_ = link_.Pipeline(commands).has_value();
-  return available_;
+  epoch_ = epoch;  // only once the rooms are back under it
+  return true;
 }
 
 ClusterStatus ClusterDirectory::Reserve(const SharedRoom& room) {
-  auto reply = Script(kReserveRoom, RoomArgs(options_, room));
-  if (!reply || reply->IsError()) return ClusterStatus::Unavailable;
-  return IsOne(reply) ? ClusterStatus::Ok : ClusterStatus::NameTaken;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto args = RoomArgs(options_, room);
+    args.push_back(epoch_);
+    auto reply = Script(kReserveRoom, std::move(args));
+    if (!reply || reply->IsError()) return ClusterStatus::Unavailable;
+    if (reply->type == RedisValue::Type::Integer) {
+      if (reply->integer == 0) return ClusterStatus::NameTaken;
+      SharedRoom reserved = room;
+      reserved.created = reply->integer;
+      own_[room.name] = reserved;
+      toRemove_.erase(room.name);
+      return ClusterStatus::Ok;
+    }
+    if (reply->text != "stale") return ClusterStatus::Recovering;
+    // The directory changed under this node: its rooms go back first, then the name is asked for.
+    if (!Heartbeat()) return ClusterStatus::Unavailable;
+  }
+  return ClusterStatus::Recovering;
 }
 
 bool ClusterDirectory::Update(const SharedRoom& room) {
-  return IsOne(Script(kPutRoom, RoomArgs(options_, room)));
+  const SharedRoom known = Known(room);
+  const bool mine = own_.count(room.name) > 0;
+  if (mine) own_[room.name] = known;  // what the next rewrite writes, even when this one fails
+  if (!available_) return false;
+  const auto reply = Script(kPutRoom, RoomArgs(options_, known));
+  if (!reply || reply->type != RedisValue::Type::Integer) return false;
+  if (reply->integer == 0 && mine) Lose(room.name);
+  return reply->integer > 0;
 }
 
 bool ClusterDirectory::Remove(std::string_view name) {
-  return IsOne(Script(kRemoveRoom, {options_.prefix, std::string(name), options_.nodeId}));
+  own_.erase(std::string(name));
+  const auto reply =
+      available_ ? Script(kRemoveRoom, {options_.prefix, std::string(name), options_.nodeId}) : std::nullopt;
+  if (!reply) {
+    toRemove_.emplace(name);
+    return false;
+  }
+  return IsOne(reply);
 }
 
 std::string ClusterDirectory::NewToken() {
@@ -305,6 +466,7 @@ std::pair<ClusterStatus, SeatClaim> ClusterDirectory::Claimed(const std::optiona
     return {ClusterStatus::Unavailable, {}};
   const std::string& verdict = reply->list[0].text;
   if (verdict == "full") return {ClusterStatus::Full, {}};
+  if (verdict == "recovering") return {ClusterStatus::Recovering, {}};
   if (verdict != "ok" || reply->list.size() < 4) return {ClusterStatus::NoRoom, {}};
   return {ClusterStatus::Ok, SeatClaim{reply->list[1].text, reply->list[2].text, reply->list[3].text, token}};
 }
@@ -316,17 +478,32 @@ std::pair<ClusterStatus, SeatClaim> ClusterDirectory::ClaimRandom() {
 }
 
 ClaimOrReservation ClusterDirectory::ClaimOrReserve(const SharedRoom& room) {
-  const std::string token = NewToken();
-  auto args = RoomArgs(options_, room);
-  args.push_back(token);
-  args.push_back(std::to_string(options_.claimTtl.count()));
-  const auto reply = Script(kClaimOrReserve, std::move(args));
-  if (!reply || reply->type != RedisValue::Type::List || reply->list.empty()) return {};
-  const std::string& verdict = reply->list[0].text;
-  if (verdict == "reserved") return {ClusterStatus::Ok, true, {}};
-  if (verdict == "taken") return {ClusterStatus::NameTaken, false, {}};
-  auto [status, claim] = Claimed(reply, token);
-  return {status == ClusterStatus::Ok ? status : ClusterStatus::Unavailable, false, std::move(claim)};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::string token = NewToken();
+    auto args = RoomArgs(options_, room);
+    args.push_back(token);
+    args.push_back(std::to_string(options_.claimTtl.count()));
+    args.push_back(epoch_);
+    const auto reply = Script(kClaimOrReserve, std::move(args));
+    if (!reply || reply->type != RedisValue::Type::List || reply->list.empty()) return {};
+    const std::string& verdict = reply->list[0].text;
+    if (verdict == "reserved" && reply->list.size() == 2) {
+      SharedRoom reserved = room;
+      reserved.created = reply->list[1].integer;
+      own_[room.name] = reserved;
+      toRemove_.erase(room.name);
+      return {ClusterStatus::Ok, true, {}};
+    }
+    if (verdict == "taken") return {ClusterStatus::NameTaken, false, {}};
+    if (verdict == "recovering") return {ClusterStatus::Recovering, false, {}};
+    if (verdict == "stale") {
+      if (!Heartbeat()) return {};
+      continue;
+    }
+    auto [status, claim] = Claimed(reply, token);
+    return {status == ClusterStatus::Ok ? status : ClusterStatus::Unavailable, false, std::move(claim)};
+  }
+  return {ClusterStatus::Recovering, false, {}};
 }
 
 std::pair<ClusterStatus, SeatClaim> ClusterDirectory::ClaimNamed(std::string_view name) {
@@ -345,6 +522,7 @@ bool ClusterDirectory::Release(std::string_view room, std::string_view token) {
 }
 
 void ClusterDirectory::Leave(const std::vector<std::string>& ownRooms) {
+  own_.clear();
   std::vector<std::vector<std::string>> commands;
   for (const std::string& name : ownRooms)
     commands.push_back(EvalCommand(kRemoveRoom, {options_.prefix, name, options_.nodeId}, /*withText=*/true));

@@ -8,7 +8,10 @@
 // heartbeat), room:<name> (hash: node, open, visible, players, max), open (sorted set, by the time
 // it became a candidate, of rooms with a free seat that join random may take), held (sorted set of
 // rooms that are full only with claims, by when the first claim runs out), claims:<name> (sorted
-// set of claim tokens by expiry). A room counts only while its node's entry lives: the
+// set of claim tokens by expiry), epoch (the directory's generation: a Redis that lost its data has
+// none, and the first node to notice makes a new one), recovering (while it lives, no name is
+// given out: the nodes are writing their rooms back after a loss), lost:<node> (names another
+// node's older room took back from this node). A room counts only while its node's entry lives: the
 // scripts check it, so a dead node's rooms leave the directory with the node's entry, and their
 // keys, refreshed only now and then by a live node, expire later on their own.
 // The scripts touch keys they compute from the prefix, so this wants one Redis (or one hash slot),
@@ -18,7 +21,9 @@
 #include "services/rooms/cluster/redis_link.h"
 
 #include <chrono>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +54,9 @@ struct SharedRoom {
   bool visible = true;
   int players = 0;  // seats taken on the node that holds it
   int maxPlayers = 0;
+  // When the name was reserved, in ms of Redis's clock (0: not known). When two nodes write the
+  // same name after the directory lost its data, the older room keeps it.
+  long long created = 0;
 };
 
 struct SeatClaim {
@@ -64,6 +72,7 @@ enum class ClusterStatus {
   NoRoom,       // claim: nothing open with a free seat (named: no such room)
   Full,         // claim named: the room has no free seat or is closed
   Unavailable,  // Redis cannot be reached
+  Recovering,   // the directory lost its data and the nodes are writing their rooms back
 };
 const char* Describe(ClusterStatus status);
 
@@ -83,14 +92,25 @@ class ClusterDirectory {
   bool Available() const { return available_; }
 
   // Registers the node (once a second is right for the default time-to-live) and, every third of
-  // the rooms' time-to-live or when the node's entry was missing (Redis lost it), writes the
-  // entries of its rooms again. False while Redis cannot be reached.
+  // the rooms' time-to-live, when the node's entry was missing or when the directory's epoch
+  // changed (Redis lost its data), writes the entries of its rooms again. A node that knew the
+  // directory before the loss opens the recovery window (a time-to-live long), during which no
+  // name is given out, so every live node writes its rooms back before anyone may take their
+  // names. False while Redis cannot be reached. The rooms are those this node reserved and
+  // updated since; the overload takes their state from `ownRooms` first (a room it did not
+  // reserve is not taken up: its name was never, or is no longer, this node's).
+  bool Heartbeat();
   bool Heartbeat(const std::vector<SharedRoom>& ownRooms);
+  // Names of this node's rooms that an older room of another node holds now (after the directory
+  // lost its data, both were written); each is given once. The node must close those rooms.
+  std::vector<std::string> TakeLostRooms();
   // Takes the name for a room on this node across all nodes; the creator holds its first seat.
   ClusterStatus Reserve(const SharedRoom& room);
-  // Writes open, visible, players and maximum of a room of this node.
+  // Writes open, visible, players and maximum of a room of this node. While Redis cannot be
+  // reached it only notes them for the next heartbeat's rewrite (false).
   bool Update(const SharedRoom& room);
-  // Frees the name of a room of this node.
+  // Frees the name of a room of this node; while Redis cannot be reached, at the next heartbeat
+  // that reaches it.
   bool Remove(std::string_view name);
   // Claims a seat in the longest-waiting open, visible room with space on a live node.
   std::pair<ClusterStatus, SeatClaim> ClaimRandom();
@@ -116,12 +136,23 @@ class ClusterDirectory {
   std::pair<ClusterStatus, SeatClaim> Claimed(const std::optional<RedisValue>& reply,
                                               const std::string& token);
   std::string NewToken();
+  // Follows the directory's epoch; true when it changed since this node last wrote its rooms.
+  std::optional<bool> FollowEpoch(const RedisValue& stored, std::string& epoch);
+  // Writes every room of this node; a name an older room holds is lost.
+  bool WriteRooms();
+  void Lose(const std::string& name);
+  // The room with the age this node knows for it.
+  SharedRoom Known(const SharedRoom& room) const;
 
   ClusterOptions options_;
   RedisLink link_;
   bool available_ = false;
   unsigned long long serial_ = 0;
   std::chrono::steady_clock::time_point nextRoomRefresh_{};
+  std::string epoch_;                      // the epoch this node's rooms were last written under
+  std::map<std::string, SharedRoom> own_;  // this node's rooms as it last wrote them
+  std::set<std::string> toRemove_;         // names freed while Redis could not be reached
+  std::vector<std::string> lost_;
 };
 
 }  // namespace rooms::cluster

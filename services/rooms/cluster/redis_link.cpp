@@ -1,5 +1,6 @@
 #include "services/rooms/cluster/redis_link.h"
 
+#include <cerrno>
 #include <charconv>
 
 namespace rooms::cluster {
@@ -84,6 +85,8 @@ bool RedisLink::EnsureConnected() {
 }
 
 void RedisLink::Drop(const char* what) {
+  closedByServer_ = context_ && (context_->err == REDIS_ERR_EOF ||
+                                 (context_->err == REDIS_ERR_IO && (errno == ECONNRESET || errno == EPIPE)));
   if (context_) {
     error_ = std::string(what) + ": " + (context_->err ? context_->errstr : "connection lost");
     redisFree(context_);
@@ -102,7 +105,18 @@ std::optional<RedisValue> RedisLink::Run(const std::vector<std::string>& args) {
 std::optional<std::vector<RedisValue>> RedisLink::Pipeline(
     const std::vector<std::vector<std::string>>& commands) {
   if (commands.empty()) return std::vector<RedisValue>{};
+  const bool reused = context_ != nullptr;
   if (!EnsureConnected()) return std::nullopt;
+  auto replies = Exchange(commands);
+  // A kept connection that the server closed (Redis restarted since the last call) never carried
+  // these commands to a live Redis: they go once more on a new connection. A deadline that
+  // passed is not retried: the commands may have run.
+  if (!replies && reused && closedByServer_ && EnsureConnected()) replies = Exchange(commands);
+  return replies;
+}
+
+std::optional<std::vector<RedisValue>> RedisLink::Exchange(
+    const std::vector<std::vector<std::string>>& commands) {
   std::vector<const char*> argv;
   std::vector<size_t> lengths;
   for (const auto& command : commands) {

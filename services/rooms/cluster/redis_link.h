@@ -60,6 +60,7 @@ class RedisLink {
   std::chrono::milliseconds timeout_;
   redisContext* context_ = nullptr;
   std::string error_;
+  bool closedByServer_ = false;  // the last failure was the server closing the connection
 };
 
 }  // namespace rooms::cluster

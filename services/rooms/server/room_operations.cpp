@@ -49,7 +49,7 @@ void RoomServer::HandleCreate(Peer& peer, const Message& m) {
     if (Room* waiting = directory_->FindJoinable(request.maxPlayers))
       return EnterRoom(peer, *waiting, directory_->ClaimSeat(*waiting, peer.id, peer.identity), false);
   }
-  if (cluster_ && !ClusterReserve(peer, request)) return;
+  if (cluster_) return ClusterReserve(peer, request);
   CreateReserved(peer, request);
 }
 
@@ -214,7 +214,7 @@ void RoomServer::CloseIfEmpty(Room& room) {
   if (room.ActiveCount() > 0) return;
   for (const Seat& seat : room.seats)
     if (seat.held) return;  // a dropped player is coming back to it
-  if (cluster_) cluster_->Remove(room.name);
+  if (cluster_) Unpublish(room.name);
   directory_->Close(room);  // seats kept for inactive players go with it
 }
 

@@ -133,6 +133,7 @@ void RoomServer::Step(uint32_t waitMs) {
     lastHousekeeping_ = now;
     Housekeeping();
   }
+  if (cluster_) cluster_->RunCompletions();
   if (cluster_ && now - lastHeartbeat_ >= kHeartbeatSeconds) {
     lastHeartbeat_ = now;
     ClusterHeartbeat();
@@ -142,11 +143,8 @@ void RoomServer::Step(uint32_t waitMs) {
 
 void RoomServer::Shutdown() {
   if (!host_) return;
-  if (cluster_) {  // the node and its rooms leave the directory at once, not after the time-to-live
-    std::vector<std::string> names;
-    directory_->ForEach([&](Room& room) { names.push_back(room.name); });
-    cluster_->Leave(names);
-  }
+  if (cluster_)
+    LeaveCluster();  // the node and its rooms leave the directory at once, not after the time-to-live
   for (auto& [id, peer] : peers_) {
     if (!peer->closing) Kick(*peer, DisconnectCause::ServerShutdown, "the room server is stopping");
   }

@@ -12,6 +12,7 @@
 
 #include "engine/net/room_protocol.h"
 #include "services/rooms/cluster/cluster_directory.h"
+#include "services/rooms/server/directory_worker.h"
 #include "services/rooms/server/room_directory.h"
 #include "services/rooms/server/ticket_checker.h"
 
@@ -75,12 +76,9 @@ class RoomServer {
   const ServerStats& Stats() const { return stats_; }
   size_t PeerCount() const { return peers_.size(); }
   size_t RoomCount() const { return directory_->Count(); }
-  // The shared directory when this node runs with others (nullptr alone).
-  cluster::ClusterDirectory* Cluster() const { return cluster_.get(); }
 
  private:
   struct Peer;
-  struct DirectoryWatch;
   // A welcomed player's session: who it is, and its current connection (0 while it is away).
   struct Session {
     std::string identity;
@@ -114,21 +112,34 @@ class RoomServer {
   void HandlePosition(Peer& peer, const engine::net::wire::Message& m);
 
   void Fail(Peer& peer, engine::net::wire::Kind request, int16_t code, std::string_view text);
-  // Several nodes (room_cluster.cpp): seats and names go through the directory.
+  // Several nodes (room_cluster.cpp): seats and names go through the directory, whose calls run
+  // on its worker; each request is answered from the job's completion, back on this thread.
   bool StartCluster(std::string& error);
   void ClusterJoinRandom(Peer& peer);
-  bool ClusterReserve(Peer& peer, const RoomRequest& request);
+  void ClusterReserve(Peer& peer, const RoomRequest& request);
   // A create that takes a seat in an open room of the same size when one has space, else reserves
   // the name: one step in the directory, so two nodes never both make a room for a waiting pair.
   void ClusterJoinOrCreate(Peer& peer, const RoomRequest& request);
   void CreateReserved(Peer& peer, const RoomRequest& request);
   void ClusterJoin(Peer& peer, const engine::net::wire::Message& m);
-  // Takes a claimed seat in a room of this node, or sends the player to the node that holds it.
-  void TakeClaim(Peer& peer, engine::net::wire::Kind request, const cluster::SeatClaim& claim);
+  // Takes a claimed seat in a room of this node, or sends the player to the node that holds it;
+  // `peer` is null when the player left meanwhile (the seat goes back).
+  void TakeClaim(Peer* peer, engine::net::wire::Kind request, const cluster::SeatClaim& claim, bool redeemed);
+  // On the worker: a claim in a room of this node is redeemed in the job that made it.
+  static bool RedeemIfHere(cluster::ClusterDirectory& directory, const cluster::SeatClaim& claim);
+  // One directory request per player at a time; false (and the request refused) while one runs.
+  bool StartDirectoryRequest(Peer& peer, engine::net::wire::Kind request);
+  // The player a completion answers: still connected and still outside a room, else null.
+  Peer* Waiting(PeerId id);
+  void AnswerUnavailable(PeerId id, engine::net::wire::Kind request);
   void Publish(const Room& room);
+  void Unpublish(const std::string& name);
   void ClusterHeartbeat();
+  // An older room on another node holds this room's name: its players are sent out, told why.
+  void GiveUpLostRoom(const std::string& name);
+  void LeaveCluster();
   // Logs when the directory goes away or comes back.
-  void WatchDirectory();
+  void NoteDirectory(bool available);
   // `received`: on a rejoin, how much of the seat's room stream the player had (JoinRoom's count).
   void EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uint32_t received = 0);
   // The player leaves its room: kept inactive (seat and objects) or for good.
@@ -149,7 +160,7 @@ class RoomServer {
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   std::unique_ptr<RoomDirectory> directory_;
-  std::unique_ptr<cluster::ClusterDirectory> cluster_;
+  std::unique_ptr<DirectoryWorker> cluster_;
   double lastHeartbeat_ = 0;
   bool clusterWasAvailable_ = true;
   std::unique_ptr<TicketChecker> tokens_;

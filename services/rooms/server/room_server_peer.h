@@ -44,11 +44,12 @@ struct RoomServer::Peer {
   ENetPeer* enet = nullptr;
   uint32_t address = 0;
   bool welcomed = false;
-  bool checking = false;  // the token is being checked
-  bool closing = false;   // kicked: nothing more is read from it
-  std::string identity;   // who the player is: a ticket's user, or a guest of this server; never ""
-  std::string session;    // the secret of its session (sessions_), once welcomed
-  double lastHeard = 0;   // the last time anything (a message, the transport's pings) came
+  bool checking = false;           // the token is being checked
+  bool awaitingDirectory = false;  // a room request waits for the shared directory
+  bool closing = false;            // kicked: nothing more is read from it
+  std::string identity;            // who the player is: a ticket's user, or a guest of this server; never ""
+  std::string session;             // the secret of its session (sessions_), once welcomed
+  double lastHeard = 0;            // the last time anything (a message, the transport's pings) came
   Room* room = nullptr;
   int actor = 0;
   double connectedAt = 0;

@@ -4,6 +4,7 @@
 #include "services/backend/storage/schema.h"
 #include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
+#include "services/backend/store_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,13 @@ namespace {
 
 class LeaderboardStoreTest : public ::testing::Test {
  protected:
-  LeaderboardStoreTest() : db_(folder_.Path() / "backend.db") {
-    EnsureSchema(db_);
+  LeaderboardStoreTest() {
     for (int i = 0; i < 3; ++i)
       players_.push_back(*UserStore(db_).Find(UserStore(db_).Add({}, 1000)));
   }
   test_support::TempFolder folder_;
-  SqliteDatabase db_;
+  std::unique_ptr<Database> owned_ = backend_e2e::OpenStoreUnderTest(folder_.Path());
+  Database& db_ = *owned_;
   std::vector<UserRow> players_;
 };
 
@@ -134,6 +135,7 @@ TEST(LeaderboardQueryTest, TheLimitIsReadFromTheQueryText) {
 }
 
 TEST(LeaderboardSchemaTest, ADatabaseMadeBeforeLeaderboardsGetsTheTableOnOpening) {
+  SKIP_UNLESS_ON_A_SQLITE_FILE();
   test_support::TempFolder folder;
   {
     SqliteDatabase db(folder.Path() / "old.db");

@@ -167,6 +167,32 @@ TEST_F(ReplayTest, AReplayedRefreshTokenEndsEveryTokenOfThatLogin) {
   EXPECT_EQ(after.Profile(other_login).status, 200);
 }
 
+TEST_F(ReplayTest, ARoomTicketMintedBeforeItsLoginEndedIsRefusedAtRedeem) {
+  const auto player = NewPlayer();
+  const auto profile = client_.Profile(player.token);
+  ASSERT_EQ(profile.status, 200) << profile.text;
+  const std::string copied = profile.body["tokens"]["refresh_token"];
+  const std::string other_login = backend_.Token(player.id);
+  const auto ticket_of = [&](const std::string& token) {
+    const auto issued = client_.Post("/rooms/tickets", R"({"app_id":"switchback"})", token);
+    EXPECT_EQ(issued.status, 200) << issued.text;
+    return issued.body["result"].value("ticket", "");
+  };
+  const auto redeem = [&](const std::string& ticket) {
+    return client_.Post("/rooms/tickets/redeem", Json{{"ticket", ticket}, {"app_id", "switchback"}}.dump());
+  };
+  const std::string unredeemed = ticket_of(player.token);
+  const std::string of_other_login = ticket_of(other_login);
+  ASSERT_EQ(client_.Get("/authenticate/refresh", copied).status, 200);
+  ASSERT_EQ(client_.Get("/authenticate/refresh", copied).status, 401);  // the copy shown: login ended
+
+  const auto refused = redeem(unredeemed);
+  EXPECT_EQ(refused.status, 401) << refused.text;
+  EXPECT_EQ(refused.body.value("success", true), false);
+  EXPECT_EQ(redeem(unredeemed).status, 401) << "stays refused";
+  EXPECT_EQ(redeem(of_other_login).status, 200) << "another login of the player keeps its ticket";
+}
+
 TEST_F(ReplayTest, NoTokenMintedFromAnotherOutlivesIt) {
   const auto player = NewPlayer();
   const std::string id = std::to_string(player.id);

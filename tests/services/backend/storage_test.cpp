@@ -7,6 +7,7 @@
 #include "services/backend/storage/settings_store.h"
 #include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
+#include "services/backend/store_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ namespace {
 
 class StorageTest : public ::testing::Test {
  protected:
-  StorageTest() : db_(folder_.Path() / "backend.db") { EnsureSchema(db_); }
   test_support::TempFolder folder_;
-  SqliteDatabase db_;
+  std::unique_ptr<Database> owned_ = backend_e2e::OpenStoreUnderTest(folder_.Path());
+  Database& db_ = *owned_;
 };
 
 TEST_F(StorageTest, EachDatabaseGetsItsOwnTokenSecretOnce) {
@@ -29,9 +30,8 @@ TEST_F(StorageTest, EachDatabaseGetsItsOwnTokenSecretOnce) {
   EXPECT_EQ(secret.size(), 32u);
   EnsureSchema(db_);  // opening again keeps it
   EXPECT_EQ(SettingsStore(db_).TokenSecret(), secret);
-  SqliteDatabase other(folder_.Path() / "other.db");
-  EnsureSchema(other);
-  EXPECT_NE(SettingsStore(other).TokenSecret(), secret);
+  const auto other = backend_e2e::OpenStoreUnderTest(folder_.Path(), "other.db");
+  EXPECT_NE(SettingsStore(*other).TokenSecret(), secret);
 }
 
 TEST_F(StorageTest, BookingMovesTheBalanceAndWritesTheLedgerOrNeither) {
@@ -82,6 +82,7 @@ TEST_F(StorageTest, DefaultNamesCarryTheId) {
 }
 
 TEST_F(StorageTest, AnOlderFileGetsItsGameTotalsFromTheLedgerOnce) {
+  SKIP_UNLESS_ON_A_SQLITE_FILE();
   const auto user = UserStore(db_).Add({}, 100);
   const auto game = GameStore(db_).SetVersion("switchback", "1.0");
   GameStore(db_).EnsureEntry(user, game.id, 100);
@@ -104,7 +105,7 @@ TEST_F(StorageTest, AnOlderFileGetsItsGameTotalsFromTheLedgerOnce) {
 TEST_F(StorageTest, ARoomTicketIsTakenOnceUntilItsLastSecondForItsAppOnly) {
   const std::int64_t user = UserStore(db_).Add({}, 100);
   RoomTicketStore tickets(db_);
-  const auto issued = tickets.Issue(user, "switchback", 1000);
+  const auto issued = tickets.Issue(user, "login-1", "switchback", 1000);
   EXPECT_EQ(issued.expires_at, 1000 + kRoomTicketLifetimeSeconds);
   struct Case {
     const char* what;
@@ -124,15 +125,30 @@ TEST_F(StorageTest, ARoomTicketIsTakenOnceUntilItsLastSecondForItsAppOnly) {
     EXPECT_EQ(tickets.Redeem(c.ticket, c.app, c.now), c.taken_by) << c.what;
   EXPECT_FALSE(tickets.Exists(issued.ticket));
   EXPECT_FALSE(tickets.Exists("not-a-ticket"));
-  const auto expiring = tickets.Issue(user, "switchback", 1000);
+  const auto expiring = tickets.Issue(user, "login-1", "switchback", 1000);
   EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1120), std::nullopt);
   // An expired ticket is dropped, so it stays refused when the clock goes back.
   EXPECT_EQ(tickets.Redeem(expiring.ticket, "switchback", 1000), std::nullopt);
 }
 
-// A file from before room tickets (version 3) or before revoked logins and keyed purchases
-// (version 4) gets the missing tables on opening, and keeps what it had.
+TEST_F(StorageTest, ARoomTicketOfALoginEndedBeforeItsRedeemIsWorthNothing) {
+  const std::int64_t user = UserStore(db_).Add({}, 100);
+  RoomTicketStore tickets(db_);
+  const auto of_ended = tickets.Issue(user, "login-1", "switchback", 1000);
+  const auto of_other = tickets.Issue(user, "login-2", "switchback", 1000);
+  const auto before_families = tickets.Issue(user, "", "switchback", 1000);
+  UserStore(db_).RevokeFamily(user, "login-1", 1001);
+  EXPECT_EQ(tickets.Redeem(of_ended.ticket, "switchback", 1002), std::nullopt);
+  EXPECT_FALSE(tickets.Exists(of_ended.ticket)) << "spent by the refusal";
+  EXPECT_EQ(tickets.Redeem(of_other.ticket, "switchback", 1002), user) << "another login of the player";
+  EXPECT_EQ(tickets.Redeem(before_families.ticket, "switchback", 1002), user) << "a ticket of an older file";
+}
+
+// A file from before room tickets (version 3), before revoked logins and keyed purchases (version
+// 4), before score reports (5) or before tickets knew their login (6) gets the missing tables and
+// columns on opening, and keeps what it had.
 TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
+  SKIP_UNLESS_ON_A_SQLITE_FILE();
   struct Case {
     int version;
     const char* back_to_it;  // the tables that version did not have yet
@@ -141,8 +157,11 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
       {3,
        "DROP TABLE room_tickets; DROP TABLE revoked_token_families; DROP TABLE keyed_purchases; DROP TABLE "
        "score_reports;"},
-      {4, "DROP TABLE revoked_token_families; DROP TABLE keyed_purchases; DROP TABLE score_reports;"},
-      {5, "DROP TABLE score_reports;"},
+      {4,
+       "DROP TABLE revoked_token_families; DROP TABLE keyed_purchases; DROP TABLE score_reports; "
+       "ALTER TABLE room_tickets DROP COLUMN family;"},
+      {5, "DROP TABLE score_reports; ALTER TABLE room_tickets DROP COLUMN family;"},
+      {6, "ALTER TABLE room_tickets DROP COLUMN family;"},
   };
   for (const auto& c : cases) {
     SqliteDatabase db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
@@ -151,10 +170,12 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     db.ExecuteScript(std::string(c.back_to_it) + " PRAGMA user_version = " + std::to_string(c.version));
     EnsureSchema(db);
     ASSERT_TRUE(UserStore(db).Exists(user)) << c.version;
-    const auto ticket = RoomTicketStore(db).Issue(user, "switchback", 100);
+    const auto ticket = RoomTicketStore(db).Issue(user, "login-1", "switchback", 100);
+    const auto ended = RoomTicketStore(db).Issue(user, "login-1", "switchback", 100);
     EXPECT_EQ(RoomTicketStore(db).Redeem(ticket.ticket, "switchback", 101), user) << c.version;
     UserStore(db).RevokeFamily(user, "login-1", 100);
     EXPECT_TRUE(UserStore(db).IsFamilyRevoked("login-1")) << c.version;
+    EXPECT_EQ(RoomTicketStore(db).Redeem(ended.ticket, "switchback", 101), std::nullopt) << c.version;
     EXPECT_FALSE(UserStore(db).IsFamilyRevoked("login-2")) << c.version;
     KeyedPurchaseStore(db).Record(user, "key", 100, {2, 200, "{}"});
     EXPECT_EQ(KeyedPurchaseStore(db).Find(user, "key")->status, 200) << c.version;
@@ -165,7 +186,7 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
     auto current = db_.Prepare("PRAGMA user_version");
     ASSERT_TRUE(version.Step() && current.Step());
     EXPECT_EQ(version.Int(0), current.Int(0)) << c.version;
-    EXPECT_GT(version.Int(0), 5) << c.version;
+    EXPECT_GT(version.Int(0), 6) << c.version;
   }
 }
 

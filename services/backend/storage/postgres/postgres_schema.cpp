@@ -9,7 +9,7 @@ namespace backend::storage::postgres {
 namespace {
 
 // Must follow the SQLite schema's version (a test compares the two schemas column by column).
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 
 // Any number of our own, the same on every node: the lock that serialises schema creation.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7305521846)";
@@ -126,7 +126,8 @@ CREATE TABLE room_tickets (
   ticket_hash TEXT PRIMARY KEY,
   user_id     BIGINT NOT NULL REFERENCES users(id),
   app_id      TEXT NOT NULL,
-  expires_at  BIGINT NOT NULL
+  expires_at  BIGINT NOT NULL,
+  family      TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX room_tickets_by_expiry ON room_tickets (expires_at);
 CREATE TABLE revoked_token_families (

@@ -205,5 +205,79 @@ TEST_F(ClusterDirectoryTest, NodesRecoverWhenRedisComesBack) {
   EXPECT_EQ(b->ClaimRandom().second.room, "room");
 }
 
+// Polls `done` until it holds or a generous real-time limit passes (the directory's windows are
+// Redis's own expiries, so the test waits for them, not for a guessed time).
+template <class Done>
+bool Eventually(Done done, std::chrono::milliseconds limit = 5000ms) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+TEST_F(ClusterDirectoryTest, AfterARestartNoNameIsGivenOutBeforeTheNodesWroteTheirRoomsBack) {
+  auto a = Node("node-a", 400ms);
+  auto b = Node("node-b", 400ms);
+  ASSERT_EQ(a->Reserve(Room("duel", 2)), ClusterStatus::Ok);
+  redis.Kill();
+  redis.Start();  // empty
+
+  // B asks first: its epoch is gone, so it writes its own rooms back and opens the window in
+  // which nobody gets a name, A's "duel" included, although the directory has no trace of it.
+  EXPECT_EQ(b->Reserve(Room("duel", 2)), ClusterStatus::Recovering);
+  EXPECT_EQ(b->Reserve(Room("other", 2)), ClusterStatus::Recovering);
+  EXPECT_EQ(b->ClaimNamed("duel").first, ClusterStatus::Recovering);  // not "no such room"
+  EXPECT_EQ(b->ClaimOrReserve(Room("other", 2)).status, ClusterStatus::Recovering);
+
+  ASSERT_TRUE(a->Heartbeat());  // A's next beat: its rooms are back
+  EXPECT_EQ(b->Reserve(Room("duel", 2)), ClusterStatus::NameTaken);
+  auto [status, claim] = b->ClaimNamed("duel");
+  ASSERT_EQ(status, ClusterStatus::Ok);
+  EXPECT_EQ(claim.node, "node-a");
+  EXPECT_TRUE(a->TakeLostRooms().empty());
+
+  // The window closes with its time-to-live; names are given out again.
+  ASSERT_TRUE(Eventually([&] {
+    a->Heartbeat();
+    b->Heartbeat();
+    return b->Reserve(Room("other", 2)) != ClusterStatus::Recovering;
+  }));
+  EXPECT_EQ(b->Lookup("other")->maxPlayers, 2);
+  EXPECT_EQ(b->Reserve(Room("duel", 2)), ClusterStatus::NameTaken);
+}
+
+TEST_F(ClusterDirectoryTest, AConflictingPutLeavesTheNameWithTheOlderRoomAndTellsTheOtherNode) {
+  auto a = Node("node-a");
+  ASSERT_EQ(a->Reserve(Room("duel", 2)), ClusterStatus::Ok);
+  redis.Kill();
+  redis.Start();
+  // A node that never knew the directory before the loss cannot know a window is needed: it
+  // takes the name before A has written its room back.
+  auto late = Node("node-late");
+  ASSERT_EQ(late->Reserve(Room("duel", 2)), ClusterStatus::Ok);
+  std::string node;
+  ASSERT_TRUE(late->Lookup("duel", &node));
+  EXPECT_EQ(node, "node-late");
+
+  // A writes its rooms back: its put meets the newer room and is not ignored: the older room
+  // keeps the name, and the newer one's node learns at its next beat that it lost it.
+  ASSERT_TRUE(a->Heartbeat());
+  ASSERT_TRUE(a->Lookup("duel", &node));
+  EXPECT_EQ(node, "node-a");
+  EXPECT_TRUE(a->TakeLostRooms().empty());
+  ASSERT_TRUE(late->Heartbeat());
+  EXPECT_EQ(late->TakeLostRooms(), std::vector<std::string>{"duel"});
+  EXPECT_TRUE(late->TakeLostRooms().empty());  // told once
+  // The loser's writes no longer touch the name; a join by name reaches A's room.
+  EXPECT_FALSE(late->Update(Room("duel", 2, 2)));
+  ASSERT_TRUE(late->Heartbeat({Room("duel", 2, 2)}));
+  auto [status, claim] = late->ClaimNamed("duel");
+  ASSERT_EQ(status, ClusterStatus::Ok);
+  EXPECT_EQ(claim.node, "node-a");
+  EXPECT_EQ(late->Lookup("duel")->players, 1);
+}
+
 }  // namespace
 }  // namespace rooms::cluster

@@ -1,6 +1,7 @@
 // Two real room servers sharing one real Redis: players connected to different nodes meet through
-// join random, names are unique across nodes, a killed node's rooms leave the directory, and the
-// nodes ride out a Redis restart.
+// join random, names are unique across nodes, a killed node's rooms leave the directory, the
+// nodes ride out a Redis restart (a live room keeps its name), and a stalled Redis never stalls
+// the relay of running matches.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/rooms/cluster/cluster_directory.h"
 #include "support/redis_process.h"
 #include "support/room_test_client.h"
 #include "support/rooms_process.h"
@@ -15,9 +17,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::PollFor;
 using test_support::PollUntil;
 using test_support::RecordingClient;
 namespace ErrorCode = engine::net::ErrorCode;
+namespace cluster = rooms::cluster;
 
 class NodesTest : public ::testing::Test {
  protected:
@@ -33,6 +37,27 @@ class NodesTest : public ::testing::Test {
     player->client.Connect(player->Settings(url));
     EXPECT_TRUE(PollUntil({&player->client}, [&] { return player->connected == 1; }));
     return player;
+  }
+
+  // Tries to create `name` until the answer is more than "the directory cannot be reached / is
+  // being restored" (the nodes write their rooms back first); the last failure code, or 0 when
+  // the room was made.
+  int16_t CreateWhenDirectoryAnswers(RecordingClient& player, const std::string& name,
+                                     std::vector<engine::net::RoomClient*> others = {}) {
+    others.push_back(&player.client);
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < until) {
+      player.createFailures.clear();
+      const int joinedBefore = player.joined;
+      EXPECT_TRUE(player.client.CreateRoom(name, {.maxPlayers = 2}));
+      EXPECT_TRUE(
+          PollUntil(others, [&] { return player.joined > joinedBefore || !player.createFailures.empty(); }));
+      if (player.joined > joinedBefore) return 0;
+      if (player.createFailures.empty() || player.createFailures[0] != ErrorCode::kDirectoryUnavailable)
+        return player.createFailures.empty() ? -1 : player.createFailures[0];
+      PollFor(others, 100ms);
+    }
+    return ErrorCode::kDirectoryUnavailable;
   }
 
   test_support::RedisProcess redis;
@@ -215,6 +240,131 @@ TEST_F(NodesTest, TheBenchSpreadsItsBotsOverSeveralNodes) {
   const auto at = line.find("cross_node_rooms=");
   ASSERT_NE(at, std::string::npos);
   EXPECT_GE(std::stoi(line.substr(at + 17)), 1) << line;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodesTest, AfterRedisRestartsEmptyALiveRoomKeepsItsNameAndAJoinByNameFindsIt) {
+  auto a = Node("a");
+  auto b = Node("b");
+  auto host = Player(a->Url());
+  ASSERT_TRUE(host->client.CreateRoom("duel", {.maxPlayers = 2}));
+  ASSERT_TRUE(PollUntil({&host->client}, [&] { return host->joined == 1; }));
+
+  redis.Kill();
+  redis.Start();  // empty: no trace of "duel", nor of either node
+  auto rival = Player(b->Url());
+  // While the nodes write their rooms back no name is given out; then "duel" is A's again.
+  EXPECT_EQ(CreateWhenDirectoryAnswers(*rival, "duel", {&host->client}), ErrorCode::kNameTaken);
+  EXPECT_EQ(rival->joined, 0);
+  ASSERT_TRUE(rival->client.JoinRoom("duel"));
+  ASSERT_TRUE(PollUntil({&host->client, &rival->client},
+                        [&] { return rival->joined == 1 && host->entered.size() == 1; }));
+  EXPECT_EQ(rival->client.Stats().redirectsFollowed, 1u);
+  EXPECT_EQ(rival->client.CurrentRoom()->PlayerCount(), 2);
+  EXPECT_TRUE(host->disconnects.empty());
+}
+
+TEST_F(NodesTest, ARoomThatLostItsNameToAnOlderOneAfterARestartSendsItsPlayersOutWithTheReason) {
+  // Another node, driven by the test, that held "duel" before Redis lost its data and writes it
+  // back late (its heartbeats were held up): its room is the older one.
+  cluster::ClusterOptions elder;
+  elder.redis = *cluster::ParseRedisUrl(redis.Url());
+  elder.nodeId = "elder";
+  elder.publicUrl = "udp://127.0.0.1:9";
+  elder.ttl = 60s;
+  cluster::ClusterDirectory elderNode(elder);
+  ASSERT_TRUE(elderNode.Heartbeat({}));
+  ASSERT_EQ(elderNode.Reserve({"duel", true, true, 1, 2}), cluster::ClusterStatus::Ok);
+
+  auto b = Node("b");
+  auto player = Player(b->Url());
+  redis.Kill();
+  redis.Start();
+  ASSERT_EQ(CreateWhenDirectoryAnswers(*player, "duel"), 0);  // the elder has not written it back yet
+  ASSERT_TRUE(elderNode.Heartbeat());                         // now it has: the older room wins
+  ASSERT_TRUE(PollUntil({&player->client}, [&] { return !player->createFailures.empty(); }));
+  EXPECT_EQ(player->createFailures[0], ErrorCode::kNameConflict);
+  EXPECT_EQ(player->left, 1);
+  EXPECT_FALSE(player->client.InRoom());
+  EXPECT_TRUE(player->disconnects.empty());  // still connected, free to find another room
+  std::string node;
+  ASSERT_TRUE(elderNode.Lookup("duel", &node));
+  EXPECT_EQ(node, "elder");
+  EXPECT_NE(b->ServiceLog().find("an older room on another node holds the name"), std::string::npos);
+}
+
+TEST_F(NodesTest, ARedisThatStopsAnsweringLeavesRunningMatchesRelaying) {
+  auto a = Node("a");
+  auto first = Player(a->Url());
+  auto second = Player(a->Url());
+  ASSERT_TRUE(first->client.CreateRoom("match", {.maxPlayers = 2}));
+  ASSERT_TRUE(PollUntil({&first->client}, [&] { return first->joined == 1; }));
+  ASSERT_TRUE(second->client.JoinRoom("match"));
+  ASSERT_TRUE(PollUntil({&first->client, &second->client}, [&] { return second->joined == 1; }));
+  // Players who ask the directory for rooms while it is stalled: each request would hold a node
+  // that waits on Redis for its whole deadline.
+  std::vector<std::unique_ptr<RecordingClient>> askers;
+  std::vector<engine::net::RoomClient*> clients{&first->client, &second->client};
+  for (int i = 0; i < 8; ++i) {
+    askers.push_back(Player(a->Url()));
+    clients.push_back(&askers.back()->client);
+  }
+
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::time_point> heard;
+  second->client.SetRpcObserver(
+      [&](uint32_t, const engine::net::RpcCall&) { heard.push_back(Clock::now()); });
+  const engine::net::RpcArg tick[] = {int32_t{1}};
+  auto relayFor = [&](std::chrono::milliseconds span) {
+    const auto until = Clock::now() + span;
+    auto nextSend = Clock::now();
+    while (Clock::now() < until) {
+      if (Clock::now() >= nextSend) {
+        first->client.SendRpc(55, "Tick", engine::net::RpcTarget::Others, tick);
+        nextSend += 20ms;
+      }
+      for (auto* client : clients)
+        client->Poll();
+      std::this_thread::sleep_for(1ms);
+    }
+  };
+  relayFor(300ms);
+  const size_t heardBefore = heard.size();
+  ASSERT_GT(heardBefore, 0u);
+  const auto stallStart = Clock::now();
+  redis.Pause();
+  for (size_t i = 0; i < askers.size(); ++i)
+    ASSERT_TRUE(i % 2 ? askers[i]->client.JoinRandomRoom()
+                      : askers[i]->client.CreateRoom("new" + std::to_string(i)));
+  relayFor(2000ms);
+  redis.Resume();
+  relayFor(300ms);
+
+  // Every tick sent in the stall window arrived, none held back: the longest gap between two is
+  // far below the directory's deadline times the requests waiting on it (eight times 100 ms).
+  Clock::duration longest{};
+  size_t inWindow = 0;
+  for (size_t i = heardBefore; i < heard.size(); ++i) {
+    if (heard[i] < stallStart + 2000ms) ++inWindow;
+    longest = std::max(longest, heard[i] - heard[i - 1]);
+  }
+  EXPECT_GE(inWindow, 2000u / 20 / 2);  // at least half the ticks of the window, on a busy machine
+  EXPECT_LT(longest, 400ms) << std::chrono::duration<double, std::milli>(longest).count() << " ms";
+  EXPECT_TRUE(first->disconnects.empty());
+  EXPECT_TRUE(second->disconnects.empty());
+  // The requests that needed Redis were answered that it could not be reached.
+  for (auto& asker : askers) {
+    ASSERT_TRUE(PollUntil(clients, [&] {
+      return !asker->createFailures.empty() || !asker->joinRandomFailures.empty() || asker->joined > 0;
+    }));
+    const auto& failures = asker->createFailures.empty() ? asker->joinRandomFailures : asker->createFailures;
+    if (asker->joined == 0) {
+      EXPECT_EQ(failures.at(0), ErrorCode::kDirectoryUnavailable);
+    }
+  }
 }
 
 }  // namespace
