@@ -96,7 +96,9 @@ TEST(PostgresWriterTest, AWriteEndedToBreakADeadlockRunsAgainAndBothCommit) {
     EXPECT_NO_THROW(one.get());
     EXPECT_NO_THROW(two.get());
   }
-  EXPECT_EQ(attempts, 3);  // one of them ran twice
+  // One of them ran again; a retry can meet its rival once more in the moment the server hands the
+  // freed row over (a second deadlock, broken the same way), so "at least once" is the claim.
+  EXPECT_GE(attempts, 3);
   EXPECT_EQ(Single(setup, "SELECT v FROM pair WHERE id = 1"), 11);
   EXPECT_EQ(Single(setup, "SELECT v FROM pair WHERE id = 2"), 11);
 }
