@@ -33,6 +33,9 @@ constexpr double kHousekeepingSeconds = 0.25;
 // connection; ENet drops larger ones itself.
 constexpr size_t kEnetPacketCeiling = 64 * 1024;
 constexpr int kServiceRoundsPerPass = 8;  // then the other hosts get their turn
+// A pass that took fewer datagrams than this was cheap: the next one does not wait for the tick,
+// so a lightly loaded server answers at once.
+constexpr uint64_t kDatagramsWorthATick = 8;
 // Socket buffers above ENet's 256 KiB, so that a tick's datagrams at ten thousand players fit,
 // but not far above: a server that falls behind should lose positions, which are stale by then,
 // rather than queue tens of milliseconds of them (the kernel caps these at net.core.rmem_max and
@@ -210,11 +213,18 @@ void RoomServer::Step(uint32_t waitMs) {
   // One pass a tick at most: what came meanwhile is handled in one go, and the replies to it leave
   // in one flush, a datagram per peer however many messages it has.
   const double sincePass = Now() - lastPass_;
-  if (sincePass < options_.tickMs / 1000)
+  if (lastPassDatagrams_ >= kDatagramsWorthATick && sincePass < options_.tickMs / 1000)
     std::this_thread::sleep_for(std::chrono::duration<double>(options_.tickMs / 1000 - sincePass));
   lastPass_ = Now();
+  uint64_t before = 0;
+  for (const ENetHost* host : hosts_)
+    before += host->totalReceivedPackets;
   for (ENetHost* host : hosts_)
     ServiceHost(host);
+  lastPassDatagrams_ = 0;
+  for (const ENetHost* host : hosts_)
+    lastPassDatagrams_ += host->totalReceivedPackets;
+  lastPassDatagrams_ -= before;
   if (tokens_) {
     tokens_->TakeResults(verdicts_);
     for (const auto& verdict : verdicts_) {

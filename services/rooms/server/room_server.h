@@ -32,8 +32,9 @@ struct ServerOptions {
   // One ENet host holds at most 4,095 peers, and every pass over it walks its whole peer table:
   // beyond this many players, several hosts (sockets sharing the port) split them.
   size_t peersPerHost = 4095;
-  // A pass over the hosts at most this often, so that one pass handles a batch of datagrams
-  // instead of one: the cost of a pass is per peer, not per message. Adds up to this much delay.
+  // A pass over the hosts at most this often while traffic is heavy, so that one pass handles a
+  // batch of datagrams instead of one: the cost of a pass is per peer, not per message. Adds up to
+  // this much delay under load; a pass that found little does not make the next one wait.
   double tickMs = 1;
   // The server's datagrams read and sent in batches (one system call for many), where the program
   // provides ENet's socket calls (services/rooms/sockets).
@@ -195,8 +196,9 @@ class RoomServer {
 
   ServerOptions options_;
   std::vector<ENetHost*> hosts_;
-  bool queued_ = false;  // something was queued for a peer since the hosts were last flushed
-  double lastPass_ = 0;  // when the hosts were last serviced
+  bool queued_ = false;             // something was queued for a peer since the hosts were last flushed
+  double lastPass_ = 0;             // when the hosts were last serviced
+  uint64_t lastPassDatagrams_ = 0;  // and how many datagrams that pass took
   uint16_t port_ = 0;
   std::unique_ptr<RoomDirectory> directory_;
   std::unique_ptr<DirectoryWorker> cluster_;
