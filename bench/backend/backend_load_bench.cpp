@@ -10,6 +10,7 @@
 #include "services/backend/storage/game_store.h"
 #include "services/backend/storage/ledger_store.h"
 #include "services/backend/storage/settings_store.h"
+#include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
 #include "support/backend_process.h"
 
@@ -51,7 +52,7 @@ test_support::BackendOptions ServiceOptions() {
 struct Peers {
   Peers() : bare((ProgramFolder() / "backend_bare_server").string(), kIoThreads), backend(ServiceOptions()) {
     backend.SetGameVersion("switchback", "1.0");
-    backend::storage::Database db(backend.DbFile());
+    backend::storage::SqliteDatabase db(backend.DbFile());
     const std::string secret = backend::storage::SettingsStore(db).TokenSecret();
     const std::int64_t now = backend::UnixSeconds(std::chrono::system_clock::now());
     const auto game = backend::storage::GameStore(db).FindBySlug("switchback");

@@ -6,6 +6,7 @@
 #include "services/backend/storage/game_store.h"
 #include "services/backend/storage/ledger_store.h"
 #include "services/backend/storage/settings_store.h"
+#include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
 #include "support/child_process.h"
 
@@ -168,7 +169,7 @@ end
 void FillPlayers(test_support::BackendProcess& backend, std::int64_t players,
                  std::vector<std::string>& tokens) {
   backend.SetGameVersion("switchback", "1.0");
-  backend::storage::Database db(backend.DbFile());
+  backend::storage::SqliteDatabase db(backend.DbFile());
   const std::string secret = backend::storage::SettingsStore(db).TokenSecret();
   const std::int64_t now = backend::UnixSeconds(std::chrono::system_clock::now());
   const auto game = backend::storage::GameStore(db).FindBySlug("switchback");

@@ -126,7 +126,7 @@ void PollBusyRoom(benchmark::State& state) {
   state.counters["calls_heard"] = listener ? listener->heard : 0;
 }
 
-BENCHMARK(PollIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PollIdle)->Unit(benchmark::kMicrosecond)->UseRealTime();  // a poll is a system call
 BENCHMARK(PollBusyRoom)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5000);
 
 }  // namespace

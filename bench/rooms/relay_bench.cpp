@@ -108,7 +108,8 @@ void BareEnetRelay(benchmark::State& state) {
   enet_host_destroy(hostB);
 }
 
-BENCHMARK(RoomServerRelay)->Unit(benchmark::kMicrosecond)->Iterations(20000);
-BENCHMARK(BareEnetRelay)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+// Wall-clock times: the server runs on a thread of its own and the call crosses sockets.
+BENCHMARK(RoomServerRelay)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20000);
+BENCHMARK(BareEnetRelay)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20000);
 
 }  // namespace

@@ -97,7 +97,8 @@ void BM_RefreshRooms(benchmark::State& state) {
   state.counters["redis_cpu_us_per_room"] = benchmark::Counter(
       (Server().CpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(state.iterations() * rooms.size()));
 }
-BENCHMARK(BM_RefreshRooms)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Wall-clock rates: the time is spent waiting on Redis, not on this process's CPU.
+BENCHMARK(BM_RefreshRooms)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // can move the backend's time (health answers, signature windows, token expiry) without waiting.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <chrono>
 #include <cstdint>

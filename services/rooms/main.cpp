@@ -15,6 +15,7 @@
 #include "services/rooms/bench/bench_tool.h"
 #include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server.h"
+#include "services/rooms/sockets/socket_batches.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ int Serve(rooms::ServerOptions options, const services::OperationsOptions& opera
   std::fflush(stdout);
   server.Run(stopRequested);
   const auto& stats = server.Stats();
-  engine::log::Info("stopped (received {}, sent {}, dropped {}, closed for limits {})", stats.received,
-                    stats.sent, stats.dropped, stats.disconnectedForLimits);
+  engine::log::Info(
+      "stopped (received {}, sent {} in {} datagrams, dropped {}, closed for limits {}, socket batches {})",
+      stats.received, stats.sent, server.DatagramsSent(), stats.dropped, stats.disconnectedForLimits,
+      rooms::socket_batches::Active() ? "on" : "off");
   engine::log::Flush();
   return 0;
 }
@@ -86,9 +89,23 @@ int main(int argc, char** argv) {
       "--auth-url", options.authUrl,
       "backend base URL; room tickets are redeemed with POST /rooms/tickets/redeem (default: none "
       "checked, every connection a guest)");
-  serve->add_option("--max-players", options.maxPeers, "connections held at once (the host is sized to it)")
+  serve->add_option("--max-players", options.maxPeers, "connections held at once (the hosts are sized to it)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 65535));
+  serve
+      ->add_option("--players-per-socket", options.peersPerHost,
+                   "players one socket's host holds; beyond it several sockets share the port")
       ->capture_default_str()
       ->check(CLI::Range(1, 4095));
+  serve->add_flag(
+      "--no-socket-batches", [&](int64_t) { options.batchSockets = false; },
+      "one system call per datagram, as ENet makes them");
+  serve
+      ->add_option("--tick-ms", options.tickMs,
+                   "the least time between two passes over the sockets: longer batches more datagrams "
+                   "into a pass and adds up to this much delay")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 50.0));
   serve
       ->add_option("--handshake-seconds", options.handshakeSeconds,
                    "a connection that has not finished its handshake by then is dropped")

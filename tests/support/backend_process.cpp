@@ -3,9 +3,34 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
+#include "support/postgres_process.h"
+
 namespace test_support {
+
+Store StoreUnderTest() {
+  const char* named = std::getenv("SWITCHBACK_TEST_STORE");
+  const std::string store = named == nullptr ? "" : named;
+  if (store.empty() || store == "sqlite") return Store::SqliteFile;
+  if (store == "postgres") return Store::Postgres;
+  throw std::runtime_error("SWITCHBACK_TEST_STORE must be sqlite or postgres, not " + store);
+}
+
+std::string FreshPostgresDatabase() {
+  // One server for the whole program: starting a cluster takes seconds, a database a fraction of one.
+  static std::mutex mutex;
+  static std::unique_ptr<PostgresProcess> server;
+  static int created = 0;
+  std::lock_guard lock(mutex);
+  if (!server) server = std::make_unique<PostgresProcess>();
+  return server->CreateDatabase("backend_" + std::to_string(++created));
+}
+
+std::string FreshDatabase(const std::filesystem::path& folder, const std::string& file_name) {
+  return StoreUnderTest() == Store::Postgres ? FreshPostgresDatabase() : (folder / file_name).string();
+}
 
 std::filesystem::path BackendBinary() {
   const char* dir = std::getenv("SWITCHBACK_TEST_BIN_DIR");
@@ -19,14 +44,20 @@ CommandResult RunBackend(const std::vector<std::string>& args,
 }
 
 std::vector<std::string> BackendProcess::ServeArguments() const {
-  std::vector<std::string> args = {"serve", "--db", db_file_.string(), "--host", host_, "--port", "0"};
+  std::vector<std::string> args = {"serve", "--db", db_, "--host", host_, "--port", "0"};
   args.insert(args.end(), options_.serve_args.begin(), options_.serve_args.end());
   if (!options_.verified_scores) args.push_back("--unverified-scores");
   return args;
 }
 
 BackendProcess::BackendProcess(BackendOptions options) : options_(std::move(options)) {
-  db_file_ = options_.db_file.empty() ? folder_.Path() / "backend.db" : options_.db_file;
+  if (!options_.db.empty()) {
+    db_ = options_.db;
+  } else if (!options_.db_file.empty()) {
+    db_ = options_.db_file.string();
+  } else {
+    db_ = FreshDatabase(folder_.Path(), "backend.db");
+  }
   service_ = std::make_unique<ListeningProcess>(
       BackendBinary(), ServeArguments(),
       std::vector<std::string>{"SWITCHBACK_SIGNING_KEY=" + options_.signing_key},
@@ -57,7 +88,7 @@ std::string BackendProcess::ServiceLog() const {
 
 CommandResult BackendProcess::Admin(std::vector<std::string> args) const {
   args.push_back("--db");
-  args.push_back(db_file_.string());
+  args.push_back(db_);
   return RunBackend(args);
 }
 

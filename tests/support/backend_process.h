@@ -1,6 +1,11 @@
 // Starts the real local backend (switchback-backend serve) as a child process on a free loopback port
-// with a fresh database in a temporary folder, and runs its admin commands on that database. For
-// tests that need a real HTTP peer. The binary is found through SWITCHBACK_TEST_BIN_DIR.
+// with a fresh database, and runs its admin commands on that database. For tests that need a real
+// HTTP peer. The binary is found through SWITCHBACK_TEST_BIN_DIR.
+//
+// The database is of the store under test: an SQLite file in a temporary folder, or a fresh
+// database on a PostgreSQL server that the test program starts for itself on first use (one server
+// per program, one database per backend). The table of stores in tests/services/backend runs each
+// backend suite once per store, telling it which through SWITCHBACK_TEST_STORE.
 #pragma once
 
 #include <chrono>
@@ -21,6 +26,16 @@ namespace test_support {
 // characters, the form the game uses). A test value, not a deployment secret.
 inline constexpr std::string_view kTestSigningKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
+enum class Store { SqliteFile, Postgres };
+// SWITCHBACK_TEST_STORE: "postgres", or "sqlite" (also when unset); anything else throws.
+Store StoreUnderTest();
+// A new empty database on the program's own PostgreSQL server (started on first use, stopped when
+// the program ends); its postgresql:// URI.
+std::string FreshPostgresDatabase();
+// A --db value for a new database of the store under test: `folder / file_name`, or a fresh
+// PostgreSQL database.
+std::string FreshDatabase(const std::filesystem::path& folder, const std::string& file_name);
+
 // $SWITCHBACK_TEST_BIN_DIR/switchback-backend.
 std::filesystem::path BackendBinary();
 
@@ -31,9 +46,11 @@ CommandResult RunBackend(const std::vector<std::string>& args,
 
 struct BackendOptions {
   std::string signing_key = std::string(kTestSigningKey);
-  // Empty: a new database in the fixture's temporary folder. Otherwise this file (kept afterwards),
-  // which lets a test restart the service on the same data.
-  std::filesystem::path db_file;
+  // Both empty: a new database of the store under test. Otherwise this --db value (a file path or a
+  // postgresql:// URI), or this file, kept afterwards, which lets a test restart the service on the
+  // same data or run a second node on it.
+  std::string db = {};
+  std::filesystem::path db_file = {};
   std::chrono::milliseconds start_timeout{10'000};
   // More `serve` options, e.g. {"--io-threads", "2"}.
   std::vector<std::string> serve_args = {};
@@ -54,7 +71,13 @@ class BackendProcess {
   const std::string& BaseUrl() const { return base_url_; }  // "http://127.0.0.1:<port>"
   const std::string& Host() const { return host_; }
   int Port() const { return port_; }
-  const std::filesystem::path& DbFile() const { return db_file_; }
+  // The --db value the service runs on: a file path or a postgresql:// URI.
+  const std::string& Db() const { return db_; }
+  bool OnPostgres() const { return db_.rfind("postgres", 0) == 0; }
+  // The SQLite file (empty on PostgreSQL).
+  std::filesystem::path DbFile() const {
+    return OnPostgres() ? std::filesystem::path() : std::filesystem::path(db_);
+  }
   const std::string& SigningKey() const { return options_.signing_key; }
 
   bool Running();
@@ -94,7 +117,7 @@ class BackendProcess {
 
   BackendOptions options_;
   TempFolder folder_;
-  std::filesystem::path db_file_;
+  std::string db_;
   std::unique_ptr<ListeningProcess> service_;
   std::string host_ = "127.0.0.1";
   int port_ = 0;

@@ -1,17 +1,48 @@
 // The admin helpers that read and write a player's stored document straight in the service's
 // database, apart from the process helper so that programs using only that need no SQLite.
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <memory>
 
 #include <stdexcept>
 
 #include "support/backend_process.h"
 
 namespace test_support {
+namespace {
+
+constexpr const char* kSelectConfig =
+    "SELECT config FROM user_games WHERE user_id = $1 AND game_id = (SELECT id FROM games WHERE slug = $2)";
+constexpr const char* kUpdateConfig =
+    "UPDATE user_games SET config = $1 WHERE user_id = $2 AND game_id = (SELECT id FROM games WHERE slug = "
+    "$3)";
+
+// Runs one statement with text parameters on the PostgreSQL database; the result (checked by the
+// caller) or nullptr when the server cannot be reached.
+std::unique_ptr<PGresult, decltype(&PQclear)> OnServer(const std::string& uri, const char* sql,
+                                                       const std::vector<std::string>& parameters) {
+  const std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(uri.c_str()), &PQfinish);
+  std::vector<const char*> values;
+  for (const auto& parameter : parameters)
+    values.push_back(parameter.c_str());
+  if (PQstatus(connection.get()) != CONNECTION_OK) return {nullptr, &PQclear};
+  return {PQexecParams(connection.get(), sql, static_cast<int>(values.size()), nullptr, values.data(),
+                       nullptr, nullptr, 0),
+          &PQclear};
+}
+
+}  // namespace
 
 std::string BackendProcess::StoredConfig(std::int64_t user_id, const std::string& game_slug) const {
+  if (OnPostgres()) {
+    const auto result = OnServer(db_, kSelectConfig, {std::to_string(user_id), game_slug});
+    if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) == 0) return {};
+    return PQgetvalue(result.get(), 0, 0);
+  }
   sqlite3* db = nullptr;
   std::string config;
-  if (sqlite3_open_v2(db_file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* statement = nullptr;
     const char* sql =
@@ -33,8 +64,15 @@ std::string BackendProcess::StoredConfig(std::int64_t user_id, const std::string
 
 void BackendProcess::PlantStoredConfig(std::int64_t user_id, const std::string& game_slug,
                                        const std::string& config) const {
+  if (OnPostgres()) {
+    const auto result = OnServer(db_, kUpdateConfig, {config, std::to_string(user_id), game_slug});
+    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK ||
+        std::string(PQcmdTuples(result.get())) != "1")
+      throw std::runtime_error("no entry of that player for that game to plant a document in");
+    return;
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open(db_file_.c_str(), &db) != SQLITE_OK) {
+  if (sqlite3_open(db_.c_str(), &db) != SQLITE_OK) {
     sqlite3_close(db);
     throw std::runtime_error("cannot open the backend's database");
   }

@@ -8,7 +8,10 @@
 namespace backend::admin {
 
 void AddDatabaseOption(CLI::App& command, std::string& db_file) {
-  command.add_option("--db", db_file, "SQLite database file (created when missing)")->required();
+  command
+      .add_option("--db", db_file,
+                  "SQLite database file (created when missing) or postgresql:// URI of the database")
+      ->required();
 }
 
 std::unique_ptr<storage::Database> OpenDatabase(const std::string& db_file) {

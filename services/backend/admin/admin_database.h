@@ -1,7 +1,7 @@
 // Opening the database for an admin command, and the lookups every command shares.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 #include "services/backend/storage/user_store.h"
 
 #include <CLI/CLI.hpp>

@@ -7,6 +7,7 @@
 #include "services/backend/metrics/backend_metrics.h"
 #include "services/backend/money.h"
 #include "services/backend/storage/database_file.h"
+#include "services/backend/storage/postgres/postgres_database.h"
 #include "services/common/metrics/metrics_listener.h"
 #include "services/common/operations_options.h"
 
@@ -34,6 +35,8 @@ struct ServeOptions {
   std::size_t max_connections_per_address = 512;
   std::int64_t max_score = leaderboards::DefaultMaxScore();
   bool unverified_scores = false;
+  int db_writers = 8;
+  int db_readers = 8;
   services::OperationsOptions operations;
 };
 
@@ -71,16 +74,25 @@ int Serve(const ServeOptions& options) {
   if (!options.public_url.empty() && options.public_url.back() == '/')
     throw CommandError("--public-url must not end with a slash");
 
+  const storage::DatabaseLocation location = storage::ParseDatabaseLocation(options.db_file);
   storage::DisableMemoryStatistics();
   {
-    // Checked once before serving: a file that is empty, foreign or damaged is refused here, with
-    // a message, instead of failing request by request.
-    auto opened = storage::OpenBackendDatabase(options.db_file);
+    // Checked once before serving: a database that is empty, foreign or damaged is refused here,
+    // with a message, instead of failing request by request.
+    auto opened = storage::OpenBackendDatabase(location);
     for (const auto& warning : opened.warnings)
       engine::log::Warning("{}", warning);
     storage::QuickCheck(*opened.db);
     if (opened.db->IsReadOnly())
-      engine::log::Warning("{} is open read-only: every change will be refused", options.db_file);
+      engine::log::Warning("{} is open read-only: every change will be refused", location.Redacted());
+    if (auto* server = dynamic_cast<storage::PostgresDatabase*>(opened.db.get())) {
+      // A write is answered once its commit returned; with the server's synchronous commit off that
+      // return comes before the disk has it, and a crash would lose writes already acknowledged.
+      if (server->SynchronousCommit() == "off")
+        throw CommandError(location.Redacted() +
+                           " has synchronous_commit off: acknowledged writes could be lost in a crash; "
+                           "turn it on for the service's database or role");
+    }
   }
 
   // SIGINT and SIGTERM are taken by one watcher thread (blocked everywhere else, including the
@@ -92,7 +104,9 @@ int Serve(const ServeOptions& options) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   http::ServiceSettings settings;
-  settings.db_file = options.db_file;
+  settings.db = location;
+  settings.db_writers = options.db_writers;
+  settings.db_readers = options.db_readers;
   settings.signing_key = signing_key;
   settings.max_join_credit = *max_credit;
   settings.max_score = options.max_score;
@@ -144,7 +158,7 @@ int Serve(const ServeOptions& options) {
                            options.operations.drain_seconds);
   });
   std::cout << "listening: http://" << options.host << ":" << *port << std::endl;
-  engine::log::Info("backend serving {} on {}:{}", options.db_file, options.host, *port);
+  engine::log::Info("backend serving {} on {}:{}", location.Redacted(), options.host, *port);
   server.Run();
   if (!signalled) pthread_kill(watcher.native_handle(), SIGTERM);  // the server ended by itself
   watcher.join();
@@ -188,6 +202,18 @@ void AddServeCommand(CLI::App& app, CommandRun& run) {
                    "round tuning)")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  serve
+      ->add_option("--db-writers", options->db_writers,
+                   "Connections that write, on a PostgreSQL database: each runs one write at a time (an "
+                   "SQLite file always has one writer, which groups writes into shared commits)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
+  serve
+      ->add_option("--db-readers", options->db_readers,
+                   "Connections that read, on a PostgreSQL database; a read waits for one to come free (an "
+                   "SQLite file opens one per concurrent read)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
   serve->add_flag("--unverified-scores", options->unverified_scores,
                   "Put reported scores on the board at once, without the replay of their round being "
                   "checked (local play without switchback-verify)");

@@ -3,7 +3,7 @@
 
 #include "services/backend/auth/tokens.h"
 #include "services/backend/http/json_reply.h"
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 #include "services/backend/storage/user_store.h"
 
 #include <cstdint>

@@ -83,6 +83,9 @@ bool ValidPurchaseKey(std::string_view key) {
 // the price at the moment of booking. With a key, a repeat gets the first outcome and books nothing.
 PurchaseOutcome BookPurchase(storage::Database& db, std::int64_t user_id, std::int64_t item_id,
                              const std::optional<std::string>& key, std::int64_t now) {
+  // Before the key is looked up: a second purchase of the player waits for this one's commit, then
+  // finds its key (and its balance) as this one left them.
+  db.LockPlayer(user_id);
   storage::KeyedPurchaseStore keyed(db);
   if (key) {
     if (const auto first = keyed.Find(user_id, *key)) {

@@ -69,6 +69,9 @@ std::variant<JoinBody, Outcome> ReadJoinBody(const http::Request& request, Cents
 Outcome BookJoin(storage::Database& db, std::int64_t user_id, std::int64_t game_id, const JoinBody& join,
                  const std::string& stamp, std::int64_t sent_at, std::int64_t now) {
   static std::atomic<unsigned> bookings{0};
+  // Before the stamp is looked up: another node booking the same join, or another join of this
+  // player, waits here until this one has committed, and then finds its outcome.
+  db.LockPlayer(user_id);
   storage::SignedJoinStore signed_joins(db);
   if (const auto first = signed_joins.Find(stamp)) {
     if (first->user_id != user_id) return Failure(403, kOtherAccount);

@@ -41,6 +41,8 @@ void RegisterProfileEndpoints(http::Router& router, http::ServiceState& state) {
     state.Write(
         request, response,
         [user_id = user->id, claims, now](storage::Database& db) {
+          // The same token shown to two nodes at once is spent by one of them only.
+          db.LockPlayer(user_id);
           storage::UserStore users(db);
           users.ForgetSpentTokens(now);
           if (users.SpendRefreshToken(user_id, claims.token_id, claims.expires_at)) return true;

@@ -4,7 +4,7 @@
 #include "services/backend/auth/tokens.h"
 #include "services/backend/http/message.h"
 #include "services/backend/http/service_state.h"
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 #include "services/backend/storage/user_store.h"
 
 #include <optional>

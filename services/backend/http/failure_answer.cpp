@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "services/backend/http/json_reply.h"
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 namespace backend::http {
 
@@ -18,6 +18,15 @@ void AnswerFailure(const Request& request, Response& response, std::exception_pt
   response.Clear();
   try {
     std::rethrow_exception(failure);
+  } catch (const storage::UnavailableError& error) {
+    // The node reconnects by itself; a load balancer's health check takes it out meanwhile.
+    engine::log::Warning("{} {}: {}", request.method, Printable(request.path), error.what());
+    response.set_header("Retry-After", "1");
+    ReplyFailure(response, 503, "The database is unavailable; try again shortly");
+  } catch (const storage::ConflictError& error) {
+    engine::log::Warning("{} {}: {}", request.method, Printable(request.path), error.what());
+    response.set_header("Retry-After", "1");
+    ReplyFailure(response, 503, "The database is busy; try again shortly");
   } catch (const storage::BusyError& error) {
     engine::log::Warning("{} {}: {}", request.method, Printable(request.path), error.what());
     response.set_header("Retry-After", "1");

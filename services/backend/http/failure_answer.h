@@ -1,5 +1,5 @@
 // How a handler's failure is answered and logged, the same for an answer given at once and for one
-// given after a write's commit: a busy database is 503 with Retry-After, anything else 500.
+// given after a write's commit: a busy or unreachable database is 503 with Retry-After, anything else 500.
 #pragma once
 
 #include "services/backend/http/message.h"

@@ -78,7 +78,7 @@ ListRequestResult ParseListRequest(const Json& body, const storage::ListColumns&
   }
   // The column name comes from the whitelist, never from the request text.
   query.order_by = std::string(sort_column->second.sql) + (*sort_order == "desc" ? " DESC" : " ASC") +
-                   ", rowid ASC";  // equal sort values keep a stable order across pages
+                   ", id ASC";  // equal sort values keep a stable order across pages
 
   const auto filter = body.find("filter");
   if (filter != body.end() && !filter->is_null()) {

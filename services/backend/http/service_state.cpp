@@ -1,5 +1,6 @@
 #include "services/backend/http/service_state.h"
 
+#include "services/backend/storage/postgres/postgres_writer.h"
 #include "services/backend/storage/settings_store.h"
 
 namespace backend::http {
@@ -9,32 +10,26 @@ namespace {
 // truncates the journal.
 constexpr std::chrono::milliseconds kReadBusyTimeout{250};
 
+std::vector<std::unique_ptr<storage::GroupStore>> OpenWriters(const ServiceSettings& settings) {
+  if (settings.db.IsPostgres()) return storage::OpenPostgresWriters(settings.db.uri, settings.db_writers);
+  std::vector<std::unique_ptr<storage::GroupStore>> writers;
+  writers.push_back(storage::OpenSqliteGroupStore(settings.db.file, settings.busy_timeout));
+  return writers;
+}
+
+std::size_t ReaderLimit(const ServiceSettings& settings) {
+  return settings.db.IsPostgres() ? static_cast<std::size_t>(settings.db_readers) : 0;
+}
+
 }  // namespace
 
 ServiceState::ServiceState(ServiceSettings settings)
-    : settings_(std::move(settings)), writer_(settings_.db_file, settings_.busy_timeout) {
+    : settings_(std::move(settings)),
+      readers_(settings_.db, ReaderLimit(settings_), storage::DatabaseOptions{kReadBusyTimeout, false}),
+      writer_(OpenWriters(settings_)) {
   token_secret_ = Read([](storage::Database& db) { return storage::SettingsStore(db).TokenSecret(); });
 }
 
 ServiceState::~ServiceState() = default;
-
-ServiceState::ReaderLease::ReaderLease(ServiceState& owner) : state(owner) {
-  {
-    std::lock_guard lock(state.readers_mutex_);
-    if (!state.idle_readers_.empty()) {
-      db = std::move(state.idle_readers_.back());
-      state.idle_readers_.pop_back();
-      return;
-    }
-  }
-  // As many connections as reads ever ran at once: about one per thread that serves requests.
-  db = std::make_unique<storage::Database>(state.settings_.db_file,
-                                           storage::DatabaseOptions{kReadBusyTimeout, false});
-}
-
-ServiceState::ReaderLease::~ReaderLease() {
-  std::lock_guard lock(state.readers_mutex_);
-  state.idle_readers_.push_back(std::move(db));
-}
 
 }  // namespace backend::http

@@ -1,8 +1,9 @@
 // What every request handler shares. Reads go through a read connection of the service's own,
-// borrowed for the length of the read (readers never wait for each other or for the writer: the file
-// is in WAL mode); writes go to the one writer connection, which groups them into shared commits. A
-// handler that writes returns at once and its answer goes out once the commit is durable, so a write
-// waiting for the disk holds no thread. No lock is held while a handler waits.
+// borrowed for the length of the read (storage/reader_pool.h); writes go to the writers
+// (storage/write_queue.h): on an SQLite file one connection that groups them into shared commits, on
+// a database server a pool of connections. A handler that writes returns at once and its answer goes
+// out once the commit is durable, so a write waiting for the disk holds no thread. No lock is held
+// while a handler waits.
 #pragma once
 
 #include "services/backend/auth/replay_guard.h"
@@ -11,7 +12,9 @@
 #include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/media/picture_cache.h"
 #include "services/backend/money.h"
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
+#include "services/backend/storage/database_location.h"
+#include "services/backend/storage/reader_pool.h"
 #include "services/backend/storage/write_queue.h"
 
 #include <chrono>
@@ -30,7 +33,11 @@
 namespace backend::http {
 
 struct ServiceSettings {
-  std::filesystem::path db_file;
+  storage::DatabaseLocation db;
+  // Connections of a database server: writers, each running one write at a time, and readers.
+  // An SQLite file has one writer (its file lock admits no more) and a reader per concurrent read.
+  int db_writers = 8;
+  int db_readers = 8;
   std::string signing_key;
   // Largest positive coin amount one signed join may book, in hundredths.
   Cents max_join_credit = 1000 * 100;
@@ -60,7 +67,7 @@ class Written {
 
 class ServiceState {
  public:
-  // The file must exist with its schema (see storage::OpenBackendDatabase).
+  // The database must exist with its schema (see storage::OpenBackendDatabase).
   explicit ServiceState(ServiceSettings settings);
   // Finishes the writes queued so far.
   ~ServiceState();
@@ -70,9 +77,9 @@ class ServiceState {
   // work(Database&) on a read connection, inside one read snapshot.
   template <class Work>
   decltype(auto) Read(Work&& work) {
-    ReaderLease lease(*this);
-    storage::ReadSnapshot snapshot(*lease.db);
-    return std::forward<Work>(work)(*lease.db);
+    auto lease = readers_.Take();
+    storage::ReadSnapshot snapshot(*lease);
+    return std::forward<Work>(work)(*lease);
   }
 
   // Queues work(Database&) -> R for the writer's next group commit and returns at once; the request
@@ -139,19 +146,8 @@ class ServiceState {
   media::PictureCache& Pictures() { return pictures_; }
 
  private:
-  // A read connection taken from the service's idle ones (or opened when none is idle) and given back.
-  struct ReaderLease {
-    explicit ReaderLease(ServiceState& state);
-    ~ReaderLease();
-    ReaderLease(const ReaderLease&) = delete;
-    ReaderLease& operator=(const ReaderLease&) = delete;
-    ServiceState& state;
-    std::unique_ptr<storage::Database> db;
-  };
-
   const ServiceSettings settings_;
-  std::mutex readers_mutex_;
-  std::vector<std::unique_ptr<storage::Database>> idle_readers_;
+  storage::ReaderPool readers_;
   std::string token_secret_;
   std::string public_base_;
   auth::ReplayGuard replays_;

@@ -3,7 +3,7 @@
 // and gives the status and JSON body to send. The route file only registers and forwards.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 #include "services/backend/storage/user_store.h"
 
 #include <nlohmann/json.hpp>

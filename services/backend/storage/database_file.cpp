@@ -1,6 +1,6 @@
 #include "services/backend/storage/database_file.h"
 
-#include "services/backend/storage/database_location.h"
+#include "services/backend/storage/postgres/postgres_database.h"
 #include "services/backend/storage/schema.h"
 
 #include <sys/stat.h>
@@ -20,9 +20,27 @@ std::vector<std::string> RestrictToOwner(const std::filesystem::path& file) {
   return changed;
 }
 
-OpenedDatabase OpenBackendDatabase(const std::filesystem::path& file, DatabaseOptions options) {
-  // Every command opens its --db here: a database URI must not become a file of that name.
-  RequireSqliteFile(ParseDatabaseLocation(file.string()));
+namespace {
+
+OpenedDatabase OpenServerDatabase(const DatabaseLocation& location) {
+  OpenedDatabase opened;
+  try {
+    opened.db = std::make_unique<PostgresDatabase>(location.uri);
+  } catch (const UnavailableError& failure) {
+    throw UnavailableError(location.Redacted() + ": " + failure.what());
+  }
+  try {
+    EnsureSchema(*opened.db);
+  } catch (const UnavailableError&) {
+    throw;
+  } catch (const StorageError& failure) {
+    throw StorageError(location.Redacted() + " is not a switchback-backend database (" + failure.what() +
+                       ")");
+  }
+  return opened;
+}
+
+OpenedDatabase OpenDatabaseFile(const std::filesystem::path& file, DatabaseOptions options) {
   OpenedDatabase opened;
   std::error_code error;
   const bool exists = std::filesystem::exists(file, error);
@@ -38,7 +56,7 @@ OpenedDatabase OpenBackendDatabase(const std::filesystem::path& file, DatabaseOp
     opened.warnings.push_back(file.string() + " is read-only: joins, purchases and other changes will fail");
   }
   try {
-    opened.db = std::make_unique<Database>(file, options);
+    opened.db = std::make_unique<SqliteDatabase>(file, options);
     EnsureSchema(*opened.db);
   } catch (const BusyError&) {
     throw;
@@ -50,7 +68,25 @@ OpenedDatabase OpenBackendDatabase(const std::filesystem::path& file, DatabaseOp
   return opened;
 }
 
+}  // namespace
+
+OpenedDatabase OpenBackendDatabase(const DatabaseLocation& location, DatabaseOptions options) {
+  // Every command opens its --db here: a database URI never becomes a file of that name.
+  if (location.IsPostgres()) return OpenServerDatabase(location);
+  return OpenDatabaseFile(location.file, options);
+}
+
+OpenedDatabase OpenBackendDatabase(const std::filesystem::path& db, DatabaseOptions options) {
+  return OpenBackendDatabase(ParseDatabaseLocation(db.string()), options);
+}
+
+std::unique_ptr<Database> ConnectDatabase(const DatabaseLocation& location, DatabaseOptions options) {
+  if (location.IsPostgres()) return std::make_unique<PostgresDatabase>(location.uri);
+  return std::make_unique<SqliteDatabase>(location.file, options);
+}
+
 void QuickCheck(Database& db) {
+  if (dynamic_cast<SqliteDatabase*>(&db) == nullptr) return;
   auto statement = db.Prepare("PRAGMA quick_check(1)");
   const std::string verdict = statement.Step() ? statement.Text(0) : std::string("no answer");
   if (verdict != "ok") throw StorageError("integrity check failed: " + verdict);

@@ -1,6 +1,6 @@
 #include "services/backend/storage/database_location.h"
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <libpq-fe.h>
 
@@ -55,12 +55,6 @@ DatabaseLocation ParseDatabaseLocation(std::string_view value) {
   if (error != nullptr) PQfreemem(error);  // it may quote the URI, password and all
   if (!options) throw StorageError("--db is not a valid postgresql:// URI");
   return location;
-}
-
-void RequireSqliteFile(const DatabaseLocation& location) {
-  if (location.IsPostgres())
-    throw StorageError("PostgreSQL stores are not available in this build yet (--db " + location.Redacted() +
-                       "): give an SQLite database file");
 }
 
 }  // namespace backend::storage

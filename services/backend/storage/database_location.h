@@ -24,8 +24,4 @@ struct DatabaseLocation {
 // read (the message does not repeat the value).
 DatabaseLocation ParseDatabaseLocation(std::string_view value);
 
-// Until the service's stores run on PostgreSQL: throws StorageError naming that, so a URI is never
-// mistaken for a file name.
-void RequireSqliteFile(const DatabaseLocation& location);
-
 }  // namespace backend::storage

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "services/backend/money.h"
+#include "services/backend/storage/database.h"
 #include "services/backend/storage/list_query.h"
-#include "services/backend/storage/sqlite.h"
 
 #include <cstdint>
 #include <optional>

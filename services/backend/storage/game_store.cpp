@@ -41,7 +41,8 @@ GameEntryRow ReadEntry(const Statement& statement) {
 
 std::vector<GameEntryRow> GameStore::EntriesOf(std::int64_t user_id) {
   auto statement =
-      db_.Prepare(std::string(kEntryColumns) + "WHERE user_games.user_id = ? ORDER BY user_games.rowid");
+      db_.Prepare(std::string(kEntryColumns) +
+                  "WHERE user_games.user_id = ? ORDER BY user_games.joined_at, user_games.game_id");
   statement.Bind(1, user_id);
   std::vector<GameEntryRow> entries;
   while (statement.Step())

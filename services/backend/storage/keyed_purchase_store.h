@@ -2,7 +2,7 @@
 // kept with the key, so a client that lost an answer can ask again and pay at most once.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "services/backend/storage/leaderboard_store.h"
 
+#include <limits>
+
 namespace backend::storage {
 namespace {
 
@@ -44,7 +46,8 @@ std::vector<LeaderboardEntry> LeaderboardStore::Top(std::string_view board,
       "SELECT s.user_id, u.username, s.value, s.reached_at FROM leaderboard_scores s "
       "JOIN users u ON u.id = s.user_id WHERE s.board = ?1 "
       "ORDER BY s.value DESC, s.reached_at ASC, s.user_id ASC LIMIT ?2");
-  statement.Bind(1, board).Bind(2, limit.value_or(-1));
+  // No limit is the largest one: a negative LIMIT means none on SQLite only.
+  statement.Bind(1, board).Bind(2, limit.value_or(std::numeric_limits<std::int64_t>::max()));
   std::vector<LeaderboardEntry> entries;
   while (statement.Step()) {
     LeaderboardEntry entry;

@@ -3,7 +3,7 @@
 // lower user id, so ranks never change by themselves.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <cstdint>
 #include <optional>

@@ -15,6 +15,9 @@ const char* ToText(BookingSource source) {
 }
 
 BookingOutcome LedgerStore::Book(const Booking& booking) {
+  // The balance is read and written under the player's lock (taken already by a caller that checked
+  // more before booking; taking it again costs nothing).
+  db_.LockPlayer(booking.user_id);
   auto read = db_.Prepare("SELECT balance_cents FROM users WHERE id = ?");
   read.Bind(1, booking.user_id);
   if (!read.Step()) throw StorageError("no user " + std::to_string(booking.user_id));

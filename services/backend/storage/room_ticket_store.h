@@ -5,7 +5,7 @@
 // can redeem a ticket another node issued.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,8 @@
 
 #include "services/backend/auth/crypto.h"
 #include "services/backend/storage/leaderboard_store.h"
+#include "services/backend/storage/postgres/postgres_database.h"
+#include "services/backend/storage/postgres/postgres_schema.h"
 #include "services/backend/storage/room_ticket_store.h"
 #include "services/backend/storage/score_report_store.h"
 #include "services/backend/storage/settings_store.h"
@@ -182,6 +184,8 @@ int UserVersion(Database& db) {
 }  // namespace
 
 void EnsureSchema(Database& db) {
+  if (auto* server = dynamic_cast<PostgresDatabase*>(&db))
+    return postgres::EnsureSchema(server->Connection());
   Transaction transaction(db);
   int version = UserVersion(db);
   if (version == kSchemaVersion) return;

@@ -2,7 +2,7 @@
 // starting catalogue (the skin collection and the game items) in one transaction.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 namespace backend::storage {
 

@@ -4,7 +4,7 @@
 // with a reason. The board itself only ever holds verified scores.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // offset. Read on every use, so admin commands take effect on a running service at once.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <cstdint>
 #include <optional>

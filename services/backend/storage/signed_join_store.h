@@ -3,7 +3,7 @@
 // not even after a restart of the service.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <cstdint>
 #include <optional>

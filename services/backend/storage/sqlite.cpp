@@ -8,8 +8,10 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   Check(sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
 }
 
-Statement::Statement(sqlite3* db, StatementCache::node_type entry, Database* cache)
+Statement::Statement(sqlite3* db, StatementCache::node_type entry, SqliteDatabase* cache)
     : db_(db), statement_(entry.mapped()), cache_(cache), entry_(std::move(entry)) {}
+
+Statement::Statement(std::unique_ptr<StatementCursor> cursor) : cursor_(std::move(cursor)) {}
 
 Statement::~Statement() {
   if (statement_ == nullptr) return;
@@ -26,7 +28,8 @@ Statement::Statement(Statement&& other) noexcept
     : db_(other.db_),
       statement_(std::exchange(other.statement_, nullptr)),
       cache_(other.cache_),
-      entry_(std::move(other.entry_)) {}
+      entry_(std::move(other.entry_)),
+      cursor_(std::move(other.cursor_)) {}
 
 namespace {
 
@@ -44,16 +47,28 @@ void Statement::Check(int code) const {
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
+  if (cursor_) {
+    cursor_->Bind(index, value);
+    return *this;
+  }
   Check(sqlite3_bind_int64(statement_, index, value));
   return *this;
 }
 
 Statement& Statement::Bind(int index, double value) {
+  if (cursor_) {
+    cursor_->Bind(index, value);
+    return *this;
+  }
   Check(sqlite3_bind_double(statement_, index, value));
   return *this;
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
+  if (cursor_) {
+    cursor_->Bind(index, text);
+    return *this;
+  }
   // An empty view may have no data pointer, which SQLite would bind as NULL instead of ''.
   if (text.data() == nullptr) text = "";
   Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
@@ -61,42 +76,48 @@ Statement& Statement::Bind(int index, std::string_view text) {
 }
 
 Statement& Statement::BindBlob(int index, std::string_view bytes) {
+  if (cursor_) {
+    cursor_->BindBlob(index, bytes);
+    return *this;
+  }
   Check(sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
   return *this;
 }
 
 Statement& Statement::BindNull(int index) {
+  if (cursor_) {
+    cursor_->BindNull(index);
+    return *this;
+  }
   Check(sqlite3_bind_null(statement_, index));
   return *this;
 }
 
 bool Statement::Step() {
+  if (cursor_) return cursor_->Step();
   const int code = sqlite3_step(statement_);
   Check(code);
   return code == SQLITE_ROW;
 }
 
 void Statement::Run() {
+  if (cursor_) return cursor_->Run();
   while (Step()) {
   }
 }
 
-std::int64_t InsertedId(Statement& insert) {
-  if (!insert.Step()) throw StorageError("the insert gave no id");
-  const std::int64_t id = insert.Int(0);
-  insert.Run();
-  return id;
-}
-
 std::int64_t Statement::Int(int column) const {
+  if (cursor_) return cursor_->Int(column);
   return sqlite3_column_int64(statement_, column);
 }
 
 double Statement::Real(int column) const {
+  if (cursor_) return cursor_->Real(column);
   return sqlite3_column_double(statement_, column);
 }
 
 std::string Statement::Text(int column) const {
+  if (cursor_) return cursor_->Text(column);
   const auto* text = sqlite3_column_text(statement_, column);
   if (text == nullptr) return {};
   return std::string(reinterpret_cast<const char*>(text),
@@ -104,6 +125,7 @@ std::string Statement::Text(int column) const {
 }
 
 std::string Statement::Blob(int column) const {
+  if (cursor_) return cursor_->Blob(column);
   const void* bytes = sqlite3_column_blob(statement_, column);
   if (bytes == nullptr) return {};
   return std::string(static_cast<const char*>(bytes),
@@ -111,10 +133,11 @@ std::string Statement::Blob(int column) const {
 }
 
 bool Statement::IsNull(int column) const {
+  if (cursor_) return cursor_->IsNull(column);
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::filesystem::path& file, DatabaseOptions options) {
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, DatabaseOptions options) {
   const int code = sqlite3_open_v2(file.c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
@@ -127,7 +150,7 @@ Database::Database(const std::filesystem::path& file, DatabaseOptions options) {
   ExecuteScript(options.synchronous_full ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;");
 }
 
-Database::~Database() {
+SqliteDatabase::~SqliteDatabase() {
   for (auto& [sql, statement] : idle_statements_)
     sqlite3_finalize(statement);
   sqlite3_finalize(begin_read_);
@@ -135,7 +158,7 @@ Database::~Database() {
   sqlite3_close(db_);
 }
 
-Statement Database::Prepare(std::string_view sql) {
+Statement SqliteDatabase::Prepare(std::string_view sql) {
   const auto idle = idle_statements_.find(sql);
   if (idle != idle_statements_.end()) return Statement(db_, idle_statements_.extract(idle), this);
   sqlite3_stmt* statement = nullptr;
@@ -151,7 +174,7 @@ Statement Database::Prepare(std::string_view sql) {
   return Statement(db_, entry.extract(entry.emplace(std::string(sql), statement)), this);
 }
 
-void Database::Return(StatementCache::node_type entry) {
+void SqliteDatabase::Return(StatementCache::node_type entry) {
   // Statements built from varying text (list queries) are not worth keeping beyond a few.
   if (idle_statements_.size() >= 256) {
     sqlite3_finalize(entry.mapped());
@@ -181,7 +204,7 @@ void StepOnce(sqlite3* db, sqlite3_stmt*& statement, const char* sql) {
 
 }  // namespace
 
-void Database::OnCommit(std::function<void(int)> after_commit) {
+void SqliteDatabase::OnCommit(std::function<void(int)> after_commit) {
   after_commit_ = std::move(after_commit);
   if (!after_commit_) {
     sqlite3_wal_autocheckpoint(db_, 1000);  // SQLite's default
@@ -190,13 +213,13 @@ void Database::OnCommit(std::function<void(int)> after_commit) {
   sqlite3_wal_hook(
       db_,
       [](void* self, sqlite3*, const char*, int frames) {
-        static_cast<Database*>(self)->after_commit_(frames);
+        static_cast<SqliteDatabase*>(self)->after_commit_(frames);
         return SQLITE_OK;
       },
       this);
 }
 
-int Database::CheckpointPassive() {
+int SqliteDatabase::CheckpointPassive() {
   int frames = 0;
   int copied = 0;
   const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
@@ -204,34 +227,19 @@ int Database::CheckpointPassive() {
   return frames - copied;
 }
 
-void Database::BeginRead() {
+void SqliteDatabase::BeginRead() {
   StepOnce(db_, begin_read_, "BEGIN");
 }
 
-void Database::CommitRead() {
+void SqliteDatabase::CommitRead() {
   StepOnce(db_, commit_read_, "COMMIT");
-}
-
-ReadSnapshot::ReadSnapshot(Database& db) : db_(db) {
-  if (!db_.InAutocommit()) return;
-  db_.BeginRead();
-  open_ = true;
-}
-
-ReadSnapshot::~ReadSnapshot() {
-  if (!open_) return;
-  try {
-    if (!db_.InAutocommit()) db_.CommitRead();
-  } catch (const StorageError&) {
-    // A read transaction has nothing to lose.
-  }
 }
 
 void DisableMemoryStatistics() {
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
-void Database::ExecuteScript(const std::string& sql) {
+void SqliteDatabase::ExecuteScript(const std::string& sql) {
   char* error = nullptr;
   const int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
   if (code != SQLITE_OK) {
@@ -242,34 +250,24 @@ void Database::ExecuteScript(const std::string& sql) {
   }
 }
 
-bool Database::InAutocommit() const {
+bool SqliteDatabase::InAutocommit() const {
   return sqlite3_get_autocommit(db_) != 0;
 }
 
-bool Database::IsReadOnly() const {
+bool SqliteDatabase::IsReadOnly() const {
   return sqlite3_db_readonly(db_, "main") == 1;
 }
 
-std::int64_t Database::LastInsertId() const {
+std::int64_t SqliteDatabase::LastInsertId() const {
   return sqlite3_last_insert_rowid(db_);
 }
 
-Transaction::Transaction(Database& db) : db_(db), nested_(!db.InAutocommit()) {
-  db_.ExecuteScript(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
-}
-
-Transaction::~Transaction() {
-  if (done_) return;
+void SqliteDatabase::RollbackWrite() noexcept {
   try {
-    db_.ExecuteScript(nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
+    ExecuteScript("ROLLBACK");
   } catch (const StorageError&) {
     // The transaction is gone already (SQLite rolls back by itself on some errors).
   }
-}
-
-void Transaction::Commit() {
-  db_.ExecuteScript(nested_ ? "RELEASE nested" : "COMMIT");
-  done_ = true;
 }
 
 }  // namespace backend::storage

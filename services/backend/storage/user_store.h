@@ -2,7 +2,7 @@
 #pragma once
 
 #include "services/backend/money.h"
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <cstdint>
 #include <optional>

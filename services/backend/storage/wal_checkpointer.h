@@ -28,7 +28,7 @@ class WalCheckpointer {
  private:
   void Loop();
 
-  Database db_;
+  SqliteDatabase db_;
   const int frames_;
   std::mutex mutex_;
   std::condition_variable wake_;

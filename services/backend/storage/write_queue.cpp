@@ -47,9 +47,10 @@ class SqliteGroupStore final : public GroupStore {
       // Nothing is left to roll back.
     }
   }
+  std::size_t MaxGroup() const override { return WriteQueue::kMaxGroup; }
 
  private:
-  Database db_;
+  SqliteDatabase db_;
   WalCheckpointer checkpointer_;
 };
 
@@ -60,8 +61,37 @@ std::unique_ptr<GroupStore> OpenSqliteGroupStore(const std::filesystem::path& fi
   return std::make_unique<SqliteGroupStore>(file, busy_timeout);
 }
 
-WriteQueue::WriteQueue(std::unique_ptr<GroupStore> store)
-    : store_(std::move(store)), thread_([this] { Loop(); }) {}
+namespace {
+
+// A write the database ended to break a deadlock or a serialization conflict runs again, a few
+// times: lock ordering keeps these rare, and each attempt started afresh.
+constexpr int kMaxAttempts = 3;
+
+bool MayRunAgain(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ConflictError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<std::unique_ptr<GroupStore>> OneStore(std::unique_ptr<GroupStore> store) {
+  std::vector<std::unique_ptr<GroupStore>> stores;
+  stores.push_back(std::move(store));
+  return stores;
+}
+
+}  // namespace
+
+WriteQueue::WriteQueue(std::unique_ptr<GroupStore> store) : WriteQueue(OneStore(std::move(store))) {}
+
+WriteQueue::WriteQueue(std::vector<std::unique_ptr<GroupStore>> stores) : stores_(std::move(stores)) {
+  if (stores_.empty()) throw StorageError("a write queue needs at least one writer");
+  for (auto& store : stores_)
+    threads_.emplace_back([this, &store = *store] { Loop(store); });
+}
 
 WriteQueue::WriteQueue(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout)
     : WriteQueue(OpenSqliteGroupStore(file, busy_timeout)) {}
@@ -72,7 +102,8 @@ WriteQueue::~WriteQueue() {
     stopping_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  for (auto& thread : threads_)
+    thread.join();
 }
 
 void WriteQueue::Submit(Work work, Done done) {
@@ -86,62 +117,63 @@ void WriteQueue::Submit(Work work, Done done) {
 
 void WriteQueue::Drain() {
   std::unique_lock lock(mutex_);
-  drained_.wait(lock, [this] { return queue_.empty() && !running_; });
+  drained_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
 }
 
-void WriteQueue::Loop() {
+void WriteQueue::Loop(GroupStore& store) {
+  const std::size_t max_group = std::min(store.MaxGroup(), kMaxGroup);
   std::vector<Job> group;
+  Tally tally;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty() && stopping_) return;
-    // Everything in flight joins this commit: the writes that queued while the last one synced.
-    if (queue_.size() <= kMaxGroup) {
-      group.swap(queue_);
-    } else {
-      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(kMaxGroup);
-      group.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(end));
-      queue_.erase(queue_.begin(), end);
-    }
-    running_ = true;
+    // Everything in flight joins this commit, up to the store's group size: the writes that queued
+    // while the last one synced.
+    const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), max_group));
+    group.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(end));
+    queue_.erase(queue_.begin(), end);
+    ++running_;
+    // Another writer takes what is left.
+    if (!queue_.empty()) wake_.notify_one();
     lock.unlock();
     const auto started = std::chrono::steady_clock::now();
-    RunGroup(group);
+    RunGroup(store, group);
     CountCommit(group, std::chrono::steady_clock::now() - started);
     for (auto& job : group)
       job.done(job.failure);
     Metrics().WritesQueued(-static_cast<std::int64_t>(group.size()));
-    Count(group);
+    Count(group, tally);
     group.clear();
     lock.lock();
-    running_ = false;
-    if (queue_.empty()) drained_.notify_all();
+    --running_;
+    if (queue_.empty() && running_ == 0) drained_.notify_all();
   }
 }
 
-void WriteQueue::Count(const std::vector<Job>& group) {
-  // One line every ten seconds while writes come: how many shared a commit, and how long a write
-  // waited from its queueing to its answer.
+void WriteQueue::Count(const std::vector<Job>& group, Tally& tally) {
+  // One line every ten seconds while writes come (per writer): how many shared a commit, and how
+  // long a write waited from its queueing to its answer.
   constexpr auto kEvery = std::chrono::seconds(10);
   const auto now = std::chrono::steady_clock::now();
-  if (tally_.commits == 0) tally_.since = now;  // the window opens with the first commit after a quiet time
+  if (tally.commits == 0) tally.since = now;  // the window opens with the first commit after a quiet time
   for (const auto& job : group) {
     const double waited = std::chrono::duration<double, std::milli>(now - job.queued_at).count();
-    tally_.waited_ms += waited;
-    tally_.longest_ms = std::max(tally_.longest_ms, waited);
+    tally.waited_ms += waited;
+    tally.longest_ms = std::max(tally.longest_ms, waited);
   }
-  tally_.writes += group.size();
-  tally_.commits += 1;
-  tally_.largest = std::max(tally_.largest, group.size());
-  if (now - tally_.since < kEvery) return;
+  tally.writes += group.size();
+  tally.commits += 1;
+  tally.largest = std::max(tally.largest, group.size());
+  if (now - tally.since < kEvery) return;
   engine::log::Info(
       "group commit: {} writes in {} commits over {:.0f} s ({:.1f} a commit, {} at most); a write waited "
       "{:.1f} ms "
       "on average, {:.1f} ms at most",
-      tally_.writes, tally_.commits, std::chrono::duration<double>(now - tally_.since).count(),
-      static_cast<double>(tally_.writes) / static_cast<double>(tally_.commits), tally_.largest,
-      tally_.waited_ms / static_cast<double>(tally_.writes), tally_.longest_ms);
-  tally_ = Tally{};
+      tally.writes, tally.commits, std::chrono::duration<double>(now - tally.since).count(),
+      static_cast<double>(tally.writes) / static_cast<double>(tally.commits), tally.largest,
+      tally.waited_ms / static_cast<double>(tally.writes), tally.longest_ms);
+  tally = Tally{};
 }
 
 void WriteQueue::CountCommit(const std::vector<Job>& group, std::chrono::steady_clock::duration took) {
@@ -163,15 +195,18 @@ void WriteQueue::CountCommit(const std::vector<Job>& group, std::chrono::steady_
   Metrics().Committed(group.size(), took, busy, failed);
 }
 
-void WriteQueue::RunGroup(std::vector<Job>& group) {
-  // Each retry leaves out at least the write that failed, so this ends.
-  while (!TryGroup(group)) {
+void WriteQueue::RunGroup(GroupStore& store, std::vector<Job>& group) {
+  // Each retry leaves out at least the write that failed, or spends one of a conflicting write's
+  // few attempts, so this ends.
+  while (!TryGroup(store, group)) {
   }
 }
 
-bool WriteQueue::TryGroup(std::vector<Job>& group) {
+bool WriteQueue::TryGroup(GroupStore& store, std::vector<Job>& group) {
+  if (std::all_of(group.begin(), group.end(), [](const Job& job) { return job.failure != nullptr; }))
+    return true;
   try {
-    store_->Begin();
+    store.Begin();
   } catch (...) {
     for (auto& job : group) {
       if (!job.failure) job.failure = std::current_exception();
@@ -181,23 +216,25 @@ bool WriteQueue::TryGroup(std::vector<Job>& group) {
   for (auto& job : group) {
     if (job.failure) continue;
     try {
-      store_->MarkWrite();
-      job.work(store_->Connection());
-      store_->KeepWrite();
+      store.MarkWrite();
+      job.work(store.Connection());
+      store.KeepWrite();
     } catch (...) {
       job.failure = std::current_exception();
-      if (!store_->UndoWrite()) {
+      const bool again = MayRunAgain(job.failure) && ++job.attempts < kMaxAttempts;
+      if (again) job.failure = nullptr;
+      if (!store.UndoWrite() || again) {
         // The writes before this one went with the transaction: run them again without it.
-        store_->Abandon();
+        store.Abandon();
         return false;
       }
     }
   }
   try {
-    store_->Commit();
+    store.Commit();
   } catch (...) {
     const auto failure = std::current_exception();
-    store_->Abandon();
+    store.Abandon();
     for (auto& job : group) {
       if (!job.failure) job.failure = failure;
     }

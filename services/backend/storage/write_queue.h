@@ -1,18 +1,25 @@
-// The service's one writer. Handlers hand it their writes and go on serving; it runs whatever has
-// queued up as one transaction (each write in its own savepoint, so one failure undoes only that
-// write) and commits it with a full sync before any of those writes is answered. Under load every
-// write in flight shares one commit and one disk flush; nothing is acknowledged before it is on the
-// disk.
+// The service's writers. Handlers hand them their writes and go on serving; a writer runs whatever
+// has queued up, up to its store's group size, as one transaction (each write in its own savepoint,
+// so one failure undoes only that write) and commits it durably before any of those writes is
+// answered; nothing is acknowledged before its commit returned.
 //
-// The batching loop knows a store only through GroupStore, the four steps a group commit needs, so
-// another database can stand behind the same queue; SQLite's steps are in write_queue.cpp.
+// SQLite has one writer whose groups are as large as the queue: under load every write in flight
+// shares one commit and one disk flush. PostgreSQL has a pool of writers, each on its own connection,
+// each write its own transaction: the server already shares a flush among commits that arrive
+// together, and a transaction holding players' row locks must stay short (a group of many players'
+// writes would hold all their rows until its commit, and two nodes' groups taking the same players in
+// another order would deadlock).
+//
+// The batching loop knows a store only through GroupStore, the steps a group commit needs; SQLite's
+// steps are in write_queue.cpp, PostgreSQL's in postgres/postgres_writer.cpp.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -45,6 +52,8 @@ class GroupStore {
   virtual void Commit() = 0;
   // Rolls back whatever is still open (after a failed commit).
   virtual void Abandon() noexcept = 0;
+  // Largest number of writes that share one commit.
+  virtual std::size_t MaxGroup() const = 0;
 };
 
 // The group store over one SQLite connection with synchronous=FULL.
@@ -61,6 +70,8 @@ class WriteQueue {
   using Done = std::function<void(std::exception_ptr failure)>;
 
   explicit WriteQueue(std::unique_ptr<GroupStore> store);
+  // One writer thread per store.
+  explicit WriteQueue(std::vector<std::unique_ptr<GroupStore>> stores);
   // busy_timeout: how long the writer waits for a lock held by another process before the waiting
   // writes fail with BusyError.
   WriteQueue(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout);
@@ -109,6 +120,7 @@ class WriteQueue {
     Done done;
     std::exception_ptr failure;
     std::chrono::steady_clock::time_point queued_at;
+    int attempts = 0;
   };
   // What the commits of the last while carried and how long their writes waited, for the log.
   struct Tally {
@@ -119,23 +131,22 @@ class WriteQueue {
     double longest_ms = 0;
     std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
   };
-  void Count(const std::vector<Job>& group);
-  void CountCommit(const std::vector<Job>& group, std::chrono::steady_clock::duration took);
-  void Loop();
-  void RunGroup(std::vector<Job>& group);
+  static void Count(const std::vector<Job>& group, Tally& tally);
+  static void CountCommit(const std::vector<Job>& group, std::chrono::steady_clock::duration took);
+  void Loop(GroupStore& store);
+  static void RunGroup(GroupStore& store, std::vector<Job>& group);
   // One attempt at the writes that have not failed yet; false when the store ended the transaction
   // under a failing write, so the rest must run again in a fresh one.
-  bool TryGroup(std::vector<Job>& group);
+  static bool TryGroup(GroupStore& store, std::vector<Job>& group);
 
-  std::unique_ptr<GroupStore> store_;
+  std::vector<std::unique_ptr<GroupStore>> stores_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable drained_;
-  std::vector<Job> queue_;
-  bool running_ = false;  // a group is being committed
-  Tally tally_;           // the writer thread's own
+  std::deque<Job> queue_;
+  int running_ = 0;  // groups being committed
   bool stopping_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace backend::storage

@@ -1,4 +1,6 @@
 // The room server's sending: one message to one peer, or one packet shared by a room's players.
+// Nothing leaves here: messages are queued, and the end of the server's pass flushes every host
+// once, so all that one peer gets in a pass shares a datagram.
 #include <enet/enet.h>
 
 #include "services/rooms/metrics/room_metrics.h"
@@ -24,6 +26,7 @@ bool RoomServer::SendBytes(Peer& peer, const std::vector<uint8_t>& bytes, uint8_
     return false;
   }
   ++stats_.sent;
+  queued_ = true;
   Metrics().Sent(bytes.size());
   return true;
 }
@@ -68,7 +71,10 @@ void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
     if (it == peers_.end() || it->second->closing) continue;
     if (!packet) packet = enet_packet_create(encoded_.data(), encoded_.size(), flags);
     if (!packet) return;
-    if (enet_peer_send(it->second->enet, channel, packet) == 0) ++stats_.sent;
+    if (enet_peer_send(it->second->enet, channel, packet) == 0) {
+      ++stats_.sent;
+      queued_ = true;
+    }
   }
   // ENet frees a packet once every peer it was queued for has sent it; one queued nowhere is ours.
   if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);

@@ -1,23 +1,28 @@
-// The room server's loop and its connections: the ENet host, the handshake (Hello, the token
+// The room server's loop and its connections: the ENet hosts, the handshake (Hello, the token
 // check, the welcome), limits on every peer, and the dispatch of each request to its handler.
 // Room operations are in room_operations.cpp, the shared directory in room_cluster.cpp, and
 // sending in room_sending.cpp.
 #include "services/rooms/server/room_server.h"
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/net/transport_memory.h"
 #include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server_peer.h"
+#include "services/rooms/sockets/socket_batches.h"
 
 namespace rooms {
 
@@ -27,6 +32,28 @@ constexpr double kHousekeepingSeconds = 0.25;
 // Packets up to this size reach the server so it can name the reason when it closes the
 // connection; ENet drops larger ones itself.
 constexpr size_t kEnetPacketCeiling = 64 * 1024;
+constexpr int kServiceRoundsPerPass = 8;  // then the other hosts get their turn
+// Socket buffers above ENet's 256 KiB, so that a tick's datagrams at ten thousand players fit,
+// but not far above: a server that falls behind should lose positions, which are stale by then,
+// rather than queue tens of milliseconds of them (the kernel caps these at net.core.rmem_max and
+// wmem_max, and doubles them for its own bookkeeping).
+constexpr int kSocketBufferBytes = 1024 * 1024;
+constexpr size_t kEnetPeerLimit = 4095;
+
+// Hosts for `players` when one holds at most `perHost`, and the slots each gets: the kernel spreads
+// clients over the sockets by a hash of their address, so no host gets exactly its share; the
+// server's own count of connections keeps the total.
+std::pair<size_t, size_t> HostSizes(size_t players, size_t perHost) {
+  perHost = std::clamp<size_t>(perHost, 1, kEnetPeerLimit);
+  const size_t hosts = (std::max<size_t>(players, 1) + perHost - 1) / perHost;
+  // A few slots over the count, so that a player past it is told the server is full instead of
+  // finding no slot (ENet does not answer a connect it has no slot for).
+  constexpr size_t kToldFull = 4;
+  if (hosts == 1) return {1, std::min(kEnetPeerLimit, std::max<size_t>(players, 1) + kToldFull)};
+  const size_t share = (players + hosts - 1) / hosts;
+  const auto spread = static_cast<size_t>(3 * std::sqrt(static_cast<double>(share))) + share / 10 + 4;
+  return {hosts, std::min(kEnetPeerLimit, share + spread + kToldFull)};
+}
 
 }  // namespace
 
@@ -36,8 +63,19 @@ RoomServer::RoomServer(ServerOptions options)
 }
 
 RoomServer::~RoomServer() {
-  if (host_) enet_host_destroy(host_);
-  host_ = nullptr;
+  socket_batches::Flush();
+  for (ENetHost* host : hosts_) {
+    socket_batches::Unwatch(host->socket);
+    enet_host_destroy(host);
+  }
+  hosts_.clear();
+}
+
+uint64_t RoomServer::DatagramsSent() const {
+  uint64_t total = 0;
+  for (const ENetHost* host : hosts_)
+    total += host->totalSentPackets;
+  return total;
 }
 
 double RoomServer::Now() const {
@@ -55,26 +93,52 @@ bool RoomServer::Start(std::string& error) {
     error = "--host must be an IPv4 address: " + options_.host;
     return false;
   }
-  address.port = options_.port;
-  errno = 0;
-  host_ = enet_host_create(&address, options_.maxPeers, wire::kChannelCount, 0, 0);
-  if (!host_) {
-    // ENet keeps no error of its own: errno still holds what the socket or bind call said.
-    const int reason = errno;
-    error = "cannot listen on udp://" + options_.host + ":" + std::to_string(options_.port) +
-            (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
-    return false;
-  }
-  host_->maximumPacketSize = kEnetPacketCeiling;
-  // The per-address cap holds for handshakes too: forged connects from one address take at most
-  // that many slots, not all of them (the check after the handshake alone let them fill the host).
-  // One over it, so the first connection past the cap gets through to be told why.
-  host_->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
-  ENetAddress bound{};
-  enet_socket_get_address(host_->socket, &bound);
-  port_ = bound.port;
+  if (!CreateHosts(error)) return false;
   lastHousekeeping_ = Now();
   return StartCluster(error);
+}
+
+bool RoomServer::CreateHosts(std::string& error) {
+  const auto [count, slots] = HostSizes(options_.maxPeers, options_.peersPerHost);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, options_.host.c_str());
+  where.sin_addr.s_addr = address.host;
+  where.sin_port = htons(options_.port);
+  for (size_t i = 0; i < count; ++i) {
+    // Unbound (no address), so that the socket can share the port before it binds.
+    ENetHost* host = enet_host_create(nullptr, slots, wire::kChannelCount, 0, 0);
+    if (!host) {
+      error = "cannot create the network host";
+      return false;
+    }
+    hosts_.push_back(host);
+    const int one = 1;
+    errno = 0;
+    // Several sockets on one port only when one host cannot hold the players; a single one stays
+    // exclusive, so a second server on its port fails to start instead of taking half the traffic.
+    if ((count > 1 && setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) ||
+        bind(host->socket, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
+      // ENet keeps no error of its own: errno still holds what the socket or bind call said.
+      const int reason = errno;
+      error = "cannot listen on udp://" + options_.host + ":" + std::to_string(options_.port) +
+              (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
+      return false;
+    }
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    enet_socket_get_address(host->socket, &host->address);
+    where.sin_port = htons(host->address.port);  // port 0: the others join the one the first got
+    host->maximumPacketSize = kEnetPacketCeiling;
+    // The per-address cap holds for handshakes too: forged connects from one address take at most
+    // that many slots, not all of them (the check after the handshake alone let them fill the
+    // host). One over it, so the first connection past the cap gets through to be told why.
+    host->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
+    if (options_.batchSockets) socket_batches::Watch(host->socket);
+  }
+  port_ = hosts_.front()->address.port;
+  return true;
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
@@ -85,32 +149,72 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
   Shutdown();
 }
 
-void RoomServer::Step(uint32_t waitMs) {
-  ENetEvent event;
-  int got = enet_host_service(host_, &event, waitMs);
-  while (got > 0) {
-    Peer* peer = nullptr;
-    if (event.peer && event.peer->data) {
-      auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
-      if (it != peers_.end()) peer = it->second.get();
-    }
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT:
-        OnConnect(event.peer);
-        break;
-      case ENET_EVENT_TYPE_RECEIVE:
-        if (peer) OnReceive(*peer, event.packet->data, event.packet->dataLength, event.channelID);
-        enet_packet_destroy(event.packet);
-        break;
-      case ENET_EVENT_TYPE_DISCONNECT:
-        if (peer) OnDisconnect(*peer, event.data);
-        event.peer->data = nullptr;
-        break;
-      case ENET_EVENT_TYPE_NONE:
-        break;
-    }
-    got = enet_host_check_events(host_, &event);
+void RoomServer::WaitForTraffic(uint32_t waitMs) {
+  std::vector<pollfd> sockets;
+  sockets.reserve(hosts_.size());
+  for (ENetHost* host : hosts_)
+    sockets.push_back({host->socket, POLLIN, 0});
+  // Datagrams already read in a batch are waiting too, though the sockets no longer show them.
+  poll(sockets.data(), sockets.size(), socket_batches::HasReceived() ? 0 : static_cast<int>(waitMs));
+}
+
+void RoomServer::Dispatch(ENetEvent& event) {
+  Peer* peer = nullptr;
+  if (event.peer && event.peer->data) {
+    auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
+    if (it != peers_.end()) peer = it->second.get();
   }
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      OnConnect(event.peer);
+      break;
+    case ENET_EVENT_TYPE_RECEIVE:
+      if (peer) OnReceive(*peer, event.packet->data, event.packet->dataLength, event.channelID);
+      enet_packet_destroy(event.packet);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      if (peer) OnDisconnect(*peer, event.data);
+      event.peer->data = nullptr;
+      break;
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
+}
+
+void RoomServer::ServiceHost(ENetHost* host) {
+  for (int round = 0; round < kServiceRoundsPerPass; ++round) {
+    const enet_uint32 before = host->totalReceivedPackets;
+    ENetEvent event;
+    int got = enet_host_service(host, &event, 0);
+    while (got > 0) {
+      Dispatch(event);
+      got = enet_host_check_events(host, &event);
+    }
+    socket_batches::Flush();  // the acknowledgements ENet sent meanwhile
+    // ENet returns early with an event it made itself (a connect's), not only after a full batch:
+    // another round while datagrams still came, so a pass keeps up with the socket.
+    if (host->totalReceivedPackets == before) break;
+  }
+}
+
+void RoomServer::FlushHosts() {
+  if (!queued_) return;
+  queued_ = false;
+  for (ENetHost* host : hosts_)
+    enet_host_flush(host);
+  socket_batches::Flush();
+}
+
+void RoomServer::Step(uint32_t waitMs) {
+  WaitForTraffic(waitMs);
+  // One pass a tick at most: what came meanwhile is handled in one go, and the replies to it leave
+  // in one flush, a datagram per peer however many messages it has.
+  const double sincePass = Now() - lastPass_;
+  if (sincePass < options_.tickMs / 1000)
+    std::this_thread::sleep_for(std::chrono::duration<double>(options_.tickMs / 1000 - sincePass));
+  lastPass_ = Now();
+  for (ENetHost* host : hosts_)
+    ServiceHost(host);
   if (tokens_) {
     tokens_->TakeResults(verdicts_);
     for (const auto& verdict : verdicts_) {
@@ -142,11 +246,11 @@ void RoomServer::Step(uint32_t waitMs) {
     lastHeartbeat_ = now;
     ClusterHeartbeat();
   }
-  enet_host_flush(host_);
+  FlushHosts();
 }
 
 void RoomServer::Shutdown() {
-  if (!host_) return;
+  if (hosts_.empty()) return;
   stopping_ = true;
   directory_->ForEach([&](Room& room) { NoteMatchEnd(room); });
   if (cluster_)
@@ -158,27 +262,41 @@ void RoomServer::Shutdown() {
   const double until = Now() + 1.0;
   ENetEvent event;
   while (!peers_.empty() && Now() < until) {
-    if (enet_host_service(host_, &event, 10) > 0) {
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-      if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer->data) {
-        auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
-        if (it != peers_.end()) Forget(*it->second);
-        event.peer->data = nullptr;
+    WaitForTraffic(10);
+    for (ENetHost* host : hosts_) {
+      while (enet_host_service(host, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer->data) {
+          auto it = peers_.find(static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data)));
+          if (it != peers_.end()) Forget(*it->second);
+          event.peer->data = nullptr;
+        }
       }
     }
+    socket_batches::Flush();
   }
-  enet_host_flush(host_);
+  for (ENetHost* host : hosts_)
+    enet_host_flush(host);
+  socket_batches::Flush();
 }
 
 // ---- connections ----
 
 void RoomServer::OnConnect(ENetPeer* enetPeer) {
   const uint32_t address = enetPeer->address.host;
+  if (peers_.size() >= options_.maxPeers) {  // the hosts have slots to spare; the server is full
+    ++stats_.disconnectedForLimits;
+    enetPeer->data = nullptr;
+    enet_peer_disconnect(enetPeer, wire::DisconnectData(DisconnectCause::TooManyConnections));
+    queued_ = true;
+    return;
+  }
   if (perAddress_[address] >= options_.maxPerAddress) {
     ++stats_.disconnectedForLimits;
     Metrics().HandshakeRefused(static_cast<uint8_t>(DisconnectCause::TooManyConnections));
     enetPeer->data = nullptr;
     enet_peer_disconnect(enetPeer, wire::DisconnectData(DisconnectCause::TooManyConnections));
+    queued_ = true;
     return;
   }
   ++perAddress_[address];
@@ -191,6 +309,10 @@ void RoomServer::OnConnect(ENetPeer* enetPeer) {
   // A link silent for about 3 s is a drop here (the seat is then held for the resume); ENet's
   // own default waits up to 30 s.
   enet_peer_timeout(enetPeer, 0, 3000, 4000);
+  // ENet thins out unreliable sends to a peer whose round trips grow longer than their usual spread;
+  // the pass a tick makes the server's own answers vary by up to a tick, which is no congestion of
+  // the player's link. The relay of positions is not thinned for it.
+  enetPeer->packetThrottleDeceleration = 0;
   peer->allowance = options_.burst;
   enetPeer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(peer->id));
   peers_.emplace(peer->id, std::move(peer));
@@ -243,6 +365,7 @@ void RoomServer::Kick(Peer& peer, DisconnectCause cause, std::string_view text) 
   if (peer.room) room.emplace("room", peer.room->name);
   if (peer.room) LeaveRoom(peer, /*keepInactive=*/true);
   enet_peer_disconnect_later(peer.enet, wire::DisconnectData(cause));
+  queued_ = true;
   // Routine: limits and refusals close connections all day long.
   engine::log::Info("closed connection {}: {}", peer.id, text);
 }
@@ -398,18 +521,20 @@ void RoomServer::Housekeeping() {
   // A handshake that is not finished within the deadline (a forged connect never answers) is
   // given up by the transport then, not after its default of up to 30 s.
   const auto deadlineMs = static_cast<enet_uint32>(options_.handshakeSeconds * 1000);
-  for (size_t i = 0; i < host_->peerCount; ++i) {
-    ENetPeer& slot = host_->peers[i];
-    if ((slot.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
-         slot.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
-        slot.timeoutMaximum != deadlineMs)
-      enet_peer_timeout(&slot, 1, deadlineMs, deadlineMs);
+  for (ENetHost* host : hosts_) {
+    for (size_t i = 0; i < host->peerCount; ++i) {
+      ENetPeer& slot = host->peers[i];
+      if ((slot.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+           slot.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
+          slot.timeoutMaximum != deadlineMs)
+        enet_peer_timeout(&slot, 1, deadlineMs, deadlineMs);
+    }
   }
   std::vector<Peer*> idle;
   for (auto& [id, peer] : peers_) {
     // The transport hears pings too; a seat held after a drop counts from this.
     if (peer->enet && peer->enet->lastReceiveTime != 0) {
-      const enet_uint32 since = host_->serviceTime - peer->enet->lastReceiveTime;
+      const enet_uint32 since = peer->enet->host->serviceTime - peer->enet->lastReceiveTime;
       if (since < 3600 * 1000) peer->lastHeard = std::max(peer->lastHeard, now - since / 1000.0);
     }
     if (peer->closing) continue;

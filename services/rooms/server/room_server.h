@@ -1,6 +1,6 @@
-// The room server: one ENet host, its connections, and the rooms of its directory, all on the one
-// thread that calls Run(). It checks every request (sizes, rates, who may do what) and relays what
-// the room's other players must see.
+// The room server: its ENet hosts (one, or several sharing the port when one cannot hold the
+// players), their connections, and the rooms of its directory, all on the one thread that calls Run(). It
+// checks every request (sizes, rates, who may do what) and relays what the room's other players must see.
 #pragma once
 
 #include <atomic>
@@ -18,6 +18,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace rooms {
 
@@ -25,9 +26,18 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;  // 0: a free port
   std::string region = "local";
-  std::string appId;            // empty: any application identity
-  std::string authUrl;          // empty: every token is accepted
-  size_t maxPeers = 4095;       // connections the host holds at once (ENet's limit is 4095)
+  std::string appId;       // empty: any application identity
+  std::string authUrl;     // empty: every token is accepted
+  size_t maxPeers = 4095;  // connections the server holds at once
+  // One ENet host holds at most 4,095 peers, and every pass over it walks its whole peer table:
+  // beyond this many players, several hosts (sockets sharing the port) split them.
+  size_t peersPerHost = 4095;
+  // A pass over the hosts at most this often, so that one pass handles a batch of datagrams
+  // instead of one: the cost of a pass is per peer, not per message. Adds up to this much delay.
+  double tickMs = 1;
+  // The server's datagrams read and sent in batches (one system call for many), where the program
+  // provides ENet's socket calls (services/rooms/sockets).
+  bool batchSockets = true;
   int maxPerAddress = 64;       // connections from one address, half-open handshakes included
   double handshakeSeconds = 2;  // a transport handshake not finished by then is given up
   double maxRate = 100;         // messages a second per peer (sustained)
@@ -82,6 +92,10 @@ class RoomServer {
   void Shutdown();
 
   const ServerStats& Stats() const { return stats_; }
+  // UDP datagrams the hosts have sent and messages the server has queued, since start: how well
+  // messages to one peer share a datagram.
+  uint64_t DatagramsSent() const;
+  size_t HostCount() const { return hosts_.size(); }
   size_t PeerCount() const { return peers_.size(); }
   size_t RoomCount() const { return directory_->Count(); }
 
@@ -95,6 +109,12 @@ class RoomServer {
   };
 
   double Now() const;
+  bool CreateHosts(std::string& error);
+  // Until a host's socket has datagrams or `waitMs` pass.
+  void WaitForTraffic(uint32_t waitMs);
+  void ServiceHost(ENetHost* host);
+  void Dispatch(ENetEvent& event);
+  void FlushHosts();
   void OnConnect(ENetPeer* enetPeer);
   void OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel);
   void OnDisconnect(Peer& peer, uint32_t data);
@@ -174,7 +194,9 @@ class RoomServer {
   void Broadcast(Room& room, const engine::net::wire::Message& m, PeerId except);
 
   ServerOptions options_;
-  ENetHost* host_ = nullptr;
+  std::vector<ENetHost*> hosts_;
+  bool queued_ = false;  // something was queued for a peer since the hosts were last flushed
+  double lastPass_ = 0;  // when the hosts were last serviced
   uint16_t port_ = 0;
   std::unique_ptr<RoomDirectory> directory_;
   std::unique_ptr<DirectoryWorker> cluster_;

@@ -254,7 +254,7 @@ TEST_F(KeyedPurchaseTest, SimultaneousRepeatsAndARepeatAfterARestartPayOnce) {
   const auto first = Buy(1, "before-restart");
   EXPECT_EQ(first.status, 200) << first.text;
   backend_.Stop();
-  test_support::BackendProcess again({.db_file = backend_.DbFile()});
+  test_support::BackendProcess again({.db = backend_.Db()});
   const auto repeat = BackendClient(again).Get("/game_item/buy/1", "before-restart", player_.token);
   EXPECT_EQ(repeat.status, 200);
   EXPECT_EQ(repeat.text, first.text);

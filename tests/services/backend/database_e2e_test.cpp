@@ -14,6 +14,12 @@ namespace backend_e2e {
 namespace {
 
 using DatabaseTest = BackendTest;
+
+// About the SQLite file itself (its modes, its lock, files that are not ours): nothing of it exists
+// when the service runs on a database server.
+#define SKIP_UNLESS_ON_A_FILE()                                          \
+  if (test_support::StoreUnderTest() != test_support::Store::SqliteFile) \
+  GTEST_SKIP() << "about the SQLite file"
 using namespace std::chrono_literals;
 
 unsigned ModeOf(const std::filesystem::path& file) {
@@ -27,6 +33,7 @@ std::vector<std::string> ServeEnvironment() {
 }
 
 TEST_F(DatabaseTest, TheDatabaseAndItsJournalFilesAreReadableByTheirOwnerOnly) {
+  SKIP_UNLESS_ON_A_FILE();
   const auto player = NewPlayer("5");
   ASSERT_EQ(client_.Join(player.token, R"({"coin":-1,"config":{}})").status, 200);
   for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -42,6 +49,7 @@ TEST_F(DatabaseTest, TheDatabaseAndItsJournalFilesAreReadableByTheirOwnerOnly) {
 }
 
 TEST(DatabaseFileTest, AFileOthersCanReadIsTightenedWithAWarning) {
+  SKIP_UNLESS_ON_A_FILE();
   test_support::TempFolder folder;
   const auto file = folder.Path() / "open.db";
   ASSERT_EQ(test_support::RunBackend({"user", "add", "--db", file.string()}).exit_code, 0);
@@ -54,9 +62,10 @@ TEST(DatabaseFileTest, AFileOthersCanReadIsTightenedWithAWarning) {
 }
 
 TEST_F(DatabaseTest, AWriteLockHeldElsewhereDelaysNeitherHealthNorReads) {
+  SKIP_UNLESS_ON_A_FILE();
   const auto player = NewPlayer("5");
   ASSERT_EQ(client_.Join(player.token, R"({"coin":0,"config":{}})").status, 200);
-  backend::storage::Database holder(backend_.DbFile());
+  backend::storage::SqliteDatabase holder(backend_.DbFile());
   holder.ExecuteScript("BEGIN IMMEDIATE");
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(client_.Get("/health").status, 200);
@@ -89,6 +98,7 @@ TEST_F(DatabaseTest, AWriteLockHeldElsewhereDelaysNeitherHealthNorReads) {
 }
 
 TEST(DatabaseFileTest, EmptyForeignAndBrokenFilesAreRefusedAndLeftAlone) {
+  SKIP_UNLESS_ON_A_FILE();
   test_support::TempFolder folder;
   const auto empty = folder.Path() / "empty.db";
   std::ofstream{empty};
@@ -96,7 +106,7 @@ TEST(DatabaseFileTest, EmptyForeignAndBrokenFilesAreRefusedAndLeftAlone) {
   std::ofstream{garbage} << std::string(8192, 'x');
   const auto foreign = folder.Path() / "foreign.db";
   {
-    backend::storage::Database other(foreign);
+    backend::storage::SqliteDatabase other(foreign);
     other.ExecuteScript("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
   }
   struct Case {
@@ -116,7 +126,7 @@ TEST(DatabaseFileTest, EmptyForeignAndBrokenFilesAreRefusedAndLeftAlone) {
     EXPECT_NE(test_support::RunBackend({"user", "add", "--db", c.file.string()}).exit_code, 0) << c.file;
     EXPECT_EQ(std::filesystem::file_size(c.file), size_before) << c.file;
   }
-  backend::storage::Database other(foreign);
+  backend::storage::SqliteDatabase other(foreign);
   auto notes = other.Prepare("SELECT COUNT(*) FROM notes");
   ASSERT_TRUE(notes.Step());
   EXPECT_EQ(notes.Int(0), 1);
@@ -148,7 +158,7 @@ TEST_F(DatabaseTest, AdminInputOutsideItsRangeIsRefused) {
 TEST(DatabaseCrashTest, EveryAnsweredBookingSurvivesAKill) {
   test_support::TempFolder folder;
   test_support::BackendOptions options;
-  options.db_file = folder.Path() / "crash.db";
+  options.db = test_support::FreshDatabase(folder.Path(), "crash.db");
   auto backend = std::make_unique<test_support::BackendProcess>(options);
   backend->SetGameVersion(kGame, "1.0");
   const auto player = backend->AddUser();

@@ -2,7 +2,9 @@
 #include "services/backend/leaderboards/leaderboard_requests.h"
 #include "services/backend/leaderboards/score_bound.h"
 #include "services/backend/storage/schema.h"
+#include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
+#include "services/backend/store_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,13 @@ namespace {
 
 class LeaderboardStoreTest : public ::testing::Test {
  protected:
-  LeaderboardStoreTest() : db_(folder_.Path() / "backend.db") {
-    EnsureSchema(db_);
+  LeaderboardStoreTest() {
     for (int i = 0; i < 3; ++i)
       players_.push_back(*UserStore(db_).Find(UserStore(db_).Add({}, 1000)));
   }
   test_support::TempFolder folder_;
-  Database db_;
+  std::unique_ptr<Database> owned_ = backend_e2e::OpenStoreUnderTest(folder_.Path());
+  Database& db_ = *owned_;
   std::vector<UserRow> players_;
 };
 
@@ -133,14 +135,15 @@ TEST(LeaderboardQueryTest, TheLimitIsReadFromTheQueryText) {
 }
 
 TEST(LeaderboardSchemaTest, ADatabaseMadeBeforeLeaderboardsGetsTheTableOnOpening) {
+  SKIP_UNLESS_ON_A_SQLITE_FILE();
   test_support::TempFolder folder;
   {
-    Database db(folder.Path() / "old.db");
+    SqliteDatabase db(folder.Path() / "old.db");
     EnsureSchema(db);
     // As a file of the version before leaderboards left it.
     db.ExecuteScript("DROP INDEX leaderboard_order; DROP TABLE leaderboard_scores; PRAGMA user_version = 2;");
   }
-  Database db(folder.Path() / "old.db");
+  SqliteDatabase db(folder.Path() / "old.db");
   EnsureSchema(db);
   const auto id = UserStore(db).Add({}, 5);
   EXPECT_EQ(LeaderboardStore(db).Report("b", id, 3, 5).rank, 1);

@@ -18,7 +18,7 @@ TEST(ListRequest, TheCollectibleRequestBecomesABoundQuery) {
   EXPECT_EQ(result.query->where, "nfts.is_listed = ? AND nfts.collection_id = ? AND nfts.owner_id = ?");
   const std::vector<storage::SqlValue> expected = {std::int64_t{0}, std::int64_t{1}, std::int64_t{42}};
   EXPECT_EQ(result.query->values, expected);
-  EXPECT_EQ(result.query->order_by, "nfts.id DESC, rowid ASC");
+  EXPECT_EQ(result.query->order_by, "nfts.id DESC, id ASC");
   EXPECT_EQ(result.query->limit, 1000);
   EXPECT_EQ(result.query->offset, 0);
 }
@@ -27,12 +27,12 @@ TEST(ListRequest, PagesAndDefaults) {
   const auto third = Parse(R"({"pageNumber":3,"pageSize":25,"sortField":"rank","sortOrder":"ASC"})");
   ASSERT_TRUE(third.query) << third.error;
   EXPECT_EQ(third.query->offset, 50);
-  EXPECT_EQ(third.query->order_by, "nfts.rank ASC, rowid ASC");
+  EXPECT_EQ(third.query->order_by, "nfts.rank ASC, id ASC");
   const auto bare = Parse("{}");
   ASSERT_TRUE(bare.query) << bare.error;
   EXPECT_EQ(bare.query->limit, 20);
   EXPECT_EQ(bare.query->where, "");
-  EXPECT_EQ(bare.query->order_by, "nfts.id ASC, rowid ASC");
+  EXPECT_EQ(bare.query->order_by, "nfts.id ASC, id ASC");
 }
 
 TEST(ListRequest, BooleanFiltersTakeTrueFalseZeroAndOne) {

@@ -79,14 +79,14 @@ TEST_F(ProfileTest, RefreshTradesARefreshTokenForANewPair) {
 
 TEST_F(ProfileTest, TokensSurviveARestartOnTheSameDatabase) {
   test_support::TempFolder folder;
-  const auto db = folder.Path() / "kept.db";
+  const auto db = test_support::FreshDatabase(folder.Path(), "kept.db");
   std::string token;
   {
-    test_support::BackendProcess first({.db_file = db});
+    test_support::BackendProcess first({.db = db});
     token = first.Token(first.AddUser());
     EXPECT_EQ(BackendClient(first).Profile(token).status, 200);
   }
-  test_support::BackendProcess second({.db_file = db});
+  test_support::BackendProcess second({.db = db});
   EXPECT_EQ(BackendClient(second).Profile(token).status, 200);
   // The other service of this test has its own database, hence its own secret.
   EXPECT_EQ(client_.Profile(token).status, 401);

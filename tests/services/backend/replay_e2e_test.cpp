@@ -161,7 +161,7 @@ TEST_F(ReplayTest, AReplayedRefreshTokenEndsEveryTokenOfThatLogin) {
   }
   EXPECT_EQ(client_.Get("/authenticate/refresh", rotated_refresh).status, 401);
   // The ended login stays ended across a restart; the other login keeps working.
-  test_support::BackendProcess restarted({.db_file = backend_.DbFile()});
+  test_support::BackendProcess restarted({.db = backend_.Db()});
   BackendClient after(restarted);
   EXPECT_EQ(after.Profile(access).status, 401);
   EXPECT_EQ(after.Profile(other_login).status, 200);

@@ -1,7 +1,7 @@
 #include "backend_client.h"
 
 #include "services/backend/auth/crypto.h"
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database_file.h"
 
 #include <atomic>
 #include <thread>
@@ -107,8 +107,8 @@ TEST_F(RoomTicketTest, OnlyAValidAccessTokenGetsATicketAndBodiesAreChecked) {
 TEST_F(RoomTicketTest, TheDatabaseHoldsOnlyAHashOfEachTicket) {
   const auto player = NewPlayer();
   const std::string ticket = TicketFor(player.token);
-  backend::storage::Database db(backend_.DbFile());
-  auto rows = db.Prepare("SELECT ticket_hash, user_id, app_id FROM room_tickets");
+  const auto db = backend::storage::ConnectDatabase(backend::storage::ParseDatabaseLocation(backend_.Db()));
+  auto rows = db->Prepare("SELECT ticket_hash, user_id, app_id FROM room_tickets");
   ASSERT_TRUE(rows.Step());
   EXPECT_EQ(rows.Text(0), backend::crypto::ToHex(backend::crypto::Sha256(ticket)));
   EXPECT_EQ(rows.Int(1), player.id);
@@ -118,7 +118,7 @@ TEST_F(RoomTicketTest, TheDatabaseHoldsOnlyAHashOfEachTicket) {
 
 TEST_F(RoomTicketTest, AnotherNodeOnTheSameDatabaseRedeemsATicketOnceUnderRaces) {
   const auto player = NewPlayer();
-  test_support::BackendProcess other({.db_file = backend_.DbFile()});
+  test_support::BackendProcess other({.db = backend_.Db()});
   const std::string ticket = TicketFor(player.token);
   constexpr int kRacers = 8;
   std::atomic<int> taken{0};

@@ -5,7 +5,9 @@
 #include "services/backend/storage/schema.h"
 #include "services/backend/storage/score_report_store.h"
 #include "services/backend/storage/settings_store.h"
+#include "services/backend/storage/sqlite.h"
 #include "services/backend/storage/user_store.h"
+#include "services/backend/store_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,9 @@ namespace {
 
 class StorageTest : public ::testing::Test {
  protected:
-  StorageTest() : db_(folder_.Path() / "backend.db") { EnsureSchema(db_); }
   test_support::TempFolder folder_;
-  Database db_;
+  std::unique_ptr<Database> owned_ = backend_e2e::OpenStoreUnderTest(folder_.Path());
+  Database& db_ = *owned_;
 };
 
 TEST_F(StorageTest, EachDatabaseGetsItsOwnTokenSecretOnce) {
@@ -28,9 +30,8 @@ TEST_F(StorageTest, EachDatabaseGetsItsOwnTokenSecretOnce) {
   EXPECT_EQ(secret.size(), 32u);
   EnsureSchema(db_);  // opening again keeps it
   EXPECT_EQ(SettingsStore(db_).TokenSecret(), secret);
-  Database other(folder_.Path() / "other.db");
-  EnsureSchema(other);
-  EXPECT_NE(SettingsStore(other).TokenSecret(), secret);
+  const auto other = backend_e2e::OpenStoreUnderTest(folder_.Path(), "other.db");
+  EXPECT_NE(SettingsStore(*other).TokenSecret(), secret);
 }
 
 TEST_F(StorageTest, BookingMovesTheBalanceAndWritesTheLedgerOrNeither) {
@@ -81,6 +82,7 @@ TEST_F(StorageTest, DefaultNamesCarryTheId) {
 }
 
 TEST_F(StorageTest, AnOlderFileGetsItsGameTotalsFromTheLedgerOnce) {
+  SKIP_UNLESS_ON_A_SQLITE_FILE();
   const auto user = UserStore(db_).Add({}, 100);
   const auto game = GameStore(db_).SetVersion("switchback", "1.0");
   GameStore(db_).EnsureEntry(user, game.id, 100);
@@ -146,6 +148,7 @@ TEST_F(StorageTest, ARoomTicketOfALoginEndedBeforeItsRedeemIsWorthNothing) {
 // 4), before score reports (5) or before tickets knew their login (6) gets the missing tables and
 // columns on opening, and keeps what it had.
 TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
+  SKIP_UNLESS_ON_A_SQLITE_FILE();
   struct Case {
     int version;
     const char* back_to_it;  // the tables that version did not have yet
@@ -161,7 +164,7 @@ TEST_F(StorageTest, AnOlderFileGetsTheTablesOfLaterVersions) {
       {6, "ALTER TABLE room_tickets DROP COLUMN family;"},
   };
   for (const auto& c : cases) {
-    Database db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
+    SqliteDatabase db(folder_.Path() / ("v" + std::to_string(c.version) + ".db"));
     EnsureSchema(db);
     const std::int64_t user = UserStore(db).Add({}, 100);
     db.ExecuteScript(std::string(c.back_to_it) + " PRAGMA user_version = " + std::to_string(c.version));

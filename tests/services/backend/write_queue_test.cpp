@@ -1,6 +1,7 @@
 // The group commit: writes queued together share one transaction; one that fails is undone alone and
 // the others in its group are still committed, also when the failure ended the whole transaction.
 #include "services/backend/storage/write_queue.h"
+#include "services/backend/storage/sqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(WriteQueueTest, AFailingWriteIsUndoneAloneAndItsGroupStillCommits) {
     SCOPED_TRACE(c.name);
     test_support::TempFolder folder;
     const auto file = folder.Path() / "queue.db";
-    Database(file).ExecuteScript("CREATE TABLE t (v INTEGER NOT NULL)");
+    SqliteDatabase(file).ExecuteScript("CREATE TABLE t (v INTEGER NOT NULL)");
     std::vector<std::exception_ptr> fates(3);
     // The first write holds the writer until the three below have queued, so they form one group.
     std::promise<void> release;
@@ -71,7 +72,7 @@ TEST(WriteQueueTest, AFailingWriteIsUndoneAloneAndItsGroupStillCommits) {
       }
       release.set_value();
     }  // the queue finishes every write before it stops
-    Database check(file);
+    SqliteDatabase check(file);
     EXPECT_EQ(StoredValues(check), c.stored);
     for (int i = 0; i < 3; ++i) {
       const bool failed = fates[static_cast<std::size_t>(i)] != nullptr;
@@ -90,14 +91,14 @@ TEST(WriteQueueTest, AFailingWriteIsUndoneAloneAndItsGroupStillCommits) {
 TEST(WriteQueueTest, RunGivesTheResultAfterTheCommitAndRethrowsTheWritesError) {
   test_support::TempFolder folder;
   const auto file = folder.Path() / "queue.db";
-  Database(file).ExecuteScript("CREATE TABLE t (v INTEGER NOT NULL)");
+  SqliteDatabase(file).ExecuteScript("CREATE TABLE t (v INTEGER NOT NULL)");
   WriteQueue queue(file, 250ms);
   const auto id = queue.Run([](Database& db) {
-    db.Prepare("INSERT INTO t (v) VALUES (7)").Run();
-    return db.LastInsertId();
+    auto insert = db.Prepare("INSERT INTO t (v) VALUES (7) RETURNING rowid");
+    return InsertedId(insert);
   });
   EXPECT_EQ(id, 1);
-  Database reader(file);
+  SqliteDatabase reader(file);
   EXPECT_EQ(StoredValues(reader), (std::vector<std::int64_t>{7}));
   EXPECT_THROW(queue.Run([](Database& db) {
     db.Prepare("INSERT INTO t (v) VALUES (8)").Run();
@@ -110,7 +111,7 @@ TEST(WriteQueueTest, RunGivesTheResultAfterTheCommitAndRethrowsTheWritesError) {
 TEST(WriteQueueTest, ALockHeldElsewhereFailsTheWritesWithoutAcknowledgingThem) {
   test_support::TempFolder folder;
   const auto file = folder.Path() / "queue.db";
-  Database other(file);
+  SqliteDatabase other(file);
   other.ExecuteScript("CREATE TABLE t (v INTEGER NOT NULL)");
   WriteQueue queue(file, 50ms);
   other.ExecuteScript("BEGIN IMMEDIATE");
@@ -128,7 +129,7 @@ namespace {
 TEST(WriteQueueTest, TheJournalIsCopiedIntoTheDatabaseFileBesideTheCommits) {
   test_support::TempFolder folder;
   const auto file = folder.Path() / "queue.db";
-  Database(file).ExecuteScript("CREATE TABLE t (v BLOB NOT NULL)");
+  SqliteDatabase(file).ExecuteScript("CREATE TABLE t (v BLOB NOT NULL)");
   const auto before = std::filesystem::file_size(file);
   WriteQueue queue(file, 250ms);
   // About 24 MiB of pages: more than one checkpoint's worth. Until a checkpoint copies them, they
@@ -146,7 +147,7 @@ TEST(WriteQueueTest, TheJournalIsCopiedIntoTheDatabaseFileBesideTheCommits) {
     if (!copied) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(copied) << std::filesystem::file_size(file);
-  Database reader(file);
+  SqliteDatabase reader(file);
   auto count = reader.Prepare("SELECT count(*) FROM t");
   ASSERT_TRUE(count.Step());
   EXPECT_EQ(count.Int(0), 6000);

@@ -233,9 +233,16 @@ void Connection::ExecuteScript(const std::string& sql) {
   PQclear(result);
 }
 
-void Connection::Begin() {
+void Connection::Begin(const char* begin) {
   if (in_transaction_) throw StorageError("a transaction is already open on this connection");
-  ExecuteScript("BEGIN");
+  try {
+    ExecuteScript(begin);
+  } catch (const UnavailableError&) {
+    // A session the server dropped while it sat idle (the server restarted) is noticed only on its
+    // next use. BEGIN changes nothing, so it runs again once on a new session; a server still away
+    // fails this second attempt too.
+    ExecuteScript(begin);
+  }
   in_transaction_ = true;
 }
 
@@ -268,6 +275,9 @@ void Connection::Fail(PGresult* result, std::string_view what) {
     message.pop_back();
   if (PQstatus(connection_) != CONNECTION_OK || MeansUnavailable(state))
     throw UnavailableError("the database went away (" + std::string(what) + "): " + message);
+  // A deadlock broken by the server, or a serialization failure: the transaction is gone, and the
+  // same work may run again in a new one.
+  if (state == "40P01" || state == "40001") throw ConflictError(message + " [" + state + "]");
   throw StorageError(message + (state.empty() ? "" : " [" + state + "]"));
 }
 

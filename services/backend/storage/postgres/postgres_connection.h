@@ -7,7 +7,7 @@
 // by one thread at a time.
 #pragma once
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database.h"
 
 #include <libpq-fe.h>
 
@@ -91,13 +91,14 @@ class Connection {
   void ExecuteScript(const std::string& sql);
   // Transactions (use Transaction). While one is open a lost server is not reconnected: the
   // statements left throw UnavailableError until it ends.
-  void Begin();
+  void Begin(const char* begin = "BEGIN");
   // Ends the open transaction; StorageError when it had failed (the server then rolled it back),
   // UnavailableError when the server went away meanwhile (its fate is then unknown).
   void Commit();
   void Rollback() noexcept;
   // False once the server went away; the next Prepare or ExecuteScript tries to connect again.
   bool Connected() const;
+  bool InTransaction() const { return in_transaction_; }
 
  private:
   friend class Statement;

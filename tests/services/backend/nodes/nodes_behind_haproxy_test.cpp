@@ -1,5 +1,6 @@
 // Several backend nodes on one host behind HAProxy with the configuration the server package ships
-// as its example: both nodes serve the same players, a request still gets its answer when a node
+// as its example, on either store (one database file, or one PostgreSQL database): both nodes serve
+// the same players, a request still gets its answer when a node
 // has died, and with every node gone HAProxy says so instead of hanging.
 #include "support/backend_process.h"
 #include "support/haproxy_process.h"
@@ -42,17 +43,18 @@ bool ChecksFind(const test_support::HaproxyProcess& front, int node, const std::
   return false;
 }
 
-test_support::BackendOptions OnFile(const std::filesystem::path& db_file) {
+test_support::BackendOptions On(const std::string& db) {
   test_support::BackendOptions options;
-  options.db_file = db_file;
+  options.db = db;
   return options;
 }
 
 TEST(NodesBehindHaproxyTest, RequestsAreAnsweredWhileANodeIsDownAndRefusedOnceAllAre) {
+  // Both nodes on one database of the store under test: a file, or a PostgreSQL database.
   test_support::TempFolder folder;
-  const auto db_file = folder.Path() / "backend.db";
-  test_support::BackendProcess first(OnFile(db_file));
-  test_support::BackendProcess second(OnFile(db_file));
+  const std::string db = test_support::FreshDatabase(folder.Path(), "backend.db");
+  test_support::BackendProcess first(On(db));
+  test_support::BackendProcess second(On(db));
   test_support::HaproxyProcess front({first.Port(), second.Port()});
   const std::int64_t player = first.AddUser("nodes@example.com");
   const std::string token = first.Token(player);

@@ -1,9 +1,11 @@
 // --db names either an SQLite file or a PostgreSQL URI; a URI's password never reaches a message.
 #include "services/backend/storage/database_location.h"
 
-#include "services/backend/storage/sqlite.h"
+#include "services/backend/storage/database_file.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -55,16 +57,18 @@ TEST(DatabaseLocationTest, RefusesEmptyAndUnreadableValuesWithoutRepeatingThem) 
   }
 }
 
-TEST(DatabaseLocationTest, StoresOnPostgresAreRefusedByNameUntilTheyExist) {
-  EXPECT_NO_THROW(backend::storage::RequireSqliteFile(ParseDatabaseLocation("backend.db")));
+TEST(DatabaseLocationTest, AnUnreachableServerIsUnavailableAndItsPasswordIsNeverShown) {
+  // Nothing listens on port 1 of the loopback address: the connection is refused at once.
+  const std::string uri = "postgresql://game:s3cret@127.0.0.1:1/db";
   try {
-    backend::storage::RequireSqliteFile(ParseDatabaseLocation("postgresql://game:s3cret@127.0.0.1/db"));
-    ADD_FAILURE() << "a PostgreSQL location was taken for a file";
-  } catch (const backend::storage::StorageError& error) {
+    backend::storage::OpenBackendDatabase(ParseDatabaseLocation(uri));
+    ADD_FAILURE() << "opened a database where no server listens";
+  } catch (const backend::storage::UnavailableError& error) {
     const std::string message = error.what();
-    EXPECT_NE(message.find("PostgreSQL stores are not available in this build yet"), std::string::npos);
+    EXPECT_NE(message.find("postgresql://game:***@127.0.0.1:1/db"), std::string::npos) << message;
     EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
   }
+  EXPECT_FALSE(std::filesystem::exists(uri));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(MigrateTest, EveryRowOfAFilledFileArrivesAndTheCountersGoOnPastIt) {
   // SQLite never hands out an id twice, not even the id of a row since deleted: nor must the copy.
   std::int64_t last_purchase = 0;
   {
-    backend::storage::Database file(file_);
+    backend::storage::SqliteDatabase file(file_);
     auto largest = file.Prepare("SELECT MAX(id) FROM purchases");
     ASSERT_TRUE(largest.Step());
     last_purchase = largest.Int(0);
@@ -148,7 +148,7 @@ TEST_F(MigrateTest, EveryRowOfAFilledFileArrivesAndTheCountersGoOnPastIt) {
             std::string::npos)
       << result.out;
 
-  backend::storage::Database file(file_);
+  backend::storage::SqliteDatabase file(file_);
   postgres::Connection target(server_.Url());
   std::set<std::string> copied;
   for (const auto& table : FileTables(file)) {
@@ -207,7 +207,7 @@ TEST_F(MigrateTest, ATargetThatIsNotEmptyIsRefusedAndKeptAsItWas) {
 TEST_F(MigrateTest, AFileWhoseBalanceDisagreesWithItsLedgerIsNotCarriedOver) {
   ASSERT_NO_FATAL_FAILURE(FillFile());
   {
-    backend::storage::Database file(file_);
+    backend::storage::SqliteDatabase file(file_);
     file.Prepare("UPDATE users SET balance_cents = balance_cents + 1 WHERE id = ?")
         .Bind(1, players_[1])
         .Run();
