@@ -33,6 +33,8 @@ class BackendMetrics {
   BackendMetrics();
 
   void Enable() { enabled_.store(true, std::memory_order_relaxed); }
+  // For the benchmark's reference runs; the service never turns counting off once on.
+  void Disable() { enabled_.store(false, std::memory_order_relaxed); }
   bool Enabled() const { return enabled_.load(std::memory_order_relaxed); }
   const std::shared_ptr<services::metrics::MetricSet>& Set() const { return set_; }
 

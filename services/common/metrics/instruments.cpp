@@ -1,5 +1,7 @@
 #include "services/common/metrics/instruments.h"
 
+#include <cstdint>
+
 namespace services::metrics {
 
 Histogram::Histogram(std::vector<double> upper_bounds, double scale)
@@ -9,6 +11,10 @@ Histogram::Histogram(std::vector<double> upper_bounds, double scale)
       cells_(new std::atomic<std::uint64_t>[kShards * stride_ + 8]) {
   for (std::size_t i = 0; i < kShards * stride_ + 8; ++i)
     cells_[i].store(0, std::memory_order_relaxed);
+  // Eight spare cells let every thread's slot start on a cache line of its own, so two threads
+  // never share one.
+  const auto address = reinterpret_cast<std::uintptr_t>(cells_.get());
+  base_ = cells_.get() + ((64 - address % 64) % 64) / sizeof(std::atomic<std::uint64_t>);
 }
 
 Histogram::Reading Histogram::Read() const {
@@ -16,7 +22,7 @@ Histogram::Reading Histogram::Read() const {
   reading.cumulative.assign(bounds_.size() + 1, 0);
   std::uint64_t sum = 0;
   for (std::size_t shard = 0; shard < kShards; ++shard) {
-    const std::atomic<std::uint64_t>* slot = &cells_[shard * stride_];
+    const std::atomic<std::uint64_t>* slot = &base_[shard * stride_];
     for (std::size_t bucket = 0; bucket <= bounds_.size(); ++bucket)
       reading.cumulative[bucket] += slot[bucket].load(std::memory_order_relaxed);
     sum += slot[bounds_.size() + 1].load(std::memory_order_relaxed);

@@ -54,7 +54,7 @@ class Histogram {
     std::size_t bucket = 0;
     while (bucket < bounds_.size() && value > bounds_[bucket])
       ++bucket;
-    std::atomic<std::uint64_t>* slot = &cells_[ThisThreadShard() * stride_];
+    std::atomic<std::uint64_t>* slot = &base_[ThisThreadShard() * stride_];
     slot[bucket].fetch_add(1, std::memory_order_relaxed);
     const double scaled = value > 0 ? value * scale_ : 0;
     slot[bounds_.size() + 1].fetch_add(static_cast<std::uint64_t>(scaled), std::memory_order_relaxed);
@@ -75,6 +75,7 @@ class Histogram {
   double scale_;
   std::size_t stride_;
   std::unique_ptr<std::atomic<std::uint64_t>[]> cells_;
+  std::atomic<std::uint64_t>* base_ = nullptr;  // the first cell on a cache line's start
 };
 
 // Bucket bounds in seconds for the time a request or a commit takes: half a millisecond to ten

@@ -73,6 +73,7 @@ void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
     if (!packet) return;
     if (enet_peer_send(it->second->enet, channel, packet) == 0) {
       ++stats_.sent;
+      Metrics().Sent(encoded_.size());
       queued_ = true;
     }
   }
