@@ -212,7 +212,7 @@ int Main(int argc, char** argv) {
     for (int round = 0; round < settings.rounds; ++round) {
       for (const bool use_wrk : {true, false}) {
         const std::string tool = use_wrk ? "wrk" : "own";
-        std::map<std::string, RunResult> results;
+        std::map<std::string, RateFigures> results;
         for (const auto& target : targets) {
           const bool old = target.rfind(kBefore, 0) == 0;
           Fleet& driven = old ? *before : fleet;

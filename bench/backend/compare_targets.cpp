@@ -78,54 +78,8 @@ std::string CoinBody(const std::string& target) {
   return target == "join coin 0" ? R"({"coin":0,"config":{}})" : R"({"coin":-1,"config":{}})";
 }
 
-double ToMilliseconds(const std::string& figure) {
-  const double value = std::strtod(figure.c_str(), nullptr);
-  if (figure.find("us") != std::string::npos) return value / 1000;
-  if (figure.find("ms") != std::string::npos) return value;
-  if (figure.find('m') != std::string::npos) return value * 60'000;  // "1.00m"
-  return value * 1000;                                               // "1.23s"
-}
-
-RunResult ParseWrk(const std::string& output) {
-  RunResult result;
-  std::istringstream lines(output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (first == "Requests/sec:") words >> result.requests_per_second;
-    if (first == "99%") {
-      std::string figure;
-      words >> figure;
-      result.p99_ms = ToMilliseconds(figure);
-    }
-    if (line.find("Non-2xx or 3xx responses:") != std::string::npos)
-      result.failures += std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
-    if (first == "Socket") {
-      // "Socket errors: connect 0, read 0, write 0, timeout 0"
-      for (std::size_t at = line.find_first_of("0123456789"); at != std::string::npos;
-           at = line.find_first_of("0123456789", line.find_first_not_of("0123456789", at))) {
-        result.failures += std::strtoull(line.c_str() + at, nullptr, 10);
-        if (line.find_first_not_of("0123456789", at) == std::string::npos) break;
-      }
-    }
-  }
-  if (result.requests_per_second == 0) throw std::runtime_error("wrk gave no figures:\n" + output);
-  return result;
-}
-
 // The Lua of a wrk run: each wrk thread takes one player's token; joins are signed as the game
 // signs them (HMAC-SHA256 of the timestamp text, through libcrypto) with a timestamp of their own.
-std::string LuaTokens(const std::vector<std::string>& tokens) {
-  std::string lua = "local tokens = {";
-  for (const auto& token : tokens)
-    lua += "\"" + token + "\",";
-  return lua +
-         "}\nlocal counter = 0\nfunction setup(thread) thread:set(\"id\", counter) counter = counter + 1 "
-         "end\n";
-}
-
 constexpr const char* kProfileLua = R"(
 function init(args)
   req = wrk.format("GET", "/authenticate/me?1", {["Authorization"] = "Bearer " .. tokens[id % #tokens + 1]})
@@ -283,7 +237,7 @@ std::string Fleet::NextStamp() {
   return std::to_string(stamp_);
 }
 
-RunResult Fleet::RunWrk(const std::string& target, int connections, std::chrono::seconds duration) {
+RateFigures Fleet::RunWrk(const std::string& target, int connections, std::chrono::seconds duration) {
   const std::string base = "http://127.0.0.1:" + std::to_string(PortOf(target));
   std::vector<std::string> args = {"-t",       std::to_string(kThreads),
                                    "-c",       std::to_string(connections),
@@ -318,7 +272,7 @@ RunResult Fleet::RunWrk(const std::string& target, int connections, std::chrono:
   return ParseWrk(text.str());
 }
 
-RunResult Fleet::RunOwn(const std::string& target, int connections, std::chrono::seconds duration) {
+RateFigures Fleet::RunOwn(const std::string& target, int connections, std::chrono::seconds duration) {
   RequestMaker make;
   if (target == "nginx static") {
     make = [](int) { return Get("/"); };

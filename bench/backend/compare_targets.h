@@ -5,6 +5,7 @@
 
 #include "load_client.h"
 #include "support/backend_process.h"
+#include "wrk_output.h"
 
 #include <sys/types.h>
 
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace backend_bench {
-
-struct RunResult {
-  double requests_per_second = 0;
-  double p99_ms = 0;
-  std::uint64_t failures = 0;  // answers outside 2xx and socket errors
-};
 
 // nginx as a process of the benchmark: its own configuration, logs and pid file in `folder`, a free
 // loopback port, as many workers as the service has I/O threads. Never the system's service.
@@ -50,8 +45,8 @@ class Fleet {
 
   // target: "nginx static", "bare server", "/health", "/authenticate/me", "join coin 0",
   // "join moving coins".
-  RunResult RunWrk(const std::string& target, int connections, std::chrono::seconds duration);
-  RunResult RunOwn(const std::string& target, int connections, std::chrono::seconds duration);
+  RateFigures RunWrk(const std::string& target, int connections, std::chrono::seconds duration);
+  RateFigures RunOwn(const std::string& target, int connections, std::chrono::seconds duration);
   // The ports of the servers, one a line.
   std::string Describe() const;
   std::string ServiceLog() const { return backend_->ServiceLog(); }

@@ -28,53 +28,8 @@ constexpr int kWrkThreads = 4;
 #error "the build names wrk"
 #endif
 
-double ToMilliseconds(const std::string& figure) {
-  const double value = std::strtod(figure.c_str(), nullptr);
-  if (figure.find("us") != std::string::npos) return value / 1000;
-  if (figure.find("ms") != std::string::npos) return value;
-  if (figure.find('m') != std::string::npos) return value * 60'000;  // "1.00m"
-  return value * 1000;                                               // "1.23s"
-}
-
-WrkResult ParseWrk(const std::string& output) {
-  WrkResult result;
-  std::istringstream lines(output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (first == "Requests/sec:") words >> result.requests_per_second;
-    if (first == "99%") {
-      std::string figure;
-      words >> figure;
-      result.p99_ms = ToMilliseconds(figure);
-    }
-    if (line.find("Non-2xx or 3xx responses:") != std::string::npos)
-      result.failures += std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
-    if (first == "Socket") {
-      // "Socket errors: connect 0, read 0, write 0, timeout 0"
-      std::istringstream counts(line.substr(line.find(':') + 1));
-      std::string name, number;
-      while (counts >> name >> number)
-        result.failures += std::strtoull(number.c_str(), nullptr, 10);
-    }
-  }
-  if (result.requests_per_second == 0) throw std::runtime_error("wrk gave no figures:\n" + output);
-  return result;
-}
-
 // Each request takes the next player's token, so that concurrent requests are of different players
 // (a million daily players rarely send two at once) and no single row is the bottleneck.
-std::string LuaTokens(const std::vector<std::string>& tokens) {
-  std::string lua = "local tokens = {";
-  for (const auto& token : tokens)
-    lua += "\"" + token + "\",";
-  return lua +
-         "}\nlocal counter = 0\nfunction setup(thread) thread:set(\"id\", counter) counter = counter + 1 "
-         "end\n";
-}
-
 constexpr const char* kProfileLua = R"(
 function init(args) n = id end
 function request()
@@ -197,8 +152,8 @@ NodeFleet::NodeFleet(const std::filesystem::path& folder, const std::string& db,
 
 NodeFleet::~NodeFleet() = default;
 
-WrkResult NodeFleet::Run(int nodes, const std::string& request, int connections,
-                         std::chrono::seconds duration) {
+RateFigures NodeFleet::Run(int nodes, const std::string& request, int connections,
+                           std::chrono::seconds duration) {
   const std::string base = fronts_.at(nodes)->BaseUrl() + "/";
   std::vector<std::string> args = {"-t",       std::to_string(kWrkThreads),
                                    "-c",       std::to_string(connections),

@@ -5,6 +5,7 @@
 
 #include "support/backend_process.h"
 #include "support/haproxy_process.h"
+#include "wrk_output.h"
 
 #include <chrono>
 #include <cstdint>
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace backend_bench {
-
-struct WrkResult {
-  double requests_per_second = 0;
-  double p99_ms = 0;
-  std::uint64_t failures = 0;  // answers outside 2xx and socket errors
-};
 
 struct NodeSettings {
   int io_threads = 2;
@@ -38,7 +33,7 @@ class NodeFleet {
   ~NodeFleet();
 
   // "/authenticate/me" or "join moving coins", through the HAProxy in front of `nodes` nodes.
-  WrkResult Run(int nodes, const std::string& request, int connections, std::chrono::seconds duration);
+  RateFigures Run(int nodes, const std::string& request, int connections, std::chrono::seconds duration);
 
  private:
   std::filesystem::path folder_;

@@ -92,7 +92,7 @@ double ChildrenCpuSeconds() {
 
 // Where the CPU of a run went: the nodes, PostgreSQL's processes, HAProxy and wrk (which has ended
 // by then, so it is counted among the children waited for).
-std::map<std::string, double> CoresDuring(const std::function<WrkResult()>& run, WrkResult& result,
+std::map<std::string, double> CoresDuring(const std::function<RateFigures()>& run, RateFigures& result,
                                           double seconds) {
   const auto before = DescendantCpuSeconds();
   const double waited_before = ChildrenCpuSeconds();
@@ -133,7 +133,7 @@ int Main(int argc, char** argv) {
   const auto duration = std::chrono::seconds(settings.seconds);
   for (int round = 0; round < settings.rounds; ++round) {
     for (const auto& request : requests) {
-      std::map<std::string, WrkResult> results;
+      std::map<std::string, RateFigures> results;
       std::map<std::string, std::map<std::string, double>> cores;
       for (std::size_t turn = 0; turn < targets.size(); ++turn) {
         const Target& target = targets[(turn + static_cast<std::size_t>(round)) % targets.size()];
@@ -150,7 +150,7 @@ int Main(int argc, char** argv) {
       const double reference = results["1 node, SQLite"].requests_per_second;
       const double one_node = results["1 node, PostgreSQL"].requests_per_second;
       for (const auto& target : targets) {
-        const WrkResult& result = results[target.name];
+        const RateFigures& result = results[target.name];
         Series& s = series[{request, target.name}];
         s.rates.push_back(result.requests_per_second);
         s.p99s.push_back(result.p99_ms);
