@@ -49,6 +49,7 @@ enum class Field : uint8_t {
   Session,      // str, kMaxSessionBytes
   Stamp,        // uint32: the sender's clock in ms (positions); a room stream's count (joins)
   Received,     // uint32: how much of the player's own stream the server has (Joined)
+  Key,          // uint32: a connection's key for positions outside ENet (PositionKey)
 };
 
 constexpr uint32_t Width(Field field) {
@@ -93,6 +94,7 @@ constexpr KindSchema kSchema[] = {
     {Kind::PositionEvent,  "PositionEvent",  kFields<ViewId, Stamp, Pose>},
     {Kind::Redirect,       "Redirect",       kFields<Url, Name, Claim>},
     {Kind::LeftRoom,       "LeftRoom",       kFields<>},
+    {Kind::PositionKey,    "PositionKey",    kFields<Key>},
 };
 // clang-format on
 
@@ -500,6 +502,8 @@ bool Serialize(Stream& s, M& m, Field field, DecodeScratch& scratch) {
       return s.IntIn(m.stamp, 0, UINT32_MAX);
     case Received:
       return s.IntIn(m.received, 0, UINT32_MAX);
+    case Key:
+      return s.IntIn(m.key, 0, UINT32_MAX);
   }
   return false;
 }
@@ -567,6 +571,21 @@ bool Encode(const Message& m, std::vector<uint8_t>& out) {
 DisconnectCause CauseFromDisconnectData(uint32_t data) {
   if (data > static_cast<uint32_t>(DisconnectCause::ProtocolError)) return DisconnectCause::ConnectionLost;
   return static_cast<DisconnectCause>(data);
+}
+
+void WriteFastHeader(uint32_t key, uint8_t (&out)[kFastHeaderBytes]) {
+  out[0] = kFastPositionMarker;
+  for (size_t i = 0; i < 4; ++i)
+    out[1 + i] = static_cast<uint8_t>(key >> (8 * i));
+}
+
+bool ReadFastDatagram(std::span<const uint8_t> datagram, uint32_t& key, std::span<const uint8_t>& message) {
+  if (datagram.size() <= kFastHeaderBytes || datagram[0] != kFastPositionMarker) return false;
+  key = 0;
+  for (size_t i = 0; i < 4; ++i)
+    key |= static_cast<uint32_t>(datagram[1 + i]) << (8 * i);
+  message = datagram.subspan(kFastHeaderBytes);
+  return true;
 }
 
 bool ParseUrl(std::string_view url, std::string& host, uint16_t& port) {

@@ -33,6 +33,9 @@
 //                                                              connects there and joins it by
 //                                                              name with the seat claim)
 //                                           46 LeftRoom
+//                                           47 PositionKey    key  (after the Welcome: the key
+//                                                              of this connection's positions
+//                                                              outside ENet, below)
 //
 // Hello's session is "" for a new session, or the secret of a session the server welcomed before
 // (Welcome's session): the server then treats the connection as the same player again, so a
@@ -49,6 +52,17 @@
 // round, the room requests a seated player sends (SetOpen, Rpc, Instantiate, Destroy, LoadScene)
 // are counted too: Joined's `received` says how many the seat has had, and a player back after a
 // drop sends again those that came after.
+//
+// Positions outside ENet. Most of a match's traffic is positions, and ENet's work for each (a
+// packet, a queued command, a walk of the peers per flush) is as much as the server's own, so they
+// may skip it: a datagram on the same socket, kFastPositionMarker, the connection's key (4 bytes,
+// little-endian, from PositionKey), then the Position's MessagePack bytes as on channel 1. The
+// server takes one only with the key of a connection and from that connection's address (the check
+// ENet makes of its own datagrams, and a 32-bit secret besides). Once a connection has sent one, the
+// server sends it the others' PositionEvents the same way, with its key; until then, and always to
+// a client that never does (an older one drops the unknown PositionKey), on channel 1. ENet's header
+// would read the marker as a compressed datagram, which neither side uses: ENet never sends one. A
+// datagram may arrive late, out of order: the receiver keeps the newest stamp of each view.
 //
 // The first message of a connection must be Hello; anything else before the Welcome ends the
 // connection. A refusal (Refused, or an ENet disconnect whose data is a DisconnectCause) names the
@@ -113,6 +127,7 @@ enum class Kind : uint8_t {
   PositionEvent = 44,
   Redirect = 45,
   LeftRoom = 46,
+  PositionKey = 47,
 };
 std::string_view ToString(Kind kind);
 
@@ -127,6 +142,7 @@ struct Message {
   std::string_view session;  // Hello: the session to resume ("" for a new one); Welcome: this one's
   uint32_t stamp = 0;        // Position(Event): the sender's clock, ms; JoinRoom/Joined: the stream count
   uint32_t received = 0;     // Joined: how many of the player's own room requests the seat has had
+  uint32_t key = 0;          // PositionKey: what this connection's datagrams outside ENet carry
   // rooms
   std::string_view name;  // room name (CreateRoom, JoinRoom, Joined, Redirect's room)
   bool visible = true;
@@ -209,6 +225,13 @@ inline uint32_t DisconnectData(DisconnectCause cause) {
   return static_cast<uint32_t>(cause);
 }
 DisconnectCause CauseFromDisconnectData(uint32_t data);
+
+// A position datagram outside ENet: the marker, then the key, then one message.
+inline constexpr uint8_t kFastPositionMarker = 0x7f;
+inline constexpr size_t kFastHeaderBytes = 5;
+void WriteFastHeader(uint32_t key, uint8_t (&out)[kFastHeaderBytes]);
+// The key and the message of such a datagram; false for any other (an ENet datagram).
+bool ReadFastDatagram(std::span<const uint8_t> datagram, uint32_t& key, std::span<const uint8_t>& message);
 
 // "udp://HOST:PORT" -> host and port; false when it is not that form.
 bool ParseUrl(std::string_view url, std::string& host, uint16_t& port);

@@ -85,6 +85,7 @@ std::vector<Message> EveryKind() {
   Message& redirect = add(Kind::Redirect);
   redirect.text = "udp://127.0.0.1:7001", redirect.name = "Room1";
   add(Kind::LeftRoom);
+  add(Kind::PositionKey).key = 0xdeadbeef;
   return all;
 }
 
@@ -98,6 +99,7 @@ void ExpectSame(const Message& a, const Message& b) {
   EXPECT_EQ(a.token, b.token) << kind;
   EXPECT_EQ(a.session, b.session) << kind;
   EXPECT_EQ(a.stamp, b.stamp) << kind;
+  EXPECT_EQ(a.key, b.key) << kind;
   EXPECT_EQ(a.name, b.name) << kind;
   EXPECT_EQ(a.visible, b.visible) << kind;
   EXPECT_EQ(a.open, b.open) << kind;
@@ -377,6 +379,29 @@ TEST(RoomProtocol, DisconnectDataCarriesTheCause) {
   EXPECT_EQ(wire::CauseFromDisconnectData(wire::DisconnectData(DisconnectCause::RateLimited)),
             DisconnectCause::RateLimited);
   EXPECT_EQ(wire::CauseFromDisconnectData(9999), DisconnectCause::ConnectionLost);
+}
+
+// A position outside ENet carries its connection's key before the message; nothing else, an ENet
+// datagram above all, reads as one.
+TEST(RoomProtocol, PositionDatagramsOutsideEnet) {
+  Message pos;
+  pos.kind = Kind::Position, pos.viewId = 7, pos.stamp = 12;
+  uint8_t header[wire::kFastHeaderBytes];
+  wire::WriteFastHeader(0x01020304u, header);
+  std::vector<uint8_t> datagram(std::begin(header), std::end(header));
+  const auto message = Encoded(pos);
+  datagram.insert(datagram.end(), message.begin(), message.end());
+  uint32_t key = 0;
+  std::span<const uint8_t> body;
+  ASSERT_TRUE(wire::ReadFastDatagram(datagram, key, body));
+  EXPECT_EQ(key, 0x01020304u);
+  wire::DecodeScratch scratch;
+  ExpectSame(pos, Decoded(std::vector<uint8_t>(body.begin(), body.end()), scratch));
+
+  const std::vector<uint8_t> enetConnect{0x8f, 0xff, 0x12, 0x34, 0x82, 0xff};  // peer 0xfff, sent time
+  const std::vector<uint8_t> headerOnly(std::begin(header), std::end(header));
+  for (const auto& other : {enetConnect, headerOnly, std::vector<uint8_t>{}})
+    EXPECT_FALSE(wire::ReadFastDatagram(other, key, body));
 }
 
 }  // namespace
