@@ -71,7 +71,10 @@ void RoomServer::TakeFastPositions() {
       continue;
     }
     ++stats_.fastReceived;
-    peer->sendsFast = true;
+    if (!peer->sendsFast) {
+      peer->sendsFast = true;
+      NoteFastRoute(*peer);
+    }
     // Heard, as if ENet had parsed it: ENet pings a peer it has not heard from for a while, and the
     // seat a dropped link holds counts from this.
     peer->enet->lastReceiveTime = peer->enet->host->serviceTime;
@@ -82,16 +85,26 @@ void RoomServer::TakeFastPositions() {
   fastBytes_.clear();
 }
 
-bool RoomServer::SendOutsideEnet(Peer& peer, const std::vector<uint8_t>& bytes) {
+void RoomServer::NoteFastRoute(Peer& peer) {
+  if (!peer.sendsFast || !peer.room || !peer.enet) return;
+  if (Seat* seat = peer.room->SeatOf(peer.actor); seat && seat->peer == peer.id)
+    seat->fast = FastRoute{peer.id, peer.fastKey, peer.enet->address.host, peer.enet->address.port,
+                           peer.enet->host->socket};
+}
+
+bool RoomServer::SendOutsideEnet(const FastRoute& route, const std::vector<uint8_t>& bytes) {
   uint8_t header[wire::kFastHeaderBytes];
-  wire::WriteFastHeader(peer.fastKey, header);
+  wire::WriteFastHeader(route.key, header);
   ENetBuffer buffers[2];
   buffers[0].data = header;
   buffers[0].dataLength = sizeof header;
   buffers[1].data = const_cast<uint8_t*>(bytes.data());
   buffers[1].dataLength = bytes.size();
+  ENetAddress address{};
+  address.host = route.host;
+  address.port = route.port;
   // A full socket buffer loses the position (0), as a congested link would: the next one follows.
-  if (enet_socket_send(peer.enet->host->socket, &peer.enet->address, buffers, 2) <= 0) return false;
+  if (enet_socket_send(route.socket, &address, buffers, 2) <= 0) return false;
   ++stats_.sent;
   ++stats_.fastSent;
   Metrics().Sent(bytes.size());

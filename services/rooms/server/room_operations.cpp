@@ -82,6 +82,7 @@ void RoomServer::HandleJoin(Peer& peer, const Message& m) {
 void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uint32_t received) {
   peer.room = &room;
   peer.actor = actor;
+  NoteFastRoute(peer);
   bool wasHeld = false;
   if (rejoined) {
     if (Seat* seat = room.SeatOf(actor)) wasHeld = std::exchange(seat->held, false);

@@ -67,12 +67,12 @@ void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
     // A held seat gets it in its stream, for when its player is back.
     if (stream && (seat.Active() || seat.held)) Keep(seat, encoded_);
     if (!seat.Active()) continue;
-    auto it = peers_.find(seat.peer);
-    if (it == peers_.end() || it->second->closing) continue;
-    if (channel == wire::kPositionChannel && it->second->sendsFast) {
-      SendOutsideEnet(*it->second, encoded_);
+    if (channel == wire::kPositionChannel && seat.SendsFast()) {  // the one message sent most
+      SendOutsideEnet(seat.fast, encoded_);
       continue;
     }
+    auto it = peers_.find(seat.peer);
+    if (it == peers_.end() || it->second->closing) continue;
     if (!packet) packet = enet_packet_create(encoded_.data(), encoded_.size(), flags);
     if (!packet) return;
     if (enet_peer_send(it->second->enet, channel, packet) == 0) {

@@ -145,7 +145,9 @@ class RoomServer {
     ~ServicingScope();
   };
   void TakeFastPositions();
-  bool SendOutsideEnet(Peer& peer, const std::vector<uint8_t>& bytes);
+  bool SendOutsideEnet(const FastRoute& route, const std::vector<uint8_t>& bytes);
+  // The player's seat learns its route, once it sends positions outside ENet and is in a room.
+  void NoteFastRoute(Peer& peer);
   void Housekeeping();
   // Room metrics (room_drain.cpp): the loop's population, and a match's start and end.
   void CountForMetrics();
