@@ -59,13 +59,33 @@ int RoomServer::InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) {
   return 1;
 }
 
-void RoomServer::TakeFastPositions() {
-  for (const FastDatagram& d : fastInbox_) {
-    uint32_t key = 0;
+namespace {
+// ENet pings a peer it has not heard from for half a second: told this often, it never needs to.
+constexpr enet_uint32 kTellEnetHeardMs = 100;
+}  // namespace
+
+void RoomServer::TakeFastPositions(ENetHost* host) {
+  // The look-ups first, for the whole batch, each fetching ahead what the next step reads: at
+  // thousands of players every connection and room is a cache miss, and misses that overlap cost
+  // about one.
+  for (FastDatagram& d : fastInbox_) {
     std::span<const uint8_t> message;
-    wire::ReadFastDatagram(std::span<const uint8_t>(fastBytes_.data() + d.offset, d.size), key, message);
+    wire::ReadFastDatagram(std::span<const uint8_t>(fastBytes_.data() + d.offset, d.size), d.key, message);
+    fastKeys_.Prefetch(d.key);
+  }
+  for (FastDatagram& d : fastInbox_) {
     // The key's own connection, from that connection's address: what ENet checks of its datagrams.
-    Peer* peer = fastKeys_.Find(key, d.host, d.port);
+    d.peer = fastKeys_.Find(d.key, d.host, d.port);
+    if (!d.peer) continue;
+    __builtin_prefetch(d.peer);
+    __builtin_prefetch(reinterpret_cast<const char*>(d.peer) + 64);
+  }
+  for (const FastDatagram& d : fastInbox_)
+    if (d.peer && d.peer->room) __builtin_prefetch(d.peer->room);
+  for (const FastDatagram& d : fastInbox_)
+    if (d.peer && d.peer->room) __builtin_prefetch(d.peer->room->seats.data());
+  for (const FastDatagram& d : fastInbox_) {
+    Peer* peer = d.peer;
     if (!peer || peer->closing) {
       ++stats_.fastRefused;
       continue;
@@ -75,11 +95,16 @@ void RoomServer::TakeFastPositions() {
       peer->sendsFast = true;
       NoteFastRoute(*peer);
     }
-    // Heard, as if ENet had parsed it: ENet pings a peer it has not heard from for a while, and the
-    // seat a dropped link holds counts from this.
-    peer->enet->lastReceiveTime = peer->enet->host->serviceTime;
+    // Heard, as if ENet had parsed it (its connection is a cache miss of its own, so not every
+    // time): ENet pings a peer it has not heard from for a while, and the seat a dropped link
+    // holds counts from what ENet heard.
+    if (host->serviceTime - peer->fastHeardAt >= kTellEnetHeardMs) {
+      peer->fastHeardAt = host->serviceTime;
+      peer->enet->lastReceiveTime = host->serviceTime;
+    }
     // The checks of every message; any kind but a Position is dropped there.
-    OnReceive(*peer, message.data(), message.size(), wire::kPositionChannel);
+    const uint8_t* message = fastBytes_.data() + d.offset + wire::kFastHeaderBytes;
+    OnReceive(*peer, message, d.size - wire::kFastHeaderBytes, wire::kPositionChannel);
   }
   fastInbox_.clear();
   fastBytes_.clear();
