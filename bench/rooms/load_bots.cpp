@@ -31,6 +31,8 @@ int64_t NowMicros() {
 constexpr int64_t kStampWrap = 16'000'000;
 constexpr uint32_t kCallView = 1;  // a scene view: every player may call through it
 constexpr int64_t kJoinRetryMicros = 20'000;
+// A message sent in the measured window that comes later than this after it counts as lost.
+constexpr std::chrono::milliseconds kLateArrivalGrace{250};
 constexpr int kConnectsPerSecondPerThread = 500;  // a burst of handshakes would overrun the server's socket
 
 // Times in 20 µs bins up to 4 s; anything later counts in the last bin.
@@ -240,20 +242,24 @@ Load::Load(LoadOptions options) : options_(options) {
             break;
           case wire::Kind::Position:  // as the bare relay passes it on
           case wire::Kind::PositionEvent:
-            if (counting) {
-              ++shard->positionsReceived;
+            {
               const auto sent = static_cast<int64_t>(m.position[0]);
-              shard->positions.Add(((now % kStampWrap) - sent + kStampWrap) % kStampWrap);
+              const int64_t age = ((now % kStampWrap) - sent + kStampWrap) % kStampWrap;
+              if (!SentInWindow(now - age)) break;
+              ++shard->positionsReceived;
+              shard->positions.Add(age);
             }
             break;
           case wire::Kind::Rpc:
           case wire::Kind::RpcEvent:
-            if (counting && m.args.size() == 2) {
+            if (m.args.size() == 2) {
               const auto* seconds = std::get_if<int32_t>(&m.args[0]);
               const auto* micros = std::get_if<int32_t>(&m.args[1]);
               if (!seconds || !micros) break;
+              const int64_t sent = int64_t{*seconds} * 1'000'000 + *micros;
+              if (!SentInWindow(sent)) break;
               ++shard->callsReceived;
-              shard->calls.Add(now - (int64_t{*seconds} * 1'000'000 + *micros));
+              shard->calls.Add(now - sent);
             }
             break;
           default:
@@ -425,6 +431,11 @@ int Load::Seat(double timeoutSeconds) {
   return seated;
 }
 
+bool Load::SentInWindow(int64_t sentMicros) const {
+  return sentMicros >= windowStart_.load(std::memory_order_relaxed) &&
+         sentMicros < windowEnd_.load(std::memory_order_relaxed);
+}
+
 void Load::StartPlaying() {
   playing_ = true;
 }
@@ -441,11 +452,16 @@ LoadFigures Load::Measure(double seconds) {
     shard->byteBase = shard->Bytes();
   }
   const auto begin = Clock::now();
+  windowEnd_ = INT64_MAX;
+  windowStart_ = NowMicros();
   counting_ = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  windowEnd_ = NowMicros();
   counting_ = false;
   LoadFigures figures;
   figures.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  // What was sent in the window and is still on its way is counted when it comes, not as lost.
+  std::this_thread::sleep_for(kLateArrivalGrace);
   figures.players = options_.players / 2 * 2;
   Histogram positions, calls, lag;
   for (auto& shard : shards_) {

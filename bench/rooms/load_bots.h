@@ -63,7 +63,11 @@ class Load {
   std::vector<std::thread> threads_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> playing_{false};
-  std::atomic<bool> counting_{false};
+  std::atomic<bool> counting_{false};  // sends, datagrams and messages are counted
+  // Latency and loss count the messages sent in the window (microseconds of the bots' clock),
+  // whenever they arrive: one sent before it opened is not a message received more than sent.
+  std::atomic<int64_t> windowStart_{INT64_MAX}, windowEnd_{INT64_MAX};
+  bool SentInWindow(int64_t sentMicros) const;
 };
 
 }  // namespace rooms_bench
