@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <stdexcept>
+#include <unordered_map>
 #include <variant>
 
 #include "engine/net/room_protocol.h"
@@ -76,8 +79,12 @@ struct Bot {
   bool connectStarted = false;
   bool playing = false;
   int actor = 1;
+  uint32_t key = 0;  // positions outside ENet, once the server gave one (the room server only)
   int64_t nextPosition = 0, nextCall = 0, retryAt = 0;
 };
+
+// ENet's hook has no user pointer: the shard whose hosts this thread services.
+thread_local Load::Shard* servicing = nullptr;
 
 }  // namespace
 
@@ -95,6 +102,9 @@ struct Load::Shard {
   std::vector<uint8_t> encoded;
   wire::Message message;
   wire::DecodeScratch scratch;
+  std::unordered_map<uint32_t, size_t> keys;  // position key -> bot
+  // What the shard's thread does with a message it got, whichever way it came.
+  std::function<void(Bot&, std::span<const uint8_t>, int64_t)> receive;
 
   ~Shard() {
     for (ENetHost* host : hosts)
@@ -115,6 +125,27 @@ struct Load::Shard {
   }
 };
 
+namespace {
+
+// A position datagram outside ENet, to the bot whose key it carries.
+int TakeOutsideEnet(ENetHost* host, ENetEvent* /*event*/) {
+  uint32_t key = 0;
+  std::span<const uint8_t> message;
+  if (!wire::ReadFastDatagram(std::span<const uint8_t>(host->receivedData, host->receivedDataLength), key,
+                              message))
+    return 0;
+  Load::Shard* shard = servicing;
+  if (!shard) return 1;
+  auto it = shard->keys.find(key);
+  if (it == shard->keys.end()) return 1;
+  Bot& bot = shard->bots[it->second];
+  bot.peer->lastReceiveTime = host->serviceTime;  // heard: ENet need not ping the server
+  shard->receive(bot, message, NowMicros());
+  return 1;
+}
+
+}  // namespace
+
 Load::Load(LoadOptions options) : options_(options) {
   const int rooms = options_.players / 2;
   const int threads = std::max(1, std::min(options_.threads, rooms));
@@ -127,6 +158,7 @@ Load::Load(LoadOptions options) : options_(options) {
         if (shard->bots.size() % static_cast<size_t>(options_.botsPerSocket) == 0) {
           ENetHost* host = enet_host_create(nullptr, static_cast<size_t>(options_.botsPerSocket), 2, 0, 0);
           if (!host) throw std::runtime_error("load: cannot create a client host");
+          host->intercept = TakeOutsideEnet;
           epoll_event watch{};
           watch.events = EPOLLIN;
           watch.data.u64 = shard->hosts.size();
@@ -158,6 +190,17 @@ Load::Load(LoadOptions options) : options_(options) {
         }
         shard->dirty[bot.host] = true;
       };
+      const auto sendOutsideEnet = [&](Bot& bot, const wire::Message& m) {
+        if (!wire::Encode(m, shard->encoded)) return;
+        uint8_t header[wire::kFastHeaderBytes];
+        wire::WriteFastHeader(bot.key, header);
+        ENetBuffer buffers[2];
+        buffers[0].data = header;
+        buffers[0].dataLength = sizeof header;
+        buffers[1].data = shard->encoded.data();
+        buffers[1].dataLength = shard->encoded.size();
+        enet_socket_send(shard->hosts[bot.host]->socket, &bot.peer->address, buffers, 2);
+      };
       const auto join = [&](Bot& bot) {
         wire::Message m;
         const std::string name = "capacity-" + std::to_string(getpid()) + "-" + std::to_string(bot.room);
@@ -175,12 +218,10 @@ Load::Load(LoadOptions options) : options_(options) {
         bot.state = BotState::Seated;
         ++shard->seated;
       };
-      const auto receive = [&](Bot& bot, const ENetPacket& packet, int64_t now) {
+      const auto receive = [&](Bot& bot, std::span<const uint8_t> bytes, int64_t now) {
         const bool counting = counting_.load(std::memory_order_relaxed);
         if (counting) ++shard->messages;
-        if (wire::Decode(std::span<const uint8_t>(packet.data, packet.dataLength), shard->message,
-                         shard->scratch) != wire::DecodeError::None)
-          return;
+        if (wire::Decode(bytes, shard->message, shard->scratch) != wire::DecodeError::None) return;
         const wire::Message& m = shard->message;
         switch (m.kind) {
           case wire::Kind::Welcome:
@@ -189,6 +230,10 @@ Load::Load(LoadOptions options) : options_(options) {
           case wire::Kind::Joined:
             bot.actor = m.actor;
             seat(bot);
+            break;
+          case wire::Kind::PositionKey:  // as the game's client does: positions outside ENet from now on
+            bot.key = m.key;
+            shard->keys[m.key] = static_cast<size_t>(&bot - shard->bots.data());
             break;
           case wire::Kind::RoomFailed:
             if (!bot.creator) bot.retryAt = now + kJoinRetryMicros;  // the partner's room is not made yet
@@ -237,10 +282,12 @@ Load::Load(LoadOptions options) : options_(options) {
               bot.state = BotState::Greeting;
             }
           } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            receive(bot, *event.packet, now);
+            receive(bot, std::span<const uint8_t>(event.packet->data, event.packet->dataLength), now);
             enet_packet_destroy(event.packet);
           } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             if (bot.state == BotState::Seated) --shard->seated;
+            shard->keys.erase(bot.key);
+            bot.key = 0;
             bot.state = BotState::Connecting;
             bot.playing = false;
           }
@@ -248,6 +295,8 @@ Load::Load(LoadOptions options) : options_(options) {
         }
       };
 
+      servicing = shard;
+      shard->receive = receive;
       ENetAddress address{};
       enet_address_set_host_ip(&address, "127.0.0.1");
       address.port = options_.port;
@@ -299,7 +348,11 @@ Load::Load(LoadOptions options) : options_(options) {
               m.viewId = (static_cast<uint32_t>(bot.actor) << engine::net::kActorShift) | 1u;
               m.stamp = static_cast<uint32_t>(now / 1000);
               m.position[0] = static_cast<float>(now % kStampWrap);
-              send(bot, m, false);
+              if (bot.key != 0) {
+                sendOutsideEnet(bot, m);
+              } else {
+                send(bot, m, false);
+              }
             }
             if (now >= bot.nextCall) {
               if (counting) ++shard->callsSent;

@@ -55,8 +55,9 @@ class Load {
   // Counting from now, for `seconds` of wall-clock time; then the figures.
   LoadFigures Measure(double seconds);
 
+  struct Shard;  // one thread's bots and hosts (load_bots.cpp)
+
  private:
-  struct Shard;
   LoadOptions options_;
   std::vector<std::unique_ptr<Shard>> shards_;
   std::vector<std::thread> threads_;

@@ -59,9 +59,10 @@ int Serve(rooms::ServerOptions options, const services::OperationsOptions& opera
   server.Run(stopRequested);
   const auto& stats = server.Stats();
   engine::log::Info(
-      "stopped (received {}, sent {} in {} datagrams, dropped {}, closed for limits {}, socket batches {})",
+      "stopped (received {}, sent {} in {} datagrams, dropped {}, closed for limits {}, socket batches {}, "
+      "positions outside ENet: {} in, {} out, {} refused)",
       stats.received, stats.sent, server.DatagramsSent(), stats.dropped, stats.disconnectedForLimits,
-      rooms::socket_batches::Active() ? "on" : "off");
+      rooms::socket_batches::Active() ? "on" : "off", stats.fastReceived, stats.fastSent, stats.fastRefused);
   engine::log::Flush();
   return 0;
 }
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
   serve->add_flag(
       "--no-socket-batches", [&](int64_t) { options.batchSockets = false; },
       "one system call per datagram, as ENet makes them");
+  serve->add_flag(
+      "--no-fast-positions", [&](int64_t) { options.fastPositions = false; },
+      "positions travel inside ENet only (no key is given for plain position datagrams)");
   serve
       ->add_option("--tick-ms", options.tickMs,
                    "the least time between two passes over the sockets: longer batches more datagrams "

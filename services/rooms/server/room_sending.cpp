@@ -69,6 +69,10 @@ void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
     if (!seat.Active()) continue;
     auto it = peers_.find(seat.peer);
     if (it == peers_.end() || it->second->closing) continue;
+    if (channel == wire::kPositionChannel && it->second->sendsFast) {
+      SendOutsideEnet(*it->second, encoded_);
+      continue;
+    }
     if (!packet) packet = enet_packet_create(encoded_.data(), encoded_.size(), flags);
     if (!packet) return;
     if (enet_peer_send(it->second->enet, channel, packet) == 0) {

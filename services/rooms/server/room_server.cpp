@@ -32,7 +32,8 @@ constexpr double kHousekeepingSeconds = 0.25;
 // Packets up to this size reach the server so it can name the reason when it closes the
 // connection; ENet drops larger ones itself.
 constexpr size_t kEnetPacketCeiling = 64 * 1024;
-constexpr int kServiceRoundsPerPass = 8;  // then the other hosts get their turn
+constexpr int kServiceRoundsPerPass = 8;               // then the other hosts get their turn
+constexpr enet_uint32 kEnetDatagramsPerService = 256;  // ENet's most per service call
 // A pass that took fewer datagrams than this was cheap: the next one does not wait for the tick,
 // so a lightly loaded server answers at once.
 constexpr uint64_t kDatagramsWorthATick = 8;
@@ -61,7 +62,7 @@ std::pair<size_t, size_t> HostSizes(size_t players, size_t perHost) {
 }  // namespace
 
 RoomServer::RoomServer(ServerOptions options)
-    : options_(std::move(options)), directory_(MakeLocalRoomDirectory()) {
+    : options_(std::move(options)), directory_(MakeLocalRoomDirectory()), fastKeys_(options_.maxPeers) {
   if (!options_.authUrl.empty()) tokens_ = std::make_unique<TicketChecker>(options_.authUrl);
 }
 
@@ -78,7 +79,7 @@ uint64_t RoomServer::DatagramsSent() const {
   uint64_t total = 0;
   for (const ENetHost* host : hosts_)
     total += host->totalSentPackets;
-  return total;
+  return total + stats_.fastSent;
 }
 
 double RoomServer::Now() const {
@@ -138,6 +139,7 @@ bool RoomServer::CreateHosts(std::string& error) {
     // that many slots, not all of them (the check after the handshake alone let them fill the
     // host). One over it, so the first connection past the cap gets through to be told why.
     host->duplicatePeers = static_cast<size_t>(std::max(1, options_.maxPerAddress)) + 1;
+    host->intercept = &RoomServer::InterceptDatagram;  // positions outside ENet
     if (options_.batchSockets) socket_batches::Watch(host->socket);
   }
   port_ = hosts_.front()->address.port;
@@ -185,18 +187,23 @@ void RoomServer::Dispatch(ENetEvent& event) {
 }
 
 void RoomServer::ServiceHost(ENetHost* host) {
+  const ServicingScope scope(this);
   for (int round = 0; round < kServiceRoundsPerPass; ++round) {
     const enet_uint32 before = host->totalReceivedPackets;
     ENetEvent event;
+    bool connected = false;
     int got = enet_host_service(host, &event, 0);
     while (got > 0) {
+      connected = connected || event.type == ENET_EVENT_TYPE_CONNECT;
       Dispatch(event);
       got = enet_host_check_events(host, &event);
     }
+    TakeFastPositions();
     socket_batches::Flush();  // the acknowledgements ENet sent meanwhile
-    // ENet returns early with an event it made itself (a connect's), not only after a full batch:
-    // another round while datagrams still came, so a pass keeps up with the socket.
-    if (host->totalReceivedPackets == before) break;
+    // ENet's service reads until the socket is empty, or a full batch, or a handshake completes
+    // (it returns early with the connect). Only then is there more to read now: every service walks
+    // the host's whole peer table twice, so a round that emptied the socket is the last.
+    if (!connected && host->totalReceivedPackets - before < kEnetDatagramsPerService) break;
   }
 }
 
@@ -356,6 +363,7 @@ void RoomServer::Forget(Peer& peer) {
   if (auto it = perAddress_.find(peer.address); it != perAddress_.end() && --it->second <= 0)
     perAddress_.erase(it);
   if (peer.enet) peer.enet->data = nullptr;
+  if (peer.fastKey != 0) fastKeys_.Erase(peer.fastKey);
   peers_.erase(peer.id);
 }
 
@@ -395,6 +403,7 @@ void RoomServer::Welcome(Peer& peer) {
   m.region = options_.region;
   m.session = peer.session;
   Send(peer, m);
+  GiveFastKey(peer);
 }
 
 void RoomServer::Resume(Peer& peer, std::string_view secret) {

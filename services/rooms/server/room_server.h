@@ -13,6 +13,7 @@
 #include "engine/net/room_protocol.h"
 #include "services/rooms/cluster/cluster_directory.h"
 #include "services/rooms/server/directory_worker.h"
+#include "services/rooms/server/position_keys.h"
 #include "services/rooms/server/room_directory.h"
 #include "services/rooms/server/ticket_checker.h"
 
@@ -39,6 +40,9 @@ struct ServerOptions {
   // The server's datagrams read and sent in batches (one system call for many), where the program
   // provides ENet's socket calls (services/rooms/sockets).
   bool batchSockets = true;
+  // Positions may skip ENet (plain datagrams on the same socket, keyed per connection; see the
+  // room protocol): off, every client's positions stay on ENet's unreliable channel.
+  bool fastPositions = true;
   int maxPerAddress = 64;       // connections from one address, half-open handshakes included
   double handshakeSeconds = 2;  // a transport handshake not finished by then is given up
   double maxRate = 100;         // messages a second per peer (sustained)
@@ -68,6 +72,11 @@ struct ServerStats {
   uint64_t sent = 0;
   uint64_t dropped = 0;  // malformed, unknown kind, or refused (not owner, not master, ...)
   uint64_t disconnectedForLimits = 0;
+  // Position datagrams outside ENet: taken, refused (unknown key, or not from the key's
+  // connection), and sent.
+  uint64_t fastReceived = 0;
+  uint64_t fastRefused = 0;
+  uint64_t fastSent = 0;
 };
 
 class RoomServer {
@@ -126,6 +135,17 @@ class RoomServer {
   void Kick(Peer& peer, engine::net::DisconnectCause cause, std::string_view text);
   void Forget(Peer& peer);
   void Welcome(Peer& peer);
+  // Positions outside ENet (room_fast_positions.cpp): the connection's key, told after the
+  // Welcome; what ENet's hook set aside during a service call, handled after it; and the send.
+  void GiveFastKey(Peer& peer);
+  static int InterceptDatagram(ENetHost* host, ENetEvent* event);
+  // While a host of this server is serviced on this thread: whose hook it is.
+  struct ServicingScope {
+    explicit ServicingScope(RoomServer* server);
+    ~ServicingScope();
+  };
+  void TakeFastPositions();
+  bool SendOutsideEnet(Peer& peer, const std::vector<uint8_t>& bytes);
   void Housekeeping();
   // Room metrics (room_drain.cpp): the loop's population, and a match's start and end.
   void CountForMetrics();
@@ -218,6 +238,15 @@ class RoomServer {
   engine::net::wire::DecodeScratch scratch_;
   std::vector<uint8_t> encoded_;
   std::vector<TokenCheckResult> verdicts_;
+  PositionKeys<Peer> fastKeys_;  // position key -> its connection
+  // Datagrams outside ENet set aside during a host's service call: their bytes one after another.
+  struct FastDatagram {
+    uint32_t host = 0;
+    uint16_t port = 0;
+    size_t offset = 0, size = 0;
+  };
+  std::vector<FastDatagram> fastInbox_;
+  std::vector<uint8_t> fastBytes_;
 };
 
 }  // namespace rooms

@@ -56,6 +56,8 @@ struct RoomServer::Peer {
   double lastMessage = 0;
   double allowance = 0;  // messages it may still send now (a token bucket)
   double lastRefill = 0;
+  uint32_t fastKey = 0;    // its positions' key outside ENet (0: none given)
+  bool sendsFast = false;  // it has sent one that way: it gets the others' positions so too
 };
 
 }  // namespace rooms
