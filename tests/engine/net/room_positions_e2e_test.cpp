@@ -57,6 +57,11 @@ bool At(const SceneObject* object, Vec3 where) {
 
 class PositionsOutsideEnet : public ::testing::Test {
  protected:
+  // The worlds run frames of a virtual clock as fast as they can, so their runners send many
+  // times the positions a second a real device does: the server's message limit is raised to fit.
+  PositionsOutsideEnet()
+      : server_(test_support::RoomsOptions{"test", "", "", {"--max-rate", "100000", "--burst", "100000"}}) {}
+
   static void SetUpTestSuite() {
     Resources::Register<Template>(kRunnerPath, Template("PositionRunner", [](SceneObject& root) {
                                     root.AddComponent<NetworkView>();
