@@ -34,6 +34,10 @@ class PositionKeys {
     ++count_;
   }
 
+  // Starts fetching where `key` would be, for a Find soon after (a batch of look-ups whose cache
+  // misses overlap).
+  void Prefetch(uint32_t key) const { __builtin_prefetch(&slots_[Home(key)]); }
+
   // The owner of `key`, when the datagram came from the address the key was given to.
   Owner* Find(uint32_t key, uint32_t host, uint16_t port) const { return Find(key, host, port, true); }
 

@@ -14,6 +14,16 @@ namespace rooms {
 
 using PeerId = uint32_t;  // the server's serial number of a connection; 0: none
 
+// Where a player's positions go outside ENet, kept in its seat once it sends its own so: relaying a
+// position then touches the room and nothing of the connection.
+struct FastRoute {
+  PeerId peer = 0;  // whose it is: good only while that player holds the seat
+  uint32_t key = 0;
+  uint32_t host = 0;
+  uint16_t port = 0;
+  int socket = -1;
+};
+
 struct Seat {
   int actor = 0;
   PeerId peer = 0;           // 0 while the seat is kept for an inactive player
@@ -25,7 +35,9 @@ struct Seat {
   uint32_t streamCount = 0;
   uint32_t requestsHeard = 0;  // room requests received from its player (its own stream)
   std::deque<std::vector<uint8_t>> recent;
+  FastRoute fast;
   bool Active() const { return peer != 0; }
+  bool SendsFast() const { return fast.peer != 0 && fast.peer == peer; }
 };
 
 struct CachedObject {

@@ -59,39 +59,77 @@ int RoomServer::InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) {
   return 1;
 }
 
-void RoomServer::TakeFastPositions() {
-  for (const FastDatagram& d : fastInbox_) {
-    uint32_t key = 0;
+namespace {
+// ENet pings a peer it has not heard from for half a second: told this often, it never needs to.
+constexpr enet_uint32 kTellEnetHeardMs = 100;
+}  // namespace
+
+void RoomServer::TakeFastPositions(ENetHost* host) {
+  // The look-ups first, for the whole batch, each fetching ahead what the next step reads: at
+  // thousands of players every connection and room is a cache miss, and misses that overlap cost
+  // about one.
+  for (FastDatagram& d : fastInbox_) {
     std::span<const uint8_t> message;
-    wire::ReadFastDatagram(std::span<const uint8_t>(fastBytes_.data() + d.offset, d.size), key, message);
+    wire::ReadFastDatagram(std::span<const uint8_t>(fastBytes_.data() + d.offset, d.size), d.key, message);
+    fastKeys_.Prefetch(d.key);
+  }
+  for (FastDatagram& d : fastInbox_) {
     // The key's own connection, from that connection's address: what ENet checks of its datagrams.
-    Peer* peer = fastKeys_.Find(key, d.host, d.port);
+    d.peer = fastKeys_.Find(d.key, d.host, d.port);
+    if (!d.peer) continue;
+    __builtin_prefetch(d.peer);
+    __builtin_prefetch(reinterpret_cast<const char*>(d.peer) + 64);
+  }
+  for (const FastDatagram& d : fastInbox_)
+    if (d.peer && d.peer->room) __builtin_prefetch(d.peer->room);
+  for (const FastDatagram& d : fastInbox_)
+    if (d.peer && d.peer->room) __builtin_prefetch(d.peer->room->seats.data());
+  for (const FastDatagram& d : fastInbox_) {
+    Peer* peer = d.peer;
     if (!peer || peer->closing) {
       ++stats_.fastRefused;
       continue;
     }
     ++stats_.fastReceived;
-    peer->sendsFast = true;
-    // Heard, as if ENet had parsed it: ENet pings a peer it has not heard from for a while, and the
-    // seat a dropped link holds counts from this.
-    peer->enet->lastReceiveTime = peer->enet->host->serviceTime;
+    if (!peer->sendsFast) {
+      peer->sendsFast = true;
+      NoteFastRoute(*peer);
+    }
+    // Heard, as if ENet had parsed it (its connection is a cache miss of its own, so not every
+    // time): ENet pings a peer it has not heard from for a while, and the seat a dropped link
+    // holds counts from what ENet heard.
+    if (host->serviceTime - peer->fastHeardAt >= kTellEnetHeardMs) {
+      peer->fastHeardAt = host->serviceTime;
+      peer->enet->lastReceiveTime = host->serviceTime;
+    }
     // The checks of every message; any kind but a Position is dropped there.
-    OnReceive(*peer, message.data(), message.size(), wire::kPositionChannel);
+    const uint8_t* message = fastBytes_.data() + d.offset + wire::kFastHeaderBytes;
+    OnReceive(*peer, message, d.size - wire::kFastHeaderBytes, wire::kPositionChannel);
   }
   fastInbox_.clear();
   fastBytes_.clear();
 }
 
-bool RoomServer::SendOutsideEnet(Peer& peer, const std::vector<uint8_t>& bytes) {
+void RoomServer::NoteFastRoute(Peer& peer) {
+  if (!peer.sendsFast || !peer.room || !peer.enet) return;
+  if (Seat* seat = peer.room->SeatOf(peer.actor); seat && seat->peer == peer.id)
+    seat->fast = FastRoute{peer.id, peer.fastKey, peer.enet->address.host, peer.enet->address.port,
+                           peer.enet->host->socket};
+}
+
+bool RoomServer::SendOutsideEnet(const FastRoute& route, const std::vector<uint8_t>& bytes) {
   uint8_t header[wire::kFastHeaderBytes];
-  wire::WriteFastHeader(peer.fastKey, header);
+  wire::WriteFastHeader(route.key, header);
   ENetBuffer buffers[2];
   buffers[0].data = header;
   buffers[0].dataLength = sizeof header;
   buffers[1].data = const_cast<uint8_t*>(bytes.data());
   buffers[1].dataLength = bytes.size();
+  ENetAddress address{};
+  address.host = route.host;
+  address.port = route.port;
   // A full socket buffer loses the position (0), as a congested link would: the next one follows.
-  if (enet_socket_send(peer.enet->host->socket, &peer.enet->address, buffers, 2) <= 0) return false;
+  if (enet_socket_send(route.socket, &address, buffers, 2) <= 0) return false;
   ++stats_.sent;
   ++stats_.fastSent;
   Metrics().Sent(bytes.size());

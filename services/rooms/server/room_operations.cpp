@@ -82,6 +82,7 @@ void RoomServer::HandleJoin(Peer& peer, const Message& m) {
 void RoomServer::EnterRoom(Peer& peer, Room& room, int actor, bool rejoined, uint32_t received) {
   peer.room = &room;
   peer.actor = actor;
+  NoteFastRoute(peer);
   bool wasHeld = false;
   if (rejoined) {
     if (Seat* seat = room.SeatOf(actor)) wasHeld = std::exchange(seat->held, false);
@@ -316,7 +317,7 @@ void RoomServer::HandleLoadScene(Peer& peer, const Message& m) {
   room->scene = std::move(bytes);
 }
 
-void RoomServer::HandlePosition(Peer& peer, const Message& m) {
+void RoomServer::HandlePosition(Peer& peer, const Message& m, std::span<const uint8_t> bytes) {
   Room* room = RoomOf(peer);
   const bool mine =
       room && (IsSceneView(m.viewId) ? room->master == peer.actor : OwnerOf(m.viewId) == peer.actor);
@@ -324,9 +325,7 @@ void RoomServer::HandlePosition(Peer& peer, const Message& m) {
     ++stats_.dropped;
     return;
   }
-  Message event = m;
-  event.kind = Kind::PositionEvent;
-  Broadcast(*room, event, peer.id);
+  RelayPosition(*room, bytes, peer.id);
 }
 
 }  // namespace rooms

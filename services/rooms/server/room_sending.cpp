@@ -58,7 +58,24 @@ void RoomServer::SendToSeat(Seat& seat, const std::vector<uint8_t>& bytes) {
 
 void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
   if (!wire::Encode(m, encoded_)) return;
-  const uint8_t channel = wire::ChannelOf(m.kind);
+  BroadcastEncoded(room, wire::ChannelOf(m.kind), except);
+}
+
+void RoomServer::RelayPosition(Room& room, std::span<const uint8_t> position, PeerId except) {
+  // A checked Position is relayed as it came but for its kind: a single byte when the sender
+  // wrote the kind as the one-byte integer it is (every encoder does), which spares encoding the
+  // one message sent most.
+  if (position.size() < 2 || position[1] != static_cast<uint8_t>(Kind::Position)) {
+    if (wire::Decode(position, relayed_, scratch_) != wire::DecodeError::None) return;
+    relayed_.kind = Kind::PositionEvent;
+    return Broadcast(room, relayed_, except);
+  }
+  encoded_.assign(position.begin(), position.end());
+  encoded_[1] = static_cast<uint8_t>(Kind::PositionEvent);
+  BroadcastEncoded(room, wire::kPositionChannel, except);
+}
+
+void RoomServer::BroadcastEncoded(Room& room, uint8_t channel, PeerId except) {
   const uint32_t flags = channel == wire::kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
   const bool stream = channel == wire::kReliableChannel && StreamBytes(encoded_);
   ENetPacket* packet = nullptr;
@@ -67,12 +84,12 @@ void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
     // A held seat gets it in its stream, for when its player is back.
     if (stream && (seat.Active() || seat.held)) Keep(seat, encoded_);
     if (!seat.Active()) continue;
-    auto it = peers_.find(seat.peer);
-    if (it == peers_.end() || it->second->closing) continue;
-    if (channel == wire::kPositionChannel && it->second->sendsFast) {
-      SendOutsideEnet(*it->second, encoded_);
+    if (channel == wire::kPositionChannel && seat.SendsFast()) {  // the one message sent most
+      SendOutsideEnet(seat.fast, encoded_);
       continue;
     }
+    auto it = peers_.find(seat.peer);
+    if (it == peers_.end() || it->second->closing) continue;
     if (!packet) packet = enet_packet_create(encoded_.data(), encoded_.size(), flags);
     if (!packet) return;
     if (enet_peer_send(it->second->enet, channel, packet) == 0) {

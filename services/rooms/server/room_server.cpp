@@ -198,7 +198,7 @@ void RoomServer::ServiceHost(ENetHost* host) {
       Dispatch(event);
       got = enet_host_check_events(host, &event);
     }
-    TakeFastPositions();
+    TakeFastPositions(host);
     socket_batches::Flush();  // the acknowledgements ENet sent meanwhile
     // ENet's service reads until the socket is empty, or a full batch, or a handshake completes
     // (it returns early with the connect). Only then is there more to read now: every service walks
@@ -504,7 +504,7 @@ void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t
       HandleLoadScene(peer, m);
       break;
     case Kind::Position:
-      HandlePosition(peer, m);
+      HandlePosition(peer, m, std::span<const uint8_t>(data, size));
       break;
     default:
       ++stats_.dropped;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -144,8 +145,10 @@ class RoomServer {
     explicit ServicingScope(RoomServer* server);
     ~ServicingScope();
   };
-  void TakeFastPositions();
-  bool SendOutsideEnet(Peer& peer, const std::vector<uint8_t>& bytes);
+  void TakeFastPositions(ENetHost* host);
+  bool SendOutsideEnet(const FastRoute& route, const std::vector<uint8_t>& bytes);
+  // The player's seat learns its route, once it sends positions outside ENet and is in a room.
+  void NoteFastRoute(Peer& peer);
   void Housekeeping();
   // Room metrics (room_drain.cpp): the loop's population, and a match's start and end.
   void CountForMetrics();
@@ -167,7 +170,7 @@ class RoomServer {
   void HandleInstantiate(Peer& peer, const engine::net::wire::Message& m);
   void HandleDestroy(Peer& peer, const engine::net::wire::Message& m);
   void HandleLoadScene(Peer& peer, const engine::net::wire::Message& m);
-  void HandlePosition(Peer& peer, const engine::net::wire::Message& m);
+  void HandlePosition(Peer& peer, const engine::net::wire::Message& m, std::span<const uint8_t> bytes);
 
   void Fail(Peer& peer, engine::net::wire::Kind request, int16_t code, std::string_view text);
   // Several nodes (room_cluster.cpp): seats and names go through the directory, whose calls run
@@ -213,6 +216,10 @@ class RoomServer {
   void SendToSeat(Seat& seat, const std::vector<uint8_t>& bytes);
   // To every active player of the room but `except` (0: to all).
   void Broadcast(Room& room, const engine::net::wire::Message& m, PeerId except);
+  // What encoded_ holds, on `channel`, the same way.
+  void BroadcastEncoded(Room& room, uint8_t channel, PeerId except);
+  // A checked Position's bytes, as the others' PositionEvent.
+  void RelayPosition(Room& room, std::span<const uint8_t> position, PeerId except);
 
   ServerOptions options_;
   std::vector<ENetHost*> hosts_;
@@ -237,6 +244,7 @@ class RoomServer {
   engine::net::wire::Message message_;
   engine::net::wire::DecodeScratch scratch_;
   std::vector<uint8_t> encoded_;
+  engine::net::wire::Message relayed_;
   std::vector<TokenCheckResult> verdicts_;
   PositionKeys<Peer> fastKeys_;  // position key -> its connection
   // Datagrams outside ENet set aside during a host's service call: their bytes one after another.
@@ -244,6 +252,8 @@ class RoomServer {
     uint32_t host = 0;
     uint16_t port = 0;
     size_t offset = 0, size = 0;
+    uint32_t key = 0;
+    Peer* peer = nullptr;  // once looked up
   };
   std::vector<FastDatagram> fastInbox_;
   std::vector<uint8_t> fastBytes_;

@@ -56,8 +56,9 @@ struct RoomServer::Peer {
   double lastMessage = 0;
   double allowance = 0;  // messages it may still send now (a token bucket)
   double lastRefill = 0;
-  uint32_t fastKey = 0;    // its positions' key outside ENet (0: none given)
-  bool sendsFast = false;  // it has sent one that way: it gets the others' positions so too
+  uint32_t fastKey = 0;      // its positions' key outside ENet (0: none given)
+  bool sendsFast = false;    // it has sent one that way: it gets the others' positions so too
+  uint32_t fastHeardAt = 0;  // when ENet was last told a datagram outside it came (ENet's clock, ms)
 };
 
 }  // namespace rooms

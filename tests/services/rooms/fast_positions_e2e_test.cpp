@@ -80,6 +80,10 @@ class HandPeer {
                    enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
     enet_host_flush(host_);
   }
+  void SendBytes(const std::vector<uint8_t>& bytes) {
+    enet_peer_send(peer_, wire::kPositionChannel, enet_packet_create(bytes.data(), bytes.size(), 0));
+    enet_host_flush(host_);
+  }
   // A datagram outside ENet from this peer's own socket.
   void SendOutsideEnet(const Message& m, uint32_t key) {
     const auto datagram = Datagram(m, key);
@@ -246,6 +250,27 @@ TEST(PositionsOutsideEnet, ForeignKeysAddressesAndKindsGoNowhere) {
   EXPECT_EQ(server.Stop(), 0);
   const std::string log = server.ServiceLog();
   EXPECT_NE(log.find("positions outside ENet: 2 in, 0 out, 3 refused"), std::string::npos) << log;
+}
+
+// Another encoder may write the kind wider than one byte: the position still reaches the others,
+// as this server writes it.
+TEST(PositionsOutsideEnet, APositionWithItsKindWrittenWideIsRelayedToo) {
+  test_support::RoomsProcess server;
+  HandPeer a(server.Port()), b(server.Port());
+  ASSERT_TRUE(a.Enter("Wide", true));
+  ASSERT_TRUE(b.Enter("Wide", false));
+  const uint32_t view = (1u << engine::net::kActorShift) | 1;
+  std::vector<uint8_t> wide{0x9a, 0xcc, static_cast<uint8_t>(Kind::Position), 0xce};
+  for (int shift = 24; shift >= 0; shift -= 8)
+    wide.push_back(static_cast<uint8_t>(view >> shift));
+  wide.push_back(0x07);  // the stamp
+  for (int i = 0; i < 7; ++i)
+    wide.insert(wide.end(), {0xca, 0, 0, 0, 0});
+  a.SendBytes(wide);
+  const auto got = b.NextPosition();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->message.viewId, view);
+  EXPECT_EQ(got->message.stamp, 7u);
 }
 
 TEST(PositionsOutsideEnet, TurnedOffNoKeyIsGiven) {
