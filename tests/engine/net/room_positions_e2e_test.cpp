@@ -152,7 +152,7 @@ TEST_F(PositionsOutsideEnet, EachSideSeesTheOthersRunnerWhicheverWayItsPositions
 
 // A drop and resume is a new connection: its positions beside ENet start over with that one's key,
 // and the resumed device goes on seeing and being seen.
-TEST_F(PositionsOutsideEnet, AResumedConnectionGoesOnWithItsNewKey) {
+TEST_F(PositionsOutsideEnet, PositionsGoOnBesideEnetAfterAResume) {
   test_support::UdpFaultRelay relay(server_.Port());
   Device& master = Seat("Resume", true, {1, 1, 0});
   Device& guest = Seat("Resume", true, {2, 2, 0}, relay.Url());
