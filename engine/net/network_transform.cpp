@@ -40,10 +40,13 @@ void NetworkTransform::ReceiveSnapshot(double arrival, double time, Vec3 positio
     offset_ = std::min(offset, offset_ + 0.0001);
   }
   lateness_ += ((offset - offset_) - lateness_) * 0.1;
-  // Out-of-order snapshots are already dropped by the channel; equal times replace.
+  // Positions may come late or out of order (datagrams beside ENet keep no sequence): one older
+  // than the newest is past and goes; one with the same time replaces it. Its transit still counted
+  // above, as lateness is what the delay must cover.
   if (count_ > 0) {
     Snapshot& newest = snapshots_[(head_ + count_ - 1) % kBuffer];
-    if (time <= newest.time) {
+    if (time < newest.time) return;
+    if (time == newest.time) {
       newest.position = position;
       newest.rotation = rotation;
       return;

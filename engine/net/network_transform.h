@@ -29,7 +29,8 @@ class NetworkTransform : public Component {
   bool syncRotation = true;         // also send and apply the rotation
 
   // A snapshot arrived for this object (the client calls it; tests may too): `arrival` is the
-  // receiver's unscaled time, `sent` the sender's stamp in seconds.
+  // receiver's unscaled time, `sent` the sender's stamp in seconds. One older than the newest
+  // buffered is dropped (a late datagram); one as old as it replaces it.
   void ReceiveSnapshot(double arrival, double sent, Vec3 position, Quat rotation);
   // One whose sender time is its arrival (a steady link).
   void ReceiveSnapshot(double time, Vec3 position, Quat rotation) {

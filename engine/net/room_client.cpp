@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -43,6 +44,9 @@ constexpr enet_uint32 kConnectTimeoutMinimumMs = 1000;
 constexpr enet_uint32 kConnectTimeoutMaximumMs = 3000;
 // Room content held while a synchronised scene loads (beyond it the oldest is dropped).
 constexpr size_t kMaxHeldMessages = 4096;
+// Positions beside ENet taken in one service call of the transport (one pass reads at most 256
+// datagrams; this only bounds a flood).
+constexpr size_t kMaxFastInbox = 1024;
 
 std::vector<std::pair<const World*, RoomClient*>>& Clients() {
   static std::vector<std::pair<const World*, RoomClient*>> clients;
@@ -59,6 +63,24 @@ bool IsRoomContent(Kind kind) {
          kind == Kind::PositionEvent;
 }
 
+// The client whose transport is being serviced on this thread. ENet hands each datagram its socket
+// receives to the host's intercept first, and that callback carries no user pointer; a host is
+// only ever serviced from its client's Poll, so the client being polled is the one the datagram
+// is for. Thread-local rather than a registry of hosts: nothing to keep in step when transports
+// come and go, and clients polled on other threads (load bots) stay apart without a lock.
+thread_local RoomClient* polledClient = nullptr;
+
+class PollingScope {
+ public:
+  explicit PollingScope(RoomClient* client) : previous_(polledClient) { polledClient = client; }
+  ~PollingScope() { polledClient = previous_; }
+  PollingScope(const PollingScope&) = delete;
+  PollingScope& operator=(const PollingScope&) = delete;
+
+ private:
+  RoomClient* previous_;
+};
+
 const Template* FindTemplate(std::string_view resourcePath) {
   auto& cache = Resources::detail::Cache();
   auto it = cache.find(Resources::detail::Key<Template>(resourcePath));
@@ -72,6 +94,12 @@ struct RoomClient::Transport {
   ENetPeer* peer = nullptr;
   ENetAddress server{};
   bool connected = false;  // the transport's handshake completed
+  // The key the server gave this connection for positions beside ENet (PositionKey). It belongs to
+  // the connection: a new transport (redirect, resume, reconnect) starts without one.
+  std::optional<uint32_t> positionKey;
+  // Positions beside ENet taken during the current service call, handled once it returned (no game
+  // code runs inside ENet's receive).
+  std::vector<Message> fastInbox;
   ~Transport() {
     if (peer && connected)
       enet_peer_disconnect_now(peer, wire::DisconnectData(DisconnectCause::ClientRequest));
@@ -115,6 +143,42 @@ struct RoomClient::Transport {
 #else
     return false;
 #endif
+  }
+  // ENet's intercept: a position datagram beside ENet is never ENet's to parse (1: consumed),
+  // whoever sent it; it is taken only from the server's address, with this connection's key, and
+  // when it holds a PositionEvent. Anything else goes on to ENet (0).
+  static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* /*event*/) {
+    uint32_t key = 0;
+    std::span<const uint8_t> message;
+    if (!wire::ReadFastDatagram({host->receivedData, host->receivedDataLength}, key, message)) return 0;
+    RoomClient* client = polledClient;
+    if (!client || !client->transport_ || client->transport_->host != host) return 1;
+    client->transport_->TakeFast(*client, key, message);
+    return 1;
+  }
+  void TakeFast(RoomClient& client, uint32_t key, std::span<const uint8_t> message) {
+    const ENetAddress& from = host->receivedAddress;
+    Message& m = client.fastMessage_;
+    const bool taken = from.host == peer->address.host && from.port == peer->address.port && positionKey &&
+                       key == *positionKey && fastInbox.size() < kMaxFastInbox &&
+                       wire::Decode(message, m, client.fastScratch_) == wire::DecodeError::None &&
+                       m.kind == Kind::PositionEvent;
+    if (!taken) {
+      ++client.stats_.fastPositionsRefused;
+      return;
+    }
+    ++client.stats_.fastPositionsTaken;
+    ++client.stats_.messagesReceived;
+    // A copy of the numbers only: the decoded views point into ENet's receive buffer.
+    Message& copy = fastInbox.emplace_back();
+    copy.kind = Kind::PositionEvent;
+    copy.viewId = m.viewId;
+    copy.stamp = m.stamp;
+    std::copy(std::begin(m.position), std::end(m.position), copy.position);
+    std::copy(std::begin(m.rotation), std::end(m.rotation), copy.rotation);
+    // ENet pings a peer it has not heard from for 500 ms, and the resume logic reads when the
+    // server was last heard from this field: a link busy with positions beside ENet is heard.
+    peer->lastReceiveTime = host->serviceTime;
   }
 };
 
@@ -252,6 +316,7 @@ std::unique_ptr<RoomClient::Transport> RoomClient::OpenTransport(std::string_vie
   auto transport = std::make_unique<Transport>();
   transport->host = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
   if (!transport->host) return nullptr;
+  transport->host->intercept = &Transport::Intercept;
   transport->server = address;
   transport->ListenForRefusals();
   transport->peer = enet_host_connect(transport->host, &address, wire::kChannelCount, 0);
@@ -663,7 +728,27 @@ bool RoomClient::SendPosition(uint32_t viewId, Vec3 position, Quat rotation, uin
   m.position[0] = position.x, m.position[1] = position.y, m.position[2] = position.z;
   m.rotation[0] = rotation.x, m.rotation[1] = rotation.y, m.rotation[2] = rotation.z,
   m.rotation[3] = rotation.w;
+  if (settings_.positionsOutsideEnet && !resuming_ && transport_ && transport_->connected &&
+      transport_->positionKey)
+    return SendFastPosition(m);
   return SendMessage(m);
+}
+
+// Straight onto the transport's socket to the server's address: no ENet packet, no queued command
+// and no flush for the update that makes most of a match's traffic.
+bool RoomClient::SendFastPosition(const Message& m) {
+  if (!wire::Encode(m, sendBuffer_)) return false;
+  uint8_t header[wire::kFastHeaderBytes];
+  wire::WriteFastHeader(*transport_->positionKey, header);
+  ENetBuffer buffers[2];
+  buffers[0].data = header;
+  buffers[0].dataLength = sizeof header;
+  buffers[1].data = sendBuffer_.data();
+  buffers[1].dataLength = sendBuffer_.size();
+  if (enet_socket_send(transport_->host->socket, &transport_->peer->address, buffers, 2) <= 0) return false;
+  ++stats_.messagesSent;
+  ++stats_.fastPositionsSent;
+  return true;
 }
 
 bool RoomClient::SendMessage(const Message& m, bool queue) {
@@ -729,7 +814,14 @@ void RoomClient::Poll() {
   if (transport_ && transport_->connected && !resuming_ && transport_->peer->lastReceiveTime != 0)
     lastHeard_ = transport_->peer->lastReceiveTime;
   ENetEvent event;
-  while (transport_ && enet_host_service(transport_->host, &event, 0) > 0) {
+  while (transport_) {
+    int serviced = 0;
+    {
+      PollingScope scope(this);
+      serviced = enet_host_service(transport_->host, &event, 0);
+    }
+    TakeFastPositions();
+    if (serviced <= 0) break;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         transport_->connected = true;
@@ -823,6 +915,9 @@ void RoomClient::Handle(std::span<const uint8_t> bytes) {
       return HandleSceneLoaded(m);
     case Kind::PositionEvent:
       return HandlePositionEvent(m);
+    case Kind::PositionKey:
+      if (transport_) transport_->positionKey = m.key;
+      return;
     default:
       ++stats_.messagesDropped;  // a client's message kind
       return;
@@ -1022,6 +1117,17 @@ void RoomClient::HandlePositionEvent(const Message& m) {
                           Vec3{m.position[0], m.position[1], m.position[2]},
                           Quat{m.rotation[0], m.rotation[1], m.rotation[2], m.rotation[3]});
   }
+}
+
+void RoomClient::TakeFastPositions() {
+  if (!transport_) return;
+  // As on the position channel: while a synchronised scene loads, a position is for the scene
+  // that goes and is dropped.
+  if (!sceneLoadPending_) {
+    for (const Message& m : transport_->fastInbox)
+      HandlePositionEvent(m);
+  }
+  transport_->fastInbox.clear();
 }
 
 void RoomClient::HandleRpc(const Message& m) {

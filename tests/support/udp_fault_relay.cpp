@@ -125,6 +125,23 @@ void UdpFaultRelay::Refuse() {
   refused_ = true;
 }
 
+std::vector<uint8_t> UdpFaultRelay::NewestToFirstClient(uint8_t firstByte) {
+  std::lock_guard lock(mutex_);
+  return newestToFirst_[firstByte];
+}
+
+bool UdpFaultRelay::SendToFirstClient(std::span<const uint8_t> bytes) {
+  std::lock_guard lock(mutex_);
+  if (clients_.empty() || listener_ < 0) return false;
+  const std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+  return Forward(listener_, copy, clients_[0]->host, clients_[0]->port);
+}
+
+int UdpFaultRelay::FirstClientPort() {
+  std::lock_guard lock(mutex_);
+  return clients_.empty() ? 0 : ntohs(clients_[0]->port);
+}
+
 void UdpFaultRelay::Loop() {
   std::vector<uint8_t> buffer(64 * 1024);
   std::vector<pollfd> fds;
@@ -161,6 +178,7 @@ void UdpFaultRelay::Loop() {
           held->toPort = htons(static_cast<uint16_t>(serverPort_));
         } else {  // from the server: back to that socket's client
           Client* client = clients_[i - 1];
+          if (i == 1 && got > 0) newestToFirst_[buffer[0]].assign(buffer.begin(), buffer.begin() + got);
           held->toClient = true;
           held->toHost = client->host;
           held->toPort = client->port;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,14 @@ class UdpFaultRelay {
   // The server's port was found closed and the relay's own port closed with it.
   bool Refused() const { return refused_; }
 
+  // For tests of forged datagrams, the relay is the one on the path who can read and write them:
+  // the newest datagram the server sent towards the first client that came, of those that begin
+  // with `firstByte` (empty before any); sending that client a datagram from the relay's port,
+  // where the server's come from (false before any client); and that client's port (0 before).
+  std::vector<uint8_t> NewestToFirstClient(uint8_t firstByte);
+  bool SendToFirstClient(std::span<const uint8_t> bytes);
+  int FirstClientPort();
+
  private:
   struct Client;
   struct Held;
@@ -65,6 +74,7 @@ class UdpFaultRelay {
   std::atomic<uint64_t> passed_{0}, dropped_{0};
   std::vector<Client*> clients_;
   std::vector<Held*> held_;
+  std::vector<std::vector<uint8_t>> newestToFirst_ = std::vector<std::vector<uint8_t>>(256);
   std::thread loop_;
 };
 

@@ -2,6 +2,9 @@
 // and hold the newest one rather than guess ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/net/network_transform.h"
 #include "engine/net/network_view.h"
@@ -61,6 +64,51 @@ TEST_F(NetworkTransformTest, TheBufferKeepsTheNewestSnapshots) {
     sync->ReceiveSnapshot(1.0 + i * 0.05, {static_cast<float>(i), 0, 0}, Quat::Identity());
   EXPECT_EQ(sync->BufferedSnapshots(), 16);
   EXPECT_FLOAT_EQ(XAt(10.0), 39.0f);
+}
+
+// Positions beside ENet keep no sequence: a late snapshot must not become the newest, nor bend
+// the path drawn between the ones around it; one with the newest's time replaces it.
+TEST(NetworkTransformOrder, ALateSnapshotIsDroppedAndTheNewestKept) {
+  struct Arrival {
+    double arrival, sent;
+    float x;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    int buffered;
+    float held;  // where the copy stands once nothing newer comes
+  };
+  const std::vector<Case> cases = {
+      {"sent between the two it follows", {{1.0, 1.0, 0}, {1.1, 1.1, 10}, {1.12, 1.05, 99}}, 2, 10},
+      {"older than every buffered one", {{1.0, 1.0, 0}, {1.1, 1.1, 10}, {1.2, 0.9, 99}}, 2, 10},
+      {"the newest's time again", {{1.0, 1.0, 0}, {1.1, 1.1, 10}, {1.12, 1.1, 20}}, 2, 20},
+      {"a newer one after a late one",
+       {{1.0, 1.0, 0}, {1.1, 1.1, 10}, {1.12, 1.05, 99}, {1.2, 1.2, 30}},
+       3,
+       30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock clock;
+    World world{clock};
+    SceneObject& object = world.CreateObject("Remote");
+    object.AddComponent<NetworkView>();
+    auto& sync = object.AddComponent<NetworkTransform>();
+    world.RunFrames(1, 0.5);
+    for (const Arrival& a : c.arrivals)
+      sync.ReceiveSnapshot(a.arrival, a.sent, {a.x, 0, 0}, Quat::Identity());
+    EXPECT_EQ(sync.BufferedSnapshots(), c.buffered);
+    float lowest = 1e9f, highest = -1e9f;
+    while (world.Time().unscaledTime < 3.0) {
+      world.RunFrames(1, 0.01);
+      lowest = std::min(lowest, object.transform.Position().x);
+      highest = std::max(highest, object.transform.Position().x);
+    }
+    EXPECT_FLOAT_EQ(object.transform.Position().x, c.held);
+    EXPECT_GE(lowest, 0.0f);
+    EXPECT_LE(highest, c.held);  // the late one's 99 is never drawn
+  }
 }
 
 }  // namespace
