@@ -40,7 +40,7 @@ void NetworkTransform::ReceiveSnapshot(double arrival, double time, Vec3 positio
     offset_ = std::min(offset, offset_ + 0.0001);
   }
   lateness_ += ((offset - offset_) - lateness_) * 0.1;
-  // Positions may come late or out of order (datagrams beside ENet keep no sequence): one older
+  // Positions may come late or out of order (datagrams outside ENet keep no sequence): one older
   // than the newest is past and goes; one with the same time replaces it. Its transit still counted
   // above, as lateness is what the delay must cover.
   if (count_ > 0) {

@@ -44,7 +44,7 @@ constexpr enet_uint32 kConnectTimeoutMinimumMs = 1000;
 constexpr enet_uint32 kConnectTimeoutMaximumMs = 3000;
 // Room content held while a synchronised scene loads (beyond it the oldest is dropped).
 constexpr size_t kMaxHeldMessages = 4096;
-// Positions beside ENet taken in one service call of the transport (one pass reads at most 256
+// Positions outside ENet taken in one service call of the transport (one pass reads at most 256
 // datagrams; this only bounds a flood).
 constexpr size_t kMaxFastInbox = 1024;
 
@@ -94,10 +94,10 @@ struct RoomClient::Transport {
   ENetPeer* peer = nullptr;
   ENetAddress server{};
   bool connected = false;  // the transport's handshake completed
-  // The key the server gave this connection for positions beside ENet (PositionKey). It belongs to
+  // The key the server gave this connection for positions outside ENet (PositionKey). It belongs to
   // the connection: a new transport (redirect, resume, reconnect) starts without one.
   std::optional<uint32_t> positionKey;
-  // Positions beside ENet taken during the current service call, handled once it returned (no game
+  // Positions outside ENet taken during the current service call, handled once it returned (no game
   // code runs inside ENet's receive).
   std::vector<Message> fastInbox;
   ~Transport() {
@@ -144,7 +144,7 @@ struct RoomClient::Transport {
     return false;
 #endif
   }
-  // ENet's intercept: a position datagram beside ENet is never ENet's to parse (1: consumed),
+  // ENet's intercept: a position datagram outside ENet is never ENet's to parse (1: consumed),
   // whoever sent it; it is taken only from the server's address, with this connection's key, and
   // when it holds a PositionEvent. Anything else goes on to ENet (0).
   static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* /*event*/) {
@@ -177,7 +177,7 @@ struct RoomClient::Transport {
     std::copy(std::begin(m.position), std::end(m.position), copy.position);
     std::copy(std::begin(m.rotation), std::end(m.rotation), copy.rotation);
     // ENet pings a peer it has not heard from for 500 ms, and the resume logic reads when the
-    // server was last heard from this field: a link busy with positions beside ENet is heard.
+    // server was last heard from this field: a link busy with positions outside ENet is heard.
     peer->lastReceiveTime = host->serviceTime;
   }
 };

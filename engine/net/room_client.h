@@ -68,10 +68,10 @@ class Room {
 
 // Counters for tools and tests (never reset).
 struct RoomClientStats {
-  uint64_t messagesSent = 0;      // positions beside ENet included
-  uint64_t messagesReceived = 0;  // positions beside ENet that were taken included
+  uint64_t messagesSent = 0;      // positions outside ENet included
+  uint64_t messagesReceived = 0;  // positions outside ENet that were taken included
   uint64_t messagesDropped = 0;   // malformed, unknown kind, or for an unknown view
-  // Position datagrams beside ENet (see RoomSettings::positionsOutsideEnet): sent, taken, and
+  // Position datagrams outside ENet (see RoomSettings::positionsOutsideEnet): sent, taken, and
   // refused (not from the server's address, not this connection's key, or not a position).
   uint64_t fastPositionsSent = 0;
   uint64_t fastPositionsTaken = 0;
@@ -180,7 +180,7 @@ class RoomClient {
   // ---- low level (views use these; bots and tests may too) ----
   bool SendRpc(uint32_t viewId, std::string_view method, RpcTarget target, std::span<const RpcArg> args);
   // `stamp`: the sender's clock in milliseconds (the receiver orders and spaces snapshots by it).
-  // Unreliable: beside ENet once the server gave this connection a key (and the settings allow
+  // Unreliable: outside ENet once the server gave this connection a key (and the settings allow
   // it), on ENet's position channel before that; dropped while the link is being taken back.
   bool SendPosition(uint32_t viewId, Vec3 position, Quat rotation, uint32_t stamp = 0);
   // Sees every remote call that arrives (before it is dispatched to a view), with its view id.
@@ -248,7 +248,7 @@ class RoomClient {
   void HandleInstantiated(const wire::Message& m);
   void HandleSceneLoaded(const wire::Message& m);
   void HandlePositionEvent(const wire::Message& m);
-  // The positions that came beside ENet during the last service call of the transport.
+  // The positions that came outside ENet during the last service call of the transport.
   void TakeFastPositions();
   void HandleTransportDisconnect(uint32_t data);
   void HandleRefusal();

@@ -18,7 +18,7 @@ struct RoomSettings {
   std::string appVersion;   // the application's version; the server may refuse other versions
   std::string region;       // the region code asked for; empty takes the server's own
   std::string accessToken;  // the player's room ticket for this connection (never logged)
-  // Positions go as plain datagrams beside ENet once the server gave this connection a key
+  // Positions go as plain datagrams outside ENet once the server gave this connection a key
   // (cheaper for the server); off, they stay on ENet's position channel as an older client's do.
   bool positionsOutsideEnet = true;
 };

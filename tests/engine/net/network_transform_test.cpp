@@ -66,7 +66,7 @@ TEST_F(NetworkTransformTest, TheBufferKeepsTheNewestSnapshots) {
   EXPECT_FLOAT_EQ(XAt(10.0), 39.0f);
 }
 
-// Positions beside ENet keep no sequence: a late snapshot must not become the newest, nor bend
+// Positions outside ENet keep no sequence: a late snapshot must not become the newest, nor bend
 // the path drawn between the ones around it; one with the newest's time replaces it.
 TEST(NetworkTransformOrder, ALateSnapshotIsDroppedAndTheNewestKept) {
   struct Arrival {

@@ -1,4 +1,4 @@
-// Positions beside ENet against the real room server: two devices in a room exchange them as plain
+// Positions outside ENet against the real room server: two devices in a room exchange them as plain
 // datagrams once the server gave each connection its key, a device set to stay on ENet's position
 // channel still sees and is seen by one that does not, a drop and resume starts over with the new
 // connection's key, and a datagram forged by someone else on the network is refused and counted.
@@ -117,7 +117,7 @@ TEST_F(PositionsOutsideEnet, EachSideSeesTheOthersRunnerWhicheverWayItsPositions
     bool firstOutside, secondOutside;
   };
   const Case cases[] = {
-      {"both beside ENet", true, true},
+      {"both outside ENet", true, true},
       {"one stays on ENet", true, false},
       {"both on ENet", false, false},
   };
@@ -139,7 +139,7 @@ TEST_F(PositionsOutsideEnet, EachSideSeesTheOthersRunnerWhicheverWayItsPositions
     }));
     for (Device* d : {&first, &second}) {
       const bool outside = d == &first ? c.firstOutside : c.secondOutside;
-      // Beside ENet both ways once it sends so; on ENet both ways while it never does.
+      // Outside ENet both ways once it sends so; on ENet both ways while it never does.
       EXPECT_EQ(d->Stats().fastPositionsSent > 0, outside);
       EXPECT_EQ(d->Stats().fastPositionsTaken > 0, outside);
       EXPECT_EQ(d->Stats().fastPositionsRefused, 0u);
@@ -150,7 +150,7 @@ TEST_F(PositionsOutsideEnet, EachSideSeesTheOthersRunnerWhicheverWayItsPositions
   }
 }
 
-// A drop and resume is a new connection: its positions beside ENet start over with that one's key,
+// A drop and resume is a new connection: its positions outside ENet start over with that one's key,
 // and the resumed device goes on seeing and being seen.
 TEST_F(PositionsOutsideEnet, PositionsGoOnBesideEnetAfterAResume) {
   test_support::UdpFaultRelay relay(server_.Port());
@@ -228,7 +228,7 @@ TEST_F(PositionsOutsideEnet, ForgedDatagramsAreRefusedAndCounted) {
   jump.viewId = viewId;
   jump.stamp = static_cast<uint32_t>(master.world.Time().unscaledTime * 1000) + 60'000;
   jump.position[0] = 100, jump.position[1] = 100;
-  wire::Message destroy;  // what the room stream would carry: never taken from beside ENet
+  wire::Message destroy;  // what the room stream would carry: never taken from outside ENet
   destroy.kind = wire::Kind::Destroyed;
   destroy.viewId = viewId;
   wire::Message own;  // a client's kind, not a PositionEvent
