@@ -208,6 +208,7 @@ Run Measure(const Settings& settings, const Contender& contender, int players) {
   const int seated = load.Seat(20 + players / 250.0);
   load.StartPlaying();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // everyone's schedule under way
+  // The CPU over the window and the grace after it, while the bots go on at the same rate.
   const double cpuBefore = CpuSeconds(served.Pid());
   const auto begin = std::chrono::steady_clock::now();
   run.load = load.Measure(settings.seconds);

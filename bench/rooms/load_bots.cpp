@@ -241,15 +241,13 @@ Load::Load(LoadOptions options) : options_(options) {
             if (!bot.creator) bot.retryAt = now + kJoinRetryMicros;  // the partner's room is not made yet
             break;
           case wire::Kind::Position:  // as the bare relay passes it on
-          case wire::Kind::PositionEvent:
-            {
-              const auto sent = static_cast<int64_t>(m.position[0]);
-              const int64_t age = ((now % kStampWrap) - sent + kStampWrap) % kStampWrap;
-              if (!SentInWindow(now - age)) break;
-              ++shard->positionsReceived;
-              shard->positions.Add(age);
-            }
-            break;
+          case wire::Kind::PositionEvent: {
+            const auto sent = static_cast<int64_t>(m.position[0]);
+            const int64_t age = ((now % kStampWrap) - sent + kStampWrap) % kStampWrap;
+            if (!SentInWindow(now - age)) break;
+            ++shard->positionsReceived;
+            shard->positions.Add(age);
+          } break;
           case wire::Kind::Rpc:
           case wire::Kind::RpcEvent:
             if (m.args.size() == 2) {
@@ -460,20 +458,24 @@ LoadFigures Load::Measure(double seconds) {
   counting_ = false;
   LoadFigures figures;
   figures.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  // What was sent in the window and is still on its way is counted when it comes, not as lost.
+  // Rates over the window itself; then what was sent in it and is still on its way is counted
+  // when it comes, not as lost.
+  for (auto& shard : shards_) {
+    std::lock_guard lock(shard->mutex);
+    figures.seated += shard->seated.load();
+    figures.positionsSent += shard->positionsSent;
+    figures.callsSent += shard->callsSent;
+    figures.messagesReceived += shard->messages;
+    figures.datagramsReceived += shard->Datagrams() - shard->datagramBase;
+    figures.bytesReceived += shard->Bytes() - shard->byteBase;
+  }
   std::this_thread::sleep_for(kLateArrivalGrace);
   figures.players = options_.players / 2 * 2;
   Histogram positions, calls, lag;
   for (auto& shard : shards_) {
     std::lock_guard lock(shard->mutex);
-    figures.seated += shard->seated.load();
-    figures.positionsSent += shard->positionsSent;
     figures.positionsReceived += shard->positionsReceived;
-    figures.callsSent += shard->callsSent;
     figures.callsReceived += shard->callsReceived;
-    figures.messagesReceived += shard->messages;
-    figures.datagramsReceived += shard->Datagrams() - shard->datagramBase;
-    figures.bytesReceived += shard->Bytes() - shard->byteBase;
     positions.Merge(shard->positions);
     calls.Merge(shard->calls);
     lag.Merge(shard->lag);
