@@ -82,17 +82,24 @@ BENCHMARK(BM_Match)->Threads(1)->Threads(4)->Threads(16)->UseRealTime()->MinTime
 
 // One node refreshing the entries of 1,000 rooms (what it does every third of the rooms' time-to-live).
 void BM_RefreshRooms(benchmark::State& state) {
+  // Names of their own in each run: the rooms of an earlier repetition's node are still live.
+  static int run = 0;
+  const std::string tag = std::to_string(++run);
   std::vector<SharedRoom> rooms;
   for (int i = 0; i < 1000; ++i)
-    rooms.push_back({"r" + std::to_string(i), true, true, 2, 2});
+    rooms.push_back({"r" + tag + "-" + std::to_string(i), true, true, 2, 2});
   ClusterOptions options;
   options.redis = {"127.0.0.1", Server().port};
-  options.nodeId = "refresher";
+  options.nodeId = "refresher-" + tag;
   options.roomTtl = std::chrono::milliseconds(3);  // a refresh on every beat (each takes longer than 1 ms)
   ClusterDirectory node(options);
+  // The node must hold the rooms to write them: a heartbeat refreshes only rooms it reserved.
+  if (!node.Heartbeat()) return state.SkipWithError("no directory");
+  for (const SharedRoom& room : rooms)
+    if (node.Reserve(room) != ClusterStatus::Ok) return state.SkipWithError("a room was not reserved");
   const double cpuBefore = Server().CpuSeconds();
   for (auto _ : state)
-    node.Heartbeat(rooms);
+    if (!node.Heartbeat(rooms)) return state.SkipWithError("a heartbeat failed");
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rooms.size()));
   state.counters["redis_cpu_us_per_room"] = benchmark::Counter(
       (Server().CpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(state.iterations() * rooms.size()));
