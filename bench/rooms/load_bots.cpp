@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/net/position_datagrams.h"
 #include "engine/net/room_protocol.h"
 
 namespace rooms_bench {
@@ -133,9 +134,7 @@ namespace {
 int TakeOutsideEnet(ENetHost* host, ENetEvent* /*event*/) {
   uint32_t key = 0;
   std::span<const uint8_t> message;
-  if (!wire::ReadFastDatagram(std::span<const uint8_t>(host->receivedData, host->receivedDataLength), key,
-                              message))
-    return 0;
+  if (!engine::net::ReceivedPositionDatagram(*host, key, message)) return 0;
   Load::Shard* shard = servicing;
   if (!shard) return 1;
   auto it = shard->keys.find(key);
@@ -194,14 +193,8 @@ Load::Load(LoadOptions options) : options_(options) {
       };
       const auto sendOutsideEnet = [&](Bot& bot, const wire::Message& m) {
         if (!wire::Encode(m, shard->encoded)) return;
-        uint8_t header[wire::kFastHeaderBytes];
-        wire::WriteFastHeader(bot.key, header);
-        ENetBuffer buffers[2];
-        buffers[0].data = header;
-        buffers[0].dataLength = sizeof header;
-        buffers[1].data = shard->encoded.data();
-        buffers[1].dataLength = shard->encoded.size();
-        enet_socket_send(shard->hosts[bot.host]->socket, &bot.peer->address, buffers, 2);
+        engine::net::SendPositionDatagram(shard->hosts[bot.host]->socket, bot.peer->address, bot.key,
+                                          shard->encoded);
       };
       const auto join = [&](Bot& bot) {
         wire::Message m;

@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/net/network_transform.h"
 #include "engine/net/network_view.h"
+#include "engine/net/position_datagrams.h"
 #include "engine/net/room_protocol.h"
 #include "engine/net/transport_memory.h"
 
@@ -150,7 +151,7 @@ struct RoomClient::Transport {
   static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* /*event*/) {
     uint32_t key = 0;
     std::span<const uint8_t> message;
-    if (!wire::ReadFastDatagram({host->receivedData, host->receivedDataLength}, key, message)) return 0;
+    if (!ReceivedPositionDatagram(*host, key, message)) return 0;
     RoomClient* client = polledClient;
     if (!client || !client->transport_ || client->transport_->host != host) return 1;
     client->transport_->TakeFast(*client, key, message);
@@ -738,14 +739,9 @@ bool RoomClient::SendPosition(uint32_t viewId, Vec3 position, Quat rotation, uin
 // and no flush for the update that makes most of a match's traffic.
 bool RoomClient::SendFastPosition(const Message& m) {
   if (!wire::Encode(m, sendBuffer_)) return false;
-  uint8_t header[wire::kFastHeaderBytes];
-  wire::WriteFastHeader(*transport_->positionKey, header);
-  ENetBuffer buffers[2];
-  buffers[0].data = header;
-  buffers[0].dataLength = sizeof header;
-  buffers[1].data = sendBuffer_.data();
-  buffers[1].dataLength = sendBuffer_.size();
-  if (enet_socket_send(transport_->host->socket, &transport_->peer->address, buffers, 2) <= 0) return false;
+  if (!SendPositionDatagram(transport_->host->socket, transport_->peer->address, *transport_->positionKey,
+                            sendBuffer_))
+    return false;
   ++stats_.messagesSent;
   ++stats_.fastPositionsSent;
   return true;

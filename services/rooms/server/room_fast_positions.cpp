@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "engine/net/position_datagrams.h"
 #include "services/rooms/metrics/room_metrics.h"
 #include "services/rooms/server/room_server.h"
 #include "services/rooms/server/room_server_peer.h"
@@ -45,17 +46,15 @@ void RoomServer::GiveFastKey(Peer& peer) {
 int RoomServer::InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) {
   uint32_t key = 0;
   std::span<const uint8_t> message;
-  if (!wire::ReadFastDatagram(std::span<const uint8_t>(host->receivedData, host->receivedDataLength), key,
-                              message))
-    return 0;  // ENet's own
+  if (!engine::net::ReceivedPositionDatagram(*host, key, message)) return 0;  // ENet's own
   RoomServer* server = servicing;
   if (!server) return 1;  // a host serviced while the server stops: dropped
-  // Set aside: the server's handlers do not run inside ENet's receive loop.
+  // Set aside (the message, after the key): the server's handlers do not run inside ENet's
+  // receive loop.
   const size_t offset = server->fastBytes_.size();
-  server->fastBytes_.insert(server->fastBytes_.end(), host->receivedData,
-                            host->receivedData + host->receivedDataLength);
+  server->fastBytes_.insert(server->fastBytes_.end(), message.begin(), message.end());
   server->fastInbox_.push_back(
-      FastDatagram{host->receivedAddress.host, host->receivedAddress.port, offset, host->receivedDataLength});
+      FastDatagram{host->receivedAddress.host, host->receivedAddress.port, offset, message.size(), key});
   return 1;
 }
 
@@ -68,11 +67,8 @@ void RoomServer::TakeFastPositions(ENetHost* host) {
   // The look-ups first, for the whole batch, each fetching ahead what the next step reads: at
   // thousands of players every connection and room is a cache miss, and misses that overlap cost
   // about one.
-  for (FastDatagram& d : fastInbox_) {
-    std::span<const uint8_t> message;
-    wire::ReadFastDatagram(std::span<const uint8_t>(fastBytes_.data() + d.offset, d.size), d.key, message);
+  for (const FastDatagram& d : fastInbox_)
     fastKeys_.Prefetch(d.key);
-  }
   for (FastDatagram& d : fastInbox_) {
     // The key's own connection, from that connection's address: what ENet checks of its datagrams.
     d.peer = fastKeys_.Find(d.key, d.host, d.port);
@@ -103,8 +99,7 @@ void RoomServer::TakeFastPositions(ENetHost* host) {
       peer->enet->lastReceiveTime = host->serviceTime;
     }
     // The checks of every message; any kind but a Position is dropped there.
-    const uint8_t* message = fastBytes_.data() + d.offset + wire::kFastHeaderBytes;
-    OnReceive(*peer, message, d.size - wire::kFastHeaderBytes, wire::kPositionChannel);
+    OnReceive(*peer, fastBytes_.data() + d.offset, d.size, wire::kPositionChannel);
   }
   fastInbox_.clear();
   fastBytes_.clear();
@@ -118,18 +113,10 @@ void RoomServer::NoteFastRoute(Peer& peer) {
 }
 
 bool RoomServer::SendOutsideEnet(const FastRoute& route, const std::vector<uint8_t>& bytes) {
-  uint8_t header[wire::kFastHeaderBytes];
-  wire::WriteFastHeader(route.key, header);
-  ENetBuffer buffers[2];
-  buffers[0].data = header;
-  buffers[0].dataLength = sizeof header;
-  buffers[1].data = const_cast<uint8_t*>(bytes.data());
-  buffers[1].dataLength = bytes.size();
   ENetAddress address{};
   address.host = route.host;
   address.port = route.port;
-  // A full socket buffer loses the position (0), as a congested link would: the next one follows.
-  if (enet_socket_send(route.socket, &address, buffers, 2) <= 0) return false;
+  if (!engine::net::SendPositionDatagram(route.socket, address, route.key, bytes)) return false;
   ++stats_.sent;
   ++stats_.fastSent;
   Metrics().Sent(bytes.size());

@@ -325,7 +325,7 @@ void RoomServer::HandlePosition(Peer& peer, const Message& m, std::span<const ui
     ++stats_.dropped;
     return;
   }
-  RelayPosition(*room, bytes, peer.id);
+  RelayPosition(*room, m, bytes, peer.id);
 }
 
 }  // namespace rooms

@@ -61,14 +61,15 @@ void RoomServer::Broadcast(Room& room, const Message& m, PeerId except) {
   BroadcastEncoded(room, wire::ChannelOf(m.kind), except);
 }
 
-void RoomServer::RelayPosition(Room& room, std::span<const uint8_t> position, PeerId except) {
+void RoomServer::RelayPosition(Room& room, const Message& m, std::span<const uint8_t> position,
+                               PeerId except) {
   // A checked Position is relayed as it came but for its kind: a single byte when the sender
   // wrote the kind as the one-byte integer it is (every encoder does), which spares encoding the
   // one message sent most.
   if (position.size() < 2 || position[1] != static_cast<uint8_t>(Kind::Position)) {
-    if (wire::Decode(position, relayed_, scratch_) != wire::DecodeError::None) return;
-    relayed_.kind = Kind::PositionEvent;
-    return Broadcast(room, relayed_, except);
+    Message event = m;
+    event.kind = Kind::PositionEvent;
+    return Broadcast(room, event, except);
   }
   encoded_.assign(position.begin(), position.end());
   encoded_[1] = static_cast<uint8_t>(Kind::PositionEvent);

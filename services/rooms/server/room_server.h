@@ -218,8 +218,9 @@ class RoomServer {
   void Broadcast(Room& room, const engine::net::wire::Message& m, PeerId except);
   // What encoded_ holds, on `channel`, the same way.
   void BroadcastEncoded(Room& room, uint8_t channel, PeerId except);
-  // A checked Position's bytes, as the others' PositionEvent.
-  void RelayPosition(Room& room, std::span<const uint8_t> position, PeerId except);
+  // A checked Position (decoded, and its bytes), as the others' PositionEvent.
+  void RelayPosition(Room& room, const engine::net::wire::Message& m, std::span<const uint8_t> position,
+                     PeerId except);
 
   ServerOptions options_;
   std::vector<ENetHost*> hosts_;
@@ -244,10 +245,10 @@ class RoomServer {
   engine::net::wire::Message message_;
   engine::net::wire::DecodeScratch scratch_;
   std::vector<uint8_t> encoded_;
-  engine::net::wire::Message relayed_;
   std::vector<TokenCheckResult> verdicts_;
   PositionKeys<Peer> fastKeys_;  // position key -> its connection
-  // Datagrams outside ENet set aside during a host's service call: their bytes one after another.
+  // Datagrams outside ENet set aside during a host's service call: their messages' bytes one after
+  // another.
   struct FastDatagram {
     uint32_t host = 0;
     uint16_t port = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/position_datagrams.h"
 #include "engine/net/room_protocol.h"
 #include "engine/net/transport_memory.h"
 #include "support/rooms_process.h"
@@ -86,9 +87,9 @@ class HandPeer {
   }
   // A datagram outside ENet from this peer's own socket.
   void SendOutsideEnet(const Message& m, uint32_t key) {
-    const auto datagram = Datagram(m, key);
-    ENetBuffer buffer{const_cast<uint8_t*>(datagram.data()), datagram.size()};
-    enet_socket_send(host_->socket, &peer_->address, &buffer, 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(wire::Encode(m, bytes));
+    engine::net::SendPositionDatagram(host_->socket, peer_->address, key, bytes);
   }
   static std::vector<uint8_t> Datagram(const Message& m, uint32_t key) {
     uint8_t header[wire::kFastHeaderBytes];
@@ -154,7 +155,7 @@ class HandPeer {
   static int Intercept(ENetHost* host, ENetEvent*) {
     uint32_t key = 0;
     std::span<const uint8_t> body;
-    if (!wire::ReadFastDatagram({host->receivedData, host->receivedDataLength}, key, body)) return 0;
+    if (!engine::net::ReceivedPositionDatagram(*host, key, body)) return 0;
     if (!polling) return 1;
     Got g;
     wire::DecodeScratch scratch;
