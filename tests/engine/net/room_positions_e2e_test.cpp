@@ -157,7 +157,11 @@ TEST_F(PositionsOutsideEnet, PositionsGoOnBesideEnetAfterAResume) {
   Device& master = Seat("Resume", true, {1, 1, 0});
   Device& guest = Seat("Resume", true, {2, 2, 0}, relay.Url());
   master.mine->transform.SetPosition({3, -4, 0});
-  ASSERT_TRUE(RunUntil(Worlds(), [&] { return At(CopyOn(guest, master), {3, -4, 0}); }));
+  // Until the guest has sent one outside ENet its positions come on ENet, which can move the copy
+  // there first: wait for one that came outside it.
+  ASSERT_TRUE(RunUntil(Worlds(), [&] {
+    return At(CopyOn(guest, master), {3, -4, 0}) && guest.Stats().fastPositionsTaken > 0;
+  }));
   const std::vector<uint8_t> before = relay.NewestToFirstClient(wire::kFastPositionMarker);
   ASSERT_GT(before.size(), wire::kFastHeaderBytes);  // the relay passed them like any datagram
 
